@@ -1,0 +1,20 @@
+#pragma once
+
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <string_view>
+
+// Diagnostic lines: information and errors, to stderr and to a log file. Never shown to the
+// player; nothing depends on it except tests, which may capture lines.
+class Log {
+public:
+    static void Info(std::string_view line);
+    static void Error(std::string_view line);
+    // Appends to this file from now on (created with its folder when missing).
+    static void SetFile(const std::filesystem::path& path);
+    static void SetQuiet(bool quiet); // no stderr echo (tests, benchmarks)
+    using Sink = std::function<void(bool isError, std::string_view line)>;
+    // Replaces the capture sink (empty to remove); returns the previous one.
+    static Sink SetSink(Sink sink);
+};

@@ -1,0 +1,148 @@
+#include "platform/Node.h"
+
+#include <algorithm>
+#include <cmath>
+#include <numbers>
+
+namespace {
+Vec3 Rotate(Vec3 v, float degrees) {
+    if (degrees == 0) return v;
+    const float r = degrees * std::numbers::pi_v<float> / 180.0f;
+    const float c = std::cos(r), s = std::sin(r);
+    return {v.x * c - v.y * s, v.x * s + v.y * c, v.z};
+}
+} // namespace
+
+Node::Node(std::string n) : name(std::move(n)) {}
+
+Node::~Node() = default;
+
+void Node::AddChild(const std::shared_ptr<Node>& child) {
+    if (!child || child.get() == this) return;
+    child->DetachFromParent();
+    child->parent = this;
+    children.push_back(child);
+}
+
+void Node::SetParent(Node* newParent, bool worldPositionStays) {
+    if (newParent == parent) return;
+    const Vec3 world = GetPosition();
+    const Vec3 scale = LossyScale();
+    const float rotation = WorldRotation();
+    auto self = shared_from_this();
+    if (newParent)
+        newParent->AddChild(self);
+    else
+        DetachFromParent();
+    if (!worldPositionStays) return;
+    const Vec3 parentScale = parent ? parent->LossyScale() : Vec3{1, 1, 1};
+    localScale = {parentScale.x != 0 ? scale.x / parentScale.x : scale.x,
+                  parentScale.y != 0 ? scale.y / parentScale.y : scale.y,
+                  parentScale.z != 0 ? scale.z / parentScale.z : scale.z};
+    localRotation = rotation - (parent ? parent->WorldRotation() : 0);
+    SetPosition(world);
+}
+
+void Node::DetachFromParent() {
+    if (!parent) return;
+    auto& siblings = parent->children;
+    auto it = std::find_if(siblings.begin(), siblings.end(), [this](auto& c) { return c.get() == this; });
+    parent = nullptr;
+    if (it != siblings.end()) siblings.erase(it); // may release the last owner: nothing may follow
+}
+
+bool Node::IsChildOf(const Node* ancestor) const {
+    for (auto* p = parent; p; p = p->parent)
+        if (p == ancestor) return true;
+    return false;
+}
+
+Node* Node::FindChild(std::string_view childName) const {
+    for (auto& c : children)
+        if (c->name == childName) return c.get();
+    return nullptr;
+}
+
+void Node::Visit(const std::function<void(Node&)>& f) const {
+    auto snapshot = children;
+    for (auto& c : snapshot) {
+        if (c->destroyed) continue;
+        f(*c);
+        c->Visit(f);
+    }
+}
+
+void Node::Destroy() {
+    if (destroyed) return;
+    destroyed = true;
+    std::shared_ptr<Node> keep;
+    if (auto weak = weak_from_this(); !weak.expired()) keep = weak.lock();
+    DetachFromParent();
+    auto snapshot = children;
+    for (auto& c : snapshot) c->Destroy();
+    children.clear();
+    onDestroy();
+}
+
+bool Node::ActiveInHierarchy() const {
+    for (auto* n = this; n; n = n->parent)
+        if (!n->activeSelf) return false;
+    return !destroyed;
+}
+
+Vec3 Node::TransformPoint(Vec3 local) const {
+    Vec3 p = local;
+    for (auto* n = this; n; n = n->parent) {
+        p = {p.x * n->localScale.x, p.y * n->localScale.y, p.z * n->localScale.z};
+        p = Rotate(p, n->localRotation) + n->localPosition;
+    }
+    return p;
+}
+
+Vec3 Node::InverseTransformPoint(Vec3 world) const {
+    std::vector<const Node*> chain;
+    for (auto* n = this; n; n = n->parent) chain.push_back(n);
+    Vec3 p = world;
+    for (auto it = chain.rbegin(); it != chain.rend(); ++it) {
+        const Node* n = *it;
+        p = Rotate(p - n->localPosition, -n->localRotation);
+        p = {n->localScale.x != 0 ? p.x / n->localScale.x : 0, n->localScale.y != 0 ? p.y / n->localScale.y : 0,
+             n->localScale.z != 0 ? p.z / n->localScale.z : 0};
+    }
+    return p;
+}
+
+void Node::SetPosition(Vec3 world) {
+    localPosition = parent ? parent->InverseTransformPoint(world) : world;
+}
+
+Vec3 Node::LossyScale() const {
+    Vec3 s{1, 1, 1};
+    for (auto* n = this; n; n = n->parent) s = {s.x * n->localScale.x, s.y * n->localScale.y, s.z * n->localScale.z};
+    return s;
+}
+
+float Node::WorldRotation() const {
+    float r = 0;
+    for (auto* n = this; n; n = n->parent) r += n->localRotation;
+    return r;
+}
+
+bool Node::HitTest(Vec2 worldPoint) const {
+    if (!collider) return false;
+    const Vec3 p = InverseTransformPoint({worldPoint.x, worldPoint.y, 0});
+    const Vec2 half = collider->size * 0.5f;
+    return std::abs(p.x - collider->offset.x) <= half.x && std::abs(p.y - collider->offset.y) <= half.y;
+}
+
+void Node::RunAwake() {
+    if (awoken) return;
+    awoken = true;
+    awake();
+}
+
+void Node::RunStartIfNeeded() {
+    if (started) return;
+    started = true;
+    start();
+}

@@ -1,0 +1,76 @@
+#include "platform/SceneManager.h"
+
+#include "platform/Log.h"
+
+namespace {
+void UpdateTree(Node& root) {
+    std::vector<Node*> due;
+    root.Visit([&](Node& n) {
+        if (n.ActiveInHierarchy()) due.push_back(&n);
+    });
+    // Keep the objects alive while hooks run: a hook may destroy any of them.
+    std::vector<std::shared_ptr<Node>> keep;
+    keep.reserve(due.size());
+    for (auto* n : due) keep.push_back(n->shared_from_this());
+    for (auto& n : keep)
+        if (!n->IsDestroyed() && n->ActiveInHierarchy()) n->RunStartIfNeeded();
+    for (auto& n : keep)
+        if (!n->IsDestroyed() && n->ActiveInHierarchy()) n->update();
+    for (auto& n : keep)
+        if (!n->IsDestroyed() && n->ActiveInHierarchy()) n->lateUpdate();
+}
+} // namespace
+
+SceneManager& SceneManager::Get() {
+    static SceneManager manager;
+    return manager;
+}
+
+SceneManager::SceneManager()
+    : sceneRoot(std::make_shared<Node>("SceneRoot")), persistentRoot(std::make_shared<Node>("Persistent")) {}
+
+void SceneManager::Register(int index, Builder builder) { builders[index] = std::move(builder); }
+
+void SceneManager::DontDestroyOnLoad(Node& node) { node.SetParent(persistentRoot.get()); }
+
+void SceneManager::LoadScene(int index) {
+    if (!builders.contains(index)) {
+        Log::Error("no scene " + std::to_string(index));
+        return;
+    }
+    pending = index;
+    progress = 0;
+    LoadProgressEvent.Raise(progress);
+}
+
+void SceneManager::Update() {
+    UpdateTree(*persistentRoot);
+    UpdateTree(*sceneRoot);
+    if (pending >= 0) RunPendingLoad();
+}
+
+void SceneManager::RunPendingLoad() {
+    const int index = pending;
+    pending = -1;
+    if (active >= 0) SceneUnloadingEvent.Raise(active);
+    progress = 0.5f;
+    LoadProgressEvent.Raise(progress);
+    auto old = sceneRoot;
+    sceneRoot = std::make_shared<Node>("SceneRoot");
+    old->Destroy();
+    active = index;
+    builders[index](*sceneRoot);
+    progress = 1;
+    LoadProgressEvent.Raise(progress);
+    SceneLoadedEvent.Raise(index);
+}
+
+void SceneManager::Clear() {
+    pending = -1;
+    sceneRoot->Destroy();
+    persistentRoot->Destroy();
+    sceneRoot = std::make_shared<Node>("SceneRoot");
+    persistentRoot = std::make_shared<Node>("Persistent");
+    active = -1;
+    progress = 1;
+}
