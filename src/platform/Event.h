@@ -2,6 +2,7 @@
 
 #include <functional>
 #include <memory>
+#include <utility>
 #include <vector>
 
 using Action = std::function<void()>;
@@ -9,10 +10,12 @@ using Action = std::function<void()>;
 // A subscription; unsubscribes when it is destroyed or reset. Keep it as a member of the
 // subscriber so that a destroyed subscriber can never be called.
 class Connection {
-public:
+  public:
     Connection() = default;
     explicit Connection(std::function<void()> disconnect) : disconnect(std::move(disconnect)) {}
-    Connection(Connection&& other) noexcept : disconnect(std::move(other.disconnect)) { other.disconnect = {}; }
+    Connection(Connection&& other) noexcept : disconnect(std::move(other.disconnect)) {
+        other.disconnect = {};
+    }
     Connection& operator=(Connection&& other) noexcept {
         if (this != &other) {
             Reset();
@@ -35,20 +38,29 @@ public:
     // Keeps the subscription for the life of the event.
     void Release() { disconnect = {}; }
 
-private:
+  private:
     std::function<void()> disconnect;
 };
 
 // A typed notification. Raising calls every handler subscribed at that moment, in the order
 // of subscription; handlers may subscribe or unsubscribe while it is raised.
 template <typename... Args> class Event {
-public:
+  public:
     using Handler = std::function<void(Args...)>;
+
+    // Subscribers belong to the object that holds the event: a copy starts with none, and
+    // assigning a record keeps the target's own subscribers. A move takes them along.
+    Event() = default;
+    Event(const Event&) {}
+    Event(Event&& other) noexcept : slots(std::exchange(other.slots, NewList())) {}
+    Event& operator=(const Event&) { return *this; }
+    Event& operator=(Event&&) noexcept { return *this; }
+    ~Event() = default;
 
     [[nodiscard]] Connection Subscribe(Handler handler) {
         auto slot = std::make_shared<Slot>(Slot{std::move(handler), true});
         slots->push_back(slot);
-        std::weak_ptr<std::vector<std::shared_ptr<Slot>>> list = slots;
+        std::weak_ptr<SlotList> list = slots;
         std::weak_ptr<Slot> weakSlot = slot;
         return Connection([list, weakSlot] {
             auto l = list.lock();
@@ -69,17 +81,20 @@ public:
     void operator()(Args... args) const { Raise(args...); }
 
     void Clear() {
-        for (auto& s : *slots) s->alive = false;
+        for (auto& s : *slots)
+            s->alive = false;
         slots->clear();
     }
     [[nodiscard]] bool Empty() const { return slots->empty(); }
     [[nodiscard]] size_t Size() const { return slots->size(); }
 
-private:
+  private:
     struct Slot {
         Handler handler;
         bool alive = true;
     };
-    std::shared_ptr<std::vector<std::shared_ptr<Slot>>> slots =
-        std::make_shared<std::vector<std::shared_ptr<Slot>>>();
+    using SlotList = std::vector<std::shared_ptr<Slot>>;
+    static std::shared_ptr<SlotList> NewList() { return std::make_shared<SlotList>(); }
+
+    std::shared_ptr<SlotList> slots = NewList();
 };

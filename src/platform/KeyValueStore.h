@@ -6,7 +6,7 @@
 // The persistent key-value store: int, float and string values by key. A get of a missing key,
 // or of a key holding another type, yields the default.
 class KeyValueStore {
-public:
+  public:
     virtual ~KeyValueStore() = default;
 
     [[nodiscard]] virtual int GetInt(std::string_view key, int def = 0) const = 0;

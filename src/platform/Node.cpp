@@ -18,14 +18,15 @@ Node::Node(std::string n) : name(std::move(n)) {}
 Node::~Node() = default;
 
 void Node::AddChild(const std::shared_ptr<Node>& child) {
-    if (!child || child.get() == this) return;
+    // An ancestor as a child would make a cycle that no walk of the tree ever leaves.
+    if (!child || child.get() == this || IsChildOf(child.get())) return;
     child->DetachFromParent();
     child->parent = this;
     children.push_back(child);
 }
 
 void Node::SetParent(Node* newParent, bool worldPositionStays) {
-    if (newParent == parent) return;
+    if (newParent == parent || newParent == this || (newParent && newParent->IsChildOf(this))) return;
     const Vec3 world = GetPosition();
     const Vec3 scale = LossyScale();
     const float rotation = WorldRotation();
@@ -79,7 +80,8 @@ void Node::Destroy() {
     if (auto weak = weak_from_this(); !weak.expired()) keep = weak.lock();
     DetachFromParent();
     auto snapshot = children;
-    for (auto& c : snapshot) c->Destroy();
+    for (auto& c : snapshot)
+        c->Destroy();
     children.clear();
     onDestroy();
 }
@@ -101,12 +103,14 @@ Vec3 Node::TransformPoint(Vec3 local) const {
 
 Vec3 Node::InverseTransformPoint(Vec3 world) const {
     std::vector<const Node*> chain;
-    for (auto* n = this; n; n = n->parent) chain.push_back(n);
+    for (auto* n = this; n; n = n->parent)
+        chain.push_back(n);
     Vec3 p = world;
     for (auto it = chain.rbegin(); it != chain.rend(); ++it) {
         const Node* n = *it;
         p = Rotate(p - n->localPosition, -n->localRotation);
-        p = {n->localScale.x != 0 ? p.x / n->localScale.x : 0, n->localScale.y != 0 ? p.y / n->localScale.y : 0,
+        p = {n->localScale.x != 0 ? p.x / n->localScale.x : 0,
+             n->localScale.y != 0 ? p.y / n->localScale.y : 0,
              n->localScale.z != 0 ? p.z / n->localScale.z : 0};
     }
     return p;
@@ -118,13 +122,15 @@ void Node::SetPosition(Vec3 world) {
 
 Vec3 Node::LossyScale() const {
     Vec3 s{1, 1, 1};
-    for (auto* n = this; n; n = n->parent) s = {s.x * n->localScale.x, s.y * n->localScale.y, s.z * n->localScale.z};
+    for (auto* n = this; n; n = n->parent)
+        s = {s.x * n->localScale.x, s.y * n->localScale.y, s.z * n->localScale.z};
     return s;
 }
 
 float Node::WorldRotation() const {
     float r = 0;
-    for (auto* n = this; n; n = n->parent) r += n->localRotation;
+    for (auto* n = this; n; n = n->parent)
+        r += n->localRotation;
     return r;
 }
 

@@ -1,0 +1,358 @@
+#include "platform/SqliteStore.h"
+
+#include "TempDir.h"
+#include "platform/Log.h"
+#include "platform/WallClock.h"
+
+#include <algorithm>
+#include <climits>
+#include <csignal>
+#include <cstdint>
+#include <fstream>
+#include <gtest/gtest.h>
+#include <iterator>
+#include <sqlite3.h>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <vector>
+
+namespace {
+namespace fs = std::filesystem;
+
+std::string ReadFile(const fs::path& p) {
+    std::ifstream in(p, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+void WriteFile(const fs::path& p, const std::string& bytes) {
+    std::ofstream out(p, std::ios::binary | std::ios::trunc);
+    out << bytes;
+}
+
+std::vector<fs::path> FilesStartingWith(const fs::path& dir, const std::string& prefix) {
+    std::vector<fs::path> out;
+    for (auto& e : fs::directory_iterator(dir))
+        if (e.path().filename().string().starts_with(prefix)) out.push_back(e.path());
+    return out;
+}
+
+// Runs SQL on the file with a plain connection (the store must be closed).
+int RawExec(const fs::path& p, const std::string& sql) {
+    sqlite3* db = nullptr;
+    int rc = sqlite3_open(p.c_str(), &db);
+    if (rc == SQLITE_OK) rc = sqlite3_exec(db, sql.c_str(), nullptr, nullptr, nullptr);
+    sqlite3_close(db);
+    return rc;
+}
+
+int RawInt(const fs::path& p, const char* sql) {
+    sqlite3* db = nullptr;
+    sqlite3_stmt* s = nullptr;
+    int v = -1;
+    if (sqlite3_open(p.c_str(), &db) == SQLITE_OK &&
+        sqlite3_prepare_v2(db, sql, -1, &s, nullptr) == SQLITE_OK && sqlite3_step(s) == SQLITE_ROW)
+        v = sqlite3_column_int(s, 0);
+    sqlite3_finalize(s);
+    sqlite3_close(db);
+    return v;
+}
+
+// A store of 400 keys whose bytes in [from, to) are overwritten with a pattern.
+void MakeStoreAndTrash(const fs::path& p, size_t from, size_t to) {
+    {
+        auto r = SqliteStore::Open(p);
+        ASSERT_NE(r.store, nullptr);
+        for (int i = 0; i < 400; ++i)
+            r.store->SetString("k" + std::to_string(i), std::string(200, 'v'));
+        r.store->Checkpoint();
+    }
+    std::string bytes = ReadFile(p);
+    ASSERT_GT(bytes.size(), to == SIZE_MAX ? 3 * 4096u : to);
+    for (size_t i = from; i < std::min(to, bytes.size()); ++i)
+        bytes[i] = static_cast<char>(0xA5 ^ (i & 0x3f));
+    WriteFile(p, bytes);
+}
+
+struct LogCapture {
+    LogCapture() {
+        Log::SetQuiet(true);
+        Log::SetSink([this](bool isError, std::string_view line) {
+            if (isError) errors.emplace_back(line);
+        });
+    }
+    ~LogCapture() {
+        Log::SetSink({});
+        Log::SetQuiet(false);
+    }
+    std::vector<std::string> errors;
+};
+
+class SqliteStoreTest : public ::testing::Test {
+  protected:
+    SqliteStore::OpenResult Open() { return SqliteStore::Open(file); }
+    std::unique_ptr<SqliteStore> OpenOk() {
+        auto r = Open();
+        EXPECT_NE(r.store, nullptr) << r.error;
+        return std::move(r.store);
+    }
+
+    TempDir dir;
+    fs::path file = dir / "prefs.db";
+};
+
+TEST_F(SqliteStoreTest, ValuesAndTheirTypesSurviveCloseAndReopen) {
+    const std::string big(2048, 'x');
+    const std::string withNul("a\0b", 3);
+    {
+        auto s = OpenOk();
+        ASSERT_TRUE(s);
+        s->SetInt("min", INT_MIN);
+        s->SetInt("max", INT_MAX);
+        s->SetFloat("tenth", 0.1f);
+        s->SetFloat("whole", 3.0f);
+        s->SetFloat("huge", -1e30f);
+        s->SetString("empty", "");
+        s->SetString("cyrillic", "Сортировка");
+        s->SetString("nul", withNul);
+        s->SetString("big", big);
+        s->SetInt("gone", 1);
+        s->Flush();
+        s->DeleteKey("gone");
+        s->SetInt("max", INT_MAX); // unchanged value written again
+        // No flush: closing must commit what is pending.
+    }
+    auto s = OpenOk();
+    ASSERT_TRUE(s);
+    EXPECT_EQ(s->GetInt("min"), INT_MIN);
+    EXPECT_EQ(s->GetInt("max"), INT_MAX);
+    EXPECT_EQ(s->GetFloat("tenth"), 0.1f);
+    EXPECT_EQ(s->GetFloat("whole"), 3.0f);
+    EXPECT_EQ(s->GetInt("whole", -7), -7) << "a float must stay a float";
+    EXPECT_EQ(s->GetFloat("huge"), -1e30f);
+    EXPECT_TRUE(s->HasKey("empty"));
+    EXPECT_EQ(s->GetString("empty", "dflt"), "");
+    EXPECT_EQ(s->GetString("cyrillic"), "Сортировка");
+    EXPECT_EQ(s->GetString("nul"), withNul);
+    EXPECT_EQ(s->GetString("big"), big);
+    EXPECT_FALSE(s->HasKey("gone"));
+}
+
+TEST_F(SqliteStoreTest, DeleteAllReachesTheFile) {
+    {
+        auto s = OpenOk();
+        s->SetInt("a", 1);
+        s->SetInt("b", 2);
+        s->Flush();
+        s->DeleteAll();
+        s->SetInt("c", 3);
+    }
+    auto s = OpenOk();
+    EXPECT_FALSE(s->HasKey("a"));
+    EXPECT_FALSE(s->HasKey("b"));
+    EXPECT_EQ(s->GetInt("c"), 3);
+}
+
+TEST_F(SqliteStoreTest, AFramesWritesAreCommittedInOneTransactionByFlush) {
+    auto s = OpenOk();
+    const auto before = s->CommitCount();
+    for (int i = 0; i < 20; ++i)
+        s->SetString("key" + std::to_string(i), std::string(100, 'a' + i % 26));
+    s->SetInt("key3", 3);
+    s->DeleteKey("key4");
+    EXPECT_EQ(s->CommitCount(), before) << "nothing may reach the file before the flush";
+    EXPECT_TRUE(s->HasPendingWrites());
+
+    s->Flush();
+    EXPECT_EQ(s->CommitCount(), before + 1);
+    EXPECT_FALSE(s->HasPendingWrites());
+
+    s->Flush();
+    EXPECT_EQ(s->CommitCount(), before + 1) << "an idle frame commits nothing";
+}
+
+TEST_F(SqliteStoreTest, AKilledProcessLosesNothingItFlushed) {
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        auto r = SqliteStore::Open(file);
+        if (!r.store) _exit(3);
+        for (int frame = 0; frame < 3; ++frame) {
+            for (int i = 0; i < 10; ++i)
+                r.store->SetInt("f" + std::to_string(frame) + "_" + std::to_string(i), i);
+            r.store->Flush();
+        }
+        r.store->SetInt("f0_0", 99);
+        r.store->SetInt("unflushed", 1);
+        raise(SIGKILL);
+        _exit(4);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFSIGNALED(status)) << "child exited with " << WEXITSTATUS(status);
+    ASSERT_EQ(WTERMSIG(status), SIGKILL);
+
+    auto r = Open();
+    ASSERT_NE(r.store, nullptr) << r.error;
+    EXPECT_TRUE(r.movedAside.empty());
+    for (int frame = 0; frame < 3; ++frame)
+        for (int i = 0; i < 10; ++i)
+            EXPECT_EQ(r.store->GetInt("f" + std::to_string(frame) + "_" + std::to_string(i), -1), i);
+    EXPECT_FALSE(r.store->HasKey("unflushed"));
+}
+
+TEST_F(SqliteStoreTest, ASecondCopyOfTheGameIsToldItIsAlreadyRunning) {
+    int ready[2], release[2];
+    ASSERT_EQ(pipe(ready), 0);
+    ASSERT_EQ(pipe(release), 0);
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        close(ready[0]);
+        close(release[1]);
+        auto r = SqliteStore::Open(file);
+        if (r.store) {
+            r.store->SetInt("owner", 1);
+            r.store->Flush();
+        }
+        const char state = r.store ? 'o' : 'e';
+        if (write(ready[1], &state, 1) != 1) _exit(5);
+        char c;
+        while (read(release[0], &c, 1) > 0) {
+        }
+        _exit(0);
+    }
+    close(ready[1]);
+    close(release[0]);
+    char state = 0;
+    ASSERT_EQ(read(ready[0], &state, 1), 1);
+    ASSERT_EQ(state, 'o');
+
+    LogCapture log;
+    auto second = Open();
+    EXPECT_EQ(second.store, nullptr);
+    EXPECT_NE(second.error.find("already running"), std::string::npos) << second.error;
+    EXPECT_TRUE(second.movedAside.empty());
+    EXPECT_TRUE(FilesStartingWith(dir.path, "prefs.db.corrupt").empty()) << "a locked store is not damaged";
+
+    kill(child, SIGKILL);
+    int status = 0;
+    waitpid(child, &status, 0);
+    close(ready[0]);
+    close(release[1]);
+
+    auto afterwards = OpenOk();
+    ASSERT_TRUE(afterwards);
+    EXPECT_EQ(afterwards->GetInt("owner"), 1);
+}
+
+// Files that are not a sound store of the game: each is moved aside untouched, with an error line.
+TEST_F(SqliteStoreTest, ADamagedFileIsMovedAsideAndAFreshStoreStarts) {
+    struct Case {
+        const char* name;
+        std::function<void(const fs::path&)> make;
+    };
+    const std::vector<Case> cases = {
+        {"garbage bytes",
+         [](const fs::path& p) {
+             std::string bytes;
+             for (int i = 0; i < 8192; ++i)
+                 bytes.push_back(static_cast<char>((i * 7919 + 13) & 0xff));
+             WriteFile(p, bytes);
+         }},
+        {"text file", [](const fs::path& p) { WriteFile(p, "coins=100\nlevel=3\n"); }},
+        {"trashed pages", [](const fs::path& p) { MakeStoreAndTrash(p, 4096, SIZE_MAX); }},
+        {"one damaged b-tree cell", [](const fs::path& p) { MakeStoreAndTrash(p, 20000, 20100); }},
+        {"another program's database",
+         [](const fs::path& p) {
+             ASSERT_EQ(RawExec(p, "CREATE TABLE t(x); INSERT INTO t VALUES(1);"), SQLITE_OK);
+         }},
+    };
+    FakeClock clock;
+    SetClock(&clock);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        fs::remove_all(dir.path);
+        fs::create_directories(dir.path);
+        c.make(file);
+        const std::string original = ReadFile(file);
+
+        LogCapture log;
+        auto r = Open();
+        ASSERT_NE(r.store, nullptr) << r.error;
+        ASSERT_FALSE(r.movedAside.empty());
+        EXPECT_TRUE(r.movedAside.filename().string().starts_with("prefs.db.corrupt-"));
+        EXPECT_TRUE(ReadFile(r.movedAside) == original) << "the damaged file must be kept as it was";
+        ASSERT_EQ(log.errors.size(), 1u);
+        EXPECT_NE(log.errors[0].find("damaged"), std::string::npos) << log.errors[0];
+        EXPECT_NE(log.errors[0].find(r.movedAside.string()), std::string::npos) << log.errors[0];
+
+        EXPECT_FALSE(r.store->HasKey("k0"));
+        r.store->SetInt("fresh", 1);
+        r.store.reset();
+        auto again = OpenOk();
+        ASSERT_TRUE(again);
+        EXPECT_EQ(again->GetInt("fresh"), 1);
+    }
+    SetClock(nullptr);
+}
+
+TEST_F(SqliteStoreTest, TwoDamagedFilesInTheSameSecondBothSurvive) {
+    FakeClock clock;
+    SetClock(&clock);
+    LogCapture log;
+    WriteFile(file, "first damaged file");
+    auto first = Open();
+    first.store.reset();
+    WriteFile(file, "second damaged file");
+    auto second = Open();
+    SetClock(nullptr);
+
+    ASSERT_FALSE(first.movedAside.empty());
+    ASSERT_FALSE(second.movedAside.empty());
+    EXPECT_NE(first.movedAside, second.movedAside);
+    EXPECT_EQ(ReadFile(first.movedAside), "first damaged file");
+    EXPECT_EQ(ReadFile(second.movedAside), "second damaged file");
+}
+
+TEST_F(SqliteStoreTest, AStoreOfANewerVersionIsLeftAlone) {
+    { OpenOk()->SetInt("coins", 5); }
+    ASSERT_EQ(RawExec(file, "PRAGMA user_version=" + std::to_string(SqliteStore::SchemaVersion + 1)),
+              SQLITE_OK);
+    const std::string original = ReadFile(file);
+
+    LogCapture log;
+    auto r = Open();
+    EXPECT_EQ(r.store, nullptr);
+    EXPECT_NE(r.error.find("newer version"), std::string::npos) << r.error;
+    EXPECT_TRUE(r.movedAside.empty());
+    EXPECT_TRUE(ReadFile(file) == original);
+}
+
+TEST_F(SqliteStoreTest, AnUnusablePathGivesAnErrorText) {
+    WriteFile(dir / "plain", "a file, not a folder");
+    LogCapture log;
+    auto r = SqliteStore::Open(dir / "plain" / "prefs.db");
+    EXPECT_EQ(r.store, nullptr);
+    EXPECT_FALSE(r.error.empty());
+    EXPECT_EQ(log.errors.size(), 1u);
+}
+
+TEST_F(SqliteStoreTest, TheFileIsMarkedAsOursAndCheckpointEmptiesTheLog) {
+    const fs::path wal = file.string() + "-wal";
+    {
+        auto s = OpenOk();
+        for (int i = 0; i < 20; ++i)
+            s->SetString("k" + std::to_string(i), std::string(2048, 'z'));
+        s->Flush();
+        ASSERT_TRUE(fs::exists(wal));
+        EXPECT_GT(fs::file_size(wal), 20u * 2048u) << "a flush alone must not checkpoint";
+        s->SetInt("late", 1);
+        s->Checkpoint();
+        EXPECT_EQ(fs::file_size(wal), 0u);
+        EXPECT_FALSE(s->HasPendingWrites());
+    }
+    EXPECT_EQ(RawInt(file, "PRAGMA application_id"), SqliteStore::ApplicationId);
+    EXPECT_EQ(RawInt(file, "PRAGMA user_version"), SqliteStore::SchemaVersion);
+    EXPECT_EQ(RawInt(file, "SELECT count(*) FROM prefs"), 21);
+}
+} // namespace
