@@ -1,0 +1,118 @@
+#include "platform/Engine.h"
+
+#include "platform/KeyValueStore.h"
+#include "platform/Log.h"
+#include "platform/MainThreadQueue.h"
+#include "platform/SceneManager.h"
+#include "platform/Time.h"
+#include "platform/audio/Audio.h"
+#include "platform/input/Input.h"
+#include "platform/input/SdlEvents.h"
+#include "platform/render/NullRenderer.h"
+#include "platform/render/OffscreenRenderer.h"
+#include "platform/render/SdlRenderer.h"
+
+#include <algorithm>
+#include <chrono>
+#include <thread>
+
+Engine::Engine()
+    : renderer(std::make_unique<NullRenderer>()), input(std::make_unique<Input>(camera)),
+      audio(std::make_unique<Audio>()) {
+    RegisterInstance(this);
+}
+
+Engine::~Engine() {
+    Shutdown();
+    UnregisterInstance();
+}
+
+bool Engine::Init(const EngineOptions& o) {
+    options = o;
+    options.targetFrameRate = std::max(1, options.targetFrameRate);
+    switch (options.renderer) {
+    case RendererKind::Window: {
+        auto window = std::make_unique<SdlRenderer>();
+        if (!window->Open(options.title, options.width, options.height)) {
+            error = window->Error();
+            return false;
+        }
+        renderer = std::move(window);
+        break;
+    }
+    case RendererKind::Offscreen: {
+        auto offscreen = std::make_unique<OffscreenRenderer>(options.width, options.height);
+        if (!offscreen->Valid()) {
+            error = "cannot draw offscreen";
+            return false;
+        }
+        renderer = std::move(offscreen);
+        break;
+    }
+    case RendererKind::None:
+        renderer = std::make_unique<NullRenderer>();
+        break;
+    }
+    camera.SetWindowSize(renderer->OutputSize());
+    if (options.audio) audio->Open(options.headless ? "dummy" : options.audioDriver);
+
+    quitConnection = input->QuitEvent.Subscribe([this] { Quit(); });
+    pauseConnection = input->PauseEvent.Subscribe([this](bool pause) {
+        if (pause == paused) return;
+        paused = pause;
+        if (pause) Prefs().Checkpoint();
+        ApplicationPauseEvent.Raise(pause);
+    });
+    sceneConnection = SceneManager::Get().SceneLoadedEvent.Subscribe([](int) { Prefs().Checkpoint(); });
+    initialised = true;
+    return true;
+}
+
+void Engine::RunFrame(float dt) {
+    if (options.renderer == RendererKind::Window && !options.headless) PumpSdlEvents(*input, camera);
+    camera.SetWindowSize(renderer->OutputSize());
+    input->ProcessPending();
+    MainThreadQueue::Get().RunPending();
+    Time::Advance(dt);
+    SceneManager::Get().Update();
+    renderer->DrawFrame(camera);
+    Prefs().Flush();
+}
+
+int Engine::Run(int maxFrames) {
+    using Clock = std::chrono::steady_clock;
+    const auto frameTime = std::chrono::duration<double>(1.0 / options.targetFrameRate);
+    int frames = 0;
+    auto last = Clock::now();
+    while (!quitRequested && (maxFrames <= 0 || frames < maxFrames)) {
+        const auto start = Clock::now();
+        float dt = static_cast<float>(frameTime.count());
+        // A frame held up by the system (a dragged window, a breakpoint) counts as a short one,
+        // so game time does not leap.
+        if (!options.headless && frames > 0)
+            dt = std::clamp(static_cast<float>(std::chrono::duration<double>(start - last).count()), 0.0f,
+                            0.25f);
+        last = start;
+        RunFrame(dt);
+        ++frames;
+        if (!options.headless)
+            std::this_thread::sleep_until(start + std::chrono::duration_cast<Clock::duration>(frameTime));
+    }
+    return frames;
+}
+
+void Engine::Shutdown() {
+    if (shutDown) return;
+    shutDown = true;
+    if (initialised) ApplicationQuitEvent.Raise();
+    quitConnection.Reset();
+    pauseConnection.Reset();
+    sceneConnection.Reset();
+    if (initialised) {
+        SceneManager::Get().Clear();
+        Prefs().Flush();
+        Prefs().Checkpoint();
+    }
+    audio->Close();
+    renderer = std::make_unique<NullRenderer>();
+}

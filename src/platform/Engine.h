@@ -1,0 +1,79 @@
+#pragma once
+
+#include "platform/Event.h"
+#include "platform/SingleInstance.h"
+#include "platform/render/Camera.h"
+
+#include <memory>
+#include <string>
+
+class Audio;
+class Input;
+class Renderer;
+
+enum class RendererKind { Window, Offscreen, None };
+
+struct EngineOptions {
+    RendererKind renderer = RendererKind::Window;
+    // Headless runs take a fixed frame time of 1/targetFrameRate seconds, never wait and read
+    // no window events: only injected input.
+    bool headless = false;
+    bool audio = true;
+    std::string audioDriver; // empty: the system's choice; "dummy": silent (headless uses it)
+    std::string title = "Sortopolis";
+    int width = 540;
+    int height = 960;
+    int targetFrameRate = 30;
+};
+
+// Owns the renderer, the input and the audio, and runs the frame loop:
+// input events, work posted to the main thread, game time, scene objects (update, then
+// lateUpdate, where the tween pass runs), drawing, and the store's commit of the frame's writes.
+// The store is also checkpointed at the quiet moments: pause, scene change and quit.
+class Engine : public SingleInstance<Engine> {
+  public:
+    Engine();
+    ~Engine();
+    Engine(const Engine&) = delete;
+    Engine& operator=(const Engine&) = delete;
+
+    // False, with Error() saying why, when the window cannot be opened.
+    [[nodiscard]] bool Init(const EngineOptions& options);
+    [[nodiscard]] const std::string& Error() const { return error; }
+    [[nodiscard]] const EngineOptions& Options() const { return options; }
+
+    // One frame that lasted `dt` seconds of real time.
+    void RunFrame(float dt);
+    // Frames at the target rate (waiting out the rest of each frame unless headless) until Quit()
+    // or until `maxFrames` frames have run (0: no limit). Returns the frames run.
+    int Run(int maxFrames = 0);
+    void Quit() { quitRequested = true; }
+    [[nodiscard]] bool QuitRequested() const { return quitRequested; }
+    [[nodiscard]] bool Paused() const { return paused; }
+    // Raises ApplicationQuitEvent, destroys the scenes and makes the store durable. Runs once;
+    // the destructor calls it too.
+    void Shutdown();
+
+    [[nodiscard]] Renderer& GetRenderer() { return *renderer; }
+    [[nodiscard]] Input& GetInput() { return *input; }
+    [[nodiscard]] Audio& GetAudio() { return *audio; }
+    [[nodiscard]] Camera& GetCamera() { return camera; }
+
+    Event<> ApplicationQuitEvent;
+    Event<bool> ApplicationPauseEvent;
+
+  private:
+    EngineOptions options;
+    std::string error;
+    Camera camera;
+    std::unique_ptr<Renderer> renderer;
+    std::unique_ptr<Input> input;
+    std::unique_ptr<Audio> audio;
+    Connection quitConnection;
+    Connection pauseConnection;
+    Connection sceneConnection;
+    bool quitRequested = false;
+    bool paused = false;
+    bool initialised = false;
+    bool shutDown = false;
+};

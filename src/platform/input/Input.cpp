@@ -1,0 +1,223 @@
+#include "platform/input/Input.h"
+
+#include "platform/SceneManager.h"
+#include "platform/Sprite.h"
+#include "platform/render/Camera.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/Canvas.h"
+#include "platform/ui/ScrollList.h"
+#include "platform/ui/Slider.h"
+
+#include <algorithm>
+
+namespace {
+// A control inside a button that cannot be pressed takes nothing either.
+bool UnderDisabledButton(const UiElement& e) {
+    for (const Node* n = &e; n && !dynamic_cast<const Canvas*>(n); n = n->Parent())
+        if (auto* b = dynamic_cast<const Button*>(n); b && !b->interactable) return true;
+    return false;
+}
+
+UiElement* PointerHandlerOf(UiElement* hit) {
+    for (Node* n = hit; n && !dynamic_cast<Canvas*>(n); n = n->Parent())
+        if (auto* e = dynamic_cast<UiElement*>(n); e && e->HandlesPointer()) return e;
+    return nullptr;
+}
+
+struct WorldHit {
+    std::shared_ptr<Node> node;
+    int order = 0;
+};
+
+void CollectColliders(Node& node, Vec2 world, std::vector<WorldHit>& out) {
+    for (auto& child : node.Children()) {
+        if (child->IsDestroyed() || !child->ActiveSelf() || dynamic_cast<Canvas*>(child.get())) continue;
+        if (child->collider && child->HitTest(world)) {
+            const auto* sprite = dynamic_cast<const Sprite*>(child.get());
+            out.push_back({child, sprite ? sprite->sortingOrder : 0});
+        }
+        CollectColliders(*child, world, out);
+    }
+}
+
+std::vector<std::weak_ptr<Node>> Weak(const std::vector<std::shared_ptr<Node>>& nodes) {
+    return {nodes.begin(), nodes.end()};
+}
+} // namespace
+
+Input::Input(const Camera& cam) : camera(cam) {
+    RegisterInstance(this);
+}
+
+Input::~Input() {
+    UnregisterInstance();
+}
+
+void Input::Inject(InputKind kind, Vec2 screenPosition) {
+    pending.push_back({kind, screenPosition});
+}
+
+void Input::ProcessPending() {
+    // Events queued by the handlers themselves wait for the next frame.
+    for (size_t n = pending.size(); n > 0 && !pending.empty(); --n) {
+        const Pending e = pending.front();
+        pending.pop_front();
+        Dispatch(e);
+    }
+}
+
+void Input::Dispatch(const Pending& e) {
+    switch (e.kind) {
+    case InputKind::PointerDown:
+        Down(e.screen);
+        break;
+    case InputKind::PointerDrag:
+        Drag(e.screen);
+        break;
+    case InputKind::PointerUp:
+        Up(e.screen);
+        break;
+    case InputKind::Back:
+        BackEvent.Raise();
+        break;
+    case InputKind::Quit:
+        QuitEvent.Raise();
+        break;
+    case InputKind::Pause:
+        PauseEvent.Raise(true);
+        break;
+    case InputKind::Resume:
+        PauseEvent.Raise(false);
+        break;
+    case InputKind::FocusGained:
+        FocusEvent.Raise(true);
+        break;
+    case InputKind::FocusLost:
+        FocusEvent.Raise(false);
+        break;
+    }
+}
+
+PointerEventArgs Input::Args(PointerPhase phase, Vec2 screen) const {
+    PointerEventArgs a;
+    a.phase = phase;
+    a.screenPosition = screen;
+    a.canvasPosition = camera.ScreenToCanvas(screen);
+    a.worldPosition = camera.ScreenToWorld(screen).XY();
+    a.pressCanvasPosition = phase == PointerPhase::Down ? a.canvasPosition : pressCanvas;
+    a.pressWorldPosition = phase == PointerPhase::Down ? a.worldPosition : pressWorld;
+    return a;
+}
+
+UiElement* Input::RaycastUi(Vec2 canvasPosition) const {
+    auto canvases = Canvas::AllCanvases();
+    for (auto c = canvases.rbegin(); c != canvases.rend(); ++c) {
+        auto items = (*c)->Collect();
+        for (auto it = items.rbegin(); it != items.rend(); ++it) {
+            UiElement* e = it->element;
+            if (!e->Tappable() || (it->clip && !it->clip->Contains(canvasPosition))) continue;
+            if (!it->frame.Apply(Rect{0, 0, e->size.x, e->size.y}).Contains(canvasPosition)) continue;
+            if (UnderDisabledButton(*e)) continue;
+            return e;
+        }
+    }
+    return nullptr;
+}
+
+std::vector<std::shared_ptr<Node>> Input::RaycastWorld(Vec2 worldPosition) const {
+    std::vector<WorldHit> hits;
+    auto& scenes = SceneManager::Get();
+    if (scenes.Root().ActiveSelf()) CollectColliders(scenes.Root(), worldPosition, hits);
+    if (scenes.Persistent().ActiveSelf()) CollectColliders(scenes.Persistent(), worldPosition, hits);
+    // Frontmost first: what is drawn last is on top.
+    std::reverse(hits.begin(), hits.end());
+    std::stable_sort(hits.begin(), hits.end(),
+                     [](const WorldHit& a, const WorldHit& b) { return a.order > b.order; });
+    std::vector<std::shared_ptr<Node>> out;
+    out.reserve(hits.size());
+    for (auto& h : hits)
+        out.push_back(std::move(h.node));
+    return out;
+}
+
+void Input::Down(Vec2 screen) {
+    if (pressed) Up(pointer);
+    pointer = screen;
+    PointerEventArgs a = Args(PointerPhase::Down, screen);
+    pressed = true;
+    pressCanvas = a.canvasPosition;
+    pressWorld = a.worldPosition;
+    uiTarget.reset();
+    worldTargets.clear();
+    if (UiElement* hit = RaycastUi(a.canvasPosition)) {
+        pressOnUi = true;
+        if (UiElement* handler = PointerHandlerOf(hit)) {
+            uiTarget = std::static_pointer_cast<UiElement>(handler->weak_from_this().lock());
+            handler->OnPointerDown(a);
+        }
+        return;
+    }
+    pressOnUi = false;
+    const auto nodes = RaycastWorld(a.worldPosition);
+    a.hits = Weak(nodes);
+    for (auto& n : nodes)
+        if (dynamic_cast<PointerHandler*>(n.get())) worldTargets.push_back(n);
+    for (auto& n : nodes)
+        if (auto* h = dynamic_cast<PointerHandler*>(n.get()); h && !n->IsDestroyed()) h->OnPointerDown(a);
+    PointerDownEvent.Raise(a);
+}
+
+void Input::HandOverToScrollList(const PointerEventArgs& e) {
+    auto target = LockAlive(uiTarget);
+    if (!target || dynamic_cast<ScrollList*>(target.get()) || dynamic_cast<Slider*>(target.get())) return;
+    if ((e.canvasPosition - pressCanvas).Magnitude() < ScrollThreshold) return;
+    for (Node* n = target->Parent(); n && !dynamic_cast<Canvas*>(n); n = n->Parent()) {
+        auto* list = dynamic_cast<ScrollList*>(n);
+        if (!list) continue;
+        target->OnPointerCancel();
+        uiTarget = std::static_pointer_cast<UiElement>(list->weak_from_this().lock());
+        PointerEventArgs press = e;
+        press.phase = PointerPhase::Down;
+        press.canvasPosition = pressCanvas;
+        press.worldPosition = pressWorld;
+        list->OnPointerDown(press);
+        return;
+    }
+}
+
+void Input::Drag(Vec2 screen) {
+    if (!pressed) return;
+    pointer = screen;
+    PointerEventArgs a = Args(PointerPhase::Drag, screen);
+    if (pressOnUi) {
+        HandOverToScrollList(a);
+        if (auto target = LockAlive(uiTarget)) target->OnPointerDrag(a);
+        return;
+    }
+    a.hits = Weak(RaycastWorld(a.worldPosition));
+    for (auto& w : worldTargets)
+        if (auto n = LockAlive(w))
+            if (auto* h = dynamic_cast<PointerHandler*>(n.get())) h->OnPointerDrag(a);
+    PointerDragEvent.Raise(a);
+}
+
+void Input::Up(Vec2 screen) {
+    if (!pressed) return;
+    pointer = screen;
+    pressed = false;
+    PointerEventArgs a = Args(PointerPhase::Up, screen);
+    if (pressOnUi) {
+        pressOnUi = false;
+        auto target = LockAlive(uiTarget);
+        uiTarget.reset();
+        if (target) target->OnPointerUp(a);
+        return;
+    }
+    a.hits = Weak(RaycastWorld(a.worldPosition));
+    auto targets = std::move(worldTargets);
+    worldTargets.clear();
+    for (auto& w : targets)
+        if (auto n = LockAlive(w))
+            if (auto* h = dynamic_cast<PointerHandler*>(n.get())) h->OnPointerUp(a);
+    PointerUpEvent.Raise(a);
+}

@@ -1,0 +1,150 @@
+#include "platform/render/Renderer.h"
+
+#include "platform/SceneManager.h"
+#include "platform/Sprite.h"
+#include "platform/render/Camera.h"
+#include "platform/ui/Canvas.h"
+
+#include <algorithm>
+#include <cmath>
+#include <numbers>
+
+namespace {
+constexpr int CornerSegments = 8;
+
+void CollectSprites(Node& node, std::vector<Sprite*>& out) {
+    for (auto& child : node.Children()) {
+        if (child->IsDestroyed() || !child->ActiveSelf() || dynamic_cast<Canvas*>(child.get())) continue;
+        if (auto* s = dynamic_cast<Sprite*>(child.get()); s && s->visible && !s->image.empty())
+            out.push_back(s);
+        CollectSprites(*child, out);
+    }
+}
+} // namespace
+
+float Renderer::OutputScale() const {
+    const Vec2 out = OutputSize();
+    return std::min(out.x / LogicalWidth, out.y / LogicalHeight);
+}
+
+void Renderer::DrawFrame(const Camera& camera) {
+    clips.clear();
+    SetClip(nullptr);
+    BeginFrame({0, 0, 0, 1});
+    FillRect({0, 0, LogicalWidth, LogicalHeight}, camera.backgroundColor);
+    DrawWorld(camera);
+    DrawCanvases();
+    SetClip(nullptr);
+    EndFrame();
+}
+
+void Renderer::DrawWorld(const Camera& camera) {
+    std::vector<Sprite*> sprites;
+    auto& scenes = SceneManager::Get();
+    if (scenes.Root().ActiveSelf()) CollectSprites(scenes.Root(), sprites);
+    if (scenes.Persistent().ActiveSelf()) CollectSprites(scenes.Persistent(), sprites);
+    std::stable_sort(sprites.begin(), sprites.end(),
+                     [](const Sprite* a, const Sprite* b) { return a->sortingOrder < b->sortingOrder; });
+    for (auto* s : sprites) {
+        const float hw = s->size.x * 0.5f, hh = s->size.y * 0.5f;
+        const Vec3 local[4] = {{-hw, hh, 0}, {hw, hh, 0}, {hw, -hh, 0}, {-hw, -hh, 0}};
+        Vec2 corners[4];
+        for (int i = 0; i < 4; ++i)
+            corners[i] = camera.WorldToCanvas(s->TransformPoint(local[i]));
+        DrawImageQuad(s->image, corners, s->color);
+    }
+}
+
+void Renderer::DrawCanvases() {
+    for (auto* canvas : Canvas::AllCanvases()) {
+        for (auto& item : canvas->Collect()) {
+            if (item.frame.alpha <= 0) continue;
+            if (item.clip) PushClip(*item.clip);
+            item.element->Draw(*this, item.frame);
+            if (item.clip) PopClip();
+        }
+    }
+}
+
+std::vector<Vec2> RoundedRectOutline(const Rect& r, float radius) {
+    radius = std::clamp(radius, 0.0f, std::min(r.w, r.h) * 0.5f);
+    const Vec2 centres[4] = {{r.x + radius, r.y + radius},
+                             {r.Right() - radius, r.y + radius},
+                             {r.Right() - radius, r.Bottom() - radius},
+                             {r.x + radius, r.Bottom() - radius}};
+    std::vector<Vec2> points;
+    points.reserve(4 * (CornerSegments + 1));
+    constexpr float quarter = std::numbers::pi_v<float> * 0.5f;
+    for (int c = 0; c < 4; ++c) {
+        // y grows downwards, so increasing angles run clockwise on screen; the top-left corner
+        // starts pointing left.
+        const float start = quarter * static_cast<float>(c + 2);
+        for (int i = 0; i <= CornerSegments; ++i) {
+            const float a = start + quarter * static_cast<float>(i) / CornerSegments;
+            points.push_back({centres[c].x + std::cos(a) * radius, centres[c].y + std::sin(a) * radius});
+        }
+    }
+    return points;
+}
+
+void Renderer::FillRect(const Rect& r, Color color, float cornerRadius) {
+    if (r.Empty() || color.a <= 0) return;
+    if (cornerRadius <= 0) {
+        const Vec2 tris[6] = {{r.x, r.y}, {r.Right(), r.y},        {r.Right(), r.Bottom()},
+                              {r.x, r.y}, {r.Right(), r.Bottom()}, {r.x, r.Bottom()}};
+        FillTriangles(tris, color);
+        return;
+    }
+    const auto outline = RoundedRectOutline(r, cornerRadius);
+    const Vec2 centre = r.Center();
+    std::vector<Vec2> tris;
+    tris.reserve(outline.size() * 3);
+    for (size_t i = 0; i < outline.size(); ++i) {
+        tris.push_back(centre);
+        tris.push_back(outline[i]);
+        tris.push_back(outline[(i + 1) % outline.size()]);
+    }
+    FillTriangles(tris, color);
+}
+
+void Renderer::StrokeRect(const Rect& r, Color color, float width, float cornerRadius) {
+    if (r.Empty() || color.a <= 0 || width <= 0) return;
+    width = std::min(width, std::min(r.w, r.h) * 0.5f);
+    const auto outer = RoundedRectOutline(r, cornerRadius);
+    const auto inner = RoundedRectOutline({r.x + width, r.y + width, r.w - 2 * width, r.h - 2 * width},
+                                          cornerRadius - width);
+    std::vector<Vec2> tris;
+    tris.reserve(outer.size() * 6);
+    for (size_t i = 0; i < outer.size(); ++i) {
+        const size_t j = (i + 1) % outer.size();
+        tris.insert(tris.end(), {outer[i], outer[j], inner[j], outer[i], inner[j], inner[i]});
+    }
+    FillTriangles(tris, color);
+}
+
+void Renderer::DrawImageRect(std::string_view image, const Rect& r, Color tint) {
+    if (r.Empty()) return;
+    const Vec2 corners[4] = {{r.x, r.y}, {r.Right(), r.y}, {r.Right(), r.Bottom()}, {r.x, r.Bottom()}};
+    DrawImageQuad(image, corners, tint);
+}
+
+void Renderer::DrawImageQuad(std::string_view image, const Vec2 (&c)[4], Color tint) {
+    if (tint.a <= 0) return;
+    const float scale = OutputScale();
+    const Vec2 pixelSize{(c[1] - c[0]).Magnitude() * scale, (c[3] - c[0]).Magnitude() * scale};
+    if (pixelSize.x < 0.5f || pixelSize.y < 0.5f) return;
+    const TexVertex tris[6] = {{c[0], {0, 0}}, {c[1], {1, 0}}, {c[2], {1, 1}},
+                               {c[0], {0, 0}}, {c[2], {1, 1}}, {c[3], {0, 1}}};
+    DrawImage(image, tris, pixelSize, tint);
+}
+
+void Renderer::PushClip(const Rect& r) {
+    clips.push_back(clips.empty() ? r : clips.back().Intersect(r));
+    SetClip(&clips.back());
+}
+
+void Renderer::PopClip() {
+    if (clips.empty()) return;
+    clips.pop_back();
+    SetClip(CurrentClip());
+}

@@ -1,0 +1,384 @@
+#include "platform/render/SdlBackedRenderer.h"
+
+#include "platform/Log.h"
+#include "platform/render/AssetRoot.h"
+
+#include <SDL.h>
+#include <SDL_image.h>
+#include <SDL_ttf.h>
+#include <algorithm>
+#include <cairo.h>
+#include <cmath>
+#include <librsvg/rsvg.h>
+#include <map>
+#include <set>
+#include <string>
+#include <vector>
+
+namespace {
+constexpr int MaxRasterSize = 2048;
+constexpr size_t CacheSoftLimit = 400;
+constexpr std::int64_t EvictAfterFrames = 120;
+constexpr Color Magenta{1, 0, 1, 1};
+
+Uint8 ToByte(float v) {
+    return static_cast<Uint8>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255.0f));
+}
+SDL_Color ToSdl(Color c) {
+    return {ToByte(c.r), ToByte(c.g), ToByte(c.b), ToByte(c.a)};
+}
+
+// Pixel sizes step by a quarter octave, so a picture that is scaled by a tween reuses a few
+// rasterisations instead of making one per frame.
+int SizeBucket(float pixels) {
+    const float n = std::clamp(pixels, 1.0f, static_cast<float>(MaxRasterSize));
+    const float steps = std::ceil(4.0f * std::log2(n) - 1e-4f);
+    return std::clamp(static_cast<int>(std::ceil(std::exp2(steps / 4.0f) - 1e-3f)), 1, MaxRasterSize);
+}
+
+bool IsSvg(std::string_view path) {
+    if (path.size() < 4) return false;
+    std::string ext(path.substr(path.size() - 4));
+    std::transform(ext.begin(), ext.end(), ext.begin(), [](unsigned char c) { return std::tolower(c); });
+    return ext == ".svg";
+}
+
+std::filesystem::path FontPath(bool bold) {
+    const char* file = bold ? "DejaVuSans-Bold.ttf" : "DejaVuSans.ttf";
+    auto own = AssetPath(std::string("fonts/") + file);
+    std::error_code ec;
+    if (std::filesystem::exists(own, ec)) return own;
+    return std::filesystem::path("/usr/share/fonts/truetype/dejavu") / file;
+}
+
+// cairo keeps colours multiplied by alpha; SDL blends straight colours.
+void Unpremultiply(unsigned char* data, int w, int h, int stride) {
+    for (int y = 0; y < h; ++y) {
+        auto* row = reinterpret_cast<Uint32*>(data + static_cast<ptrdiff_t>(y) * stride);
+        for (int x = 0; x < w; ++x) {
+            const Uint32 p = row[x];
+            const Uint32 a = p >> 24;
+            if (a == 0 || a == 255) continue;
+            const auto un = [a](Uint32 c) { return std::min<Uint32>(255, (c * 255 + a / 2) / a); };
+            row[x] = (a << 24) | (un((p >> 16) & 0xff) << 16) | (un((p >> 8) & 0xff) << 8) | un(p & 0xff);
+        }
+    }
+}
+} // namespace
+
+class SdlTextureCache {
+  public:
+    struct Entry {
+        SDL_Texture* texture = nullptr;
+        int w = 0;
+        int h = 0;
+        std::int64_t lastUsed = 0;
+    };
+
+    explicit SdlTextureCache(SDL_Renderer* r) : sdl(r) {}
+    ~SdlTextureCache() {
+        for (auto& [k, e] : images)
+            if (e.texture) SDL_DestroyTexture(e.texture);
+        for (auto& [k, e] : texts)
+            if (e.texture) SDL_DestroyTexture(e.texture);
+        for (auto& [k, h] : svgs)
+            if (h) g_object_unref(h);
+        for (auto& [k, f] : fonts)
+            if (f) TTF_CloseFont(f);
+    }
+    SdlTextureCache(const SdlTextureCache&) = delete;
+    SdlTextureCache& operator=(const SdlTextureCache&) = delete;
+
+    // Null when the picture cannot be had (logged once per path).
+    const Entry* Image(std::string_view path, Vec2 pixelSize) {
+        std::string key(path);
+        const bool svg = IsSvg(path);
+        int w = 0, h = 0;
+        if (svg) {
+            w = SizeBucket(pixelSize.x);
+            h = SizeBucket(pixelSize.y);
+            key += '@' + std::to_string(w) + 'x' + std::to_string(h);
+        }
+        if (auto it = images.find(key); it != images.end()) return Touch(it->second);
+        if (missing.contains(std::string(path))) return nullptr;
+        SDL_Texture* tex = svg ? RasteriseSvg(path, w, h) : LoadPicture(path, w, h);
+        if (!tex) {
+            missing.insert(std::string(path));
+            return nullptr;
+        }
+        auto& e = images[key];
+        e = {tex, w, h, frame};
+        return &e;
+    }
+
+    const Entry* Text(std::string_view text, int pixelSize, bool bold, Color color, int wrapPixels,
+                      TextAlign align) {
+        if (text.empty() || pixelSize <= 0) return nullptr;
+        const SDL_Color c = ToSdl(color);
+        std::string key(text);
+        key += '\x1f' + std::to_string(pixelSize) + (bold ? 'b' : 'r') + std::to_string(c.r) + ',' +
+               std::to_string(c.g) + ',' + std::to_string(c.b) + '/' + std::to_string(wrapPixels) + '/' +
+               std::to_string(static_cast<int>(align));
+        if (auto it = texts.find(key); it != texts.end()) return Touch(it->second);
+        TTF_Font* font = Font(pixelSize, bold);
+        if (!font) return nullptr;
+        const std::string s(text);
+        SDL_Surface* surface = nullptr;
+        const SDL_Color opaque{c.r, c.g, c.b, 255};
+        if (wrapPixels > 0) {
+            TTF_SetFontWrappedAlign(font, align == TextAlign::Left    ? TTF_WRAPPED_ALIGN_LEFT
+                                          : align == TextAlign::Right ? TTF_WRAPPED_ALIGN_RIGHT
+                                                                      : TTF_WRAPPED_ALIGN_CENTER);
+            surface =
+                TTF_RenderUTF8_Blended_Wrapped(font, s.c_str(), opaque, static_cast<Uint32>(wrapPixels));
+        } else {
+            surface = TTF_RenderUTF8_Blended(font, s.c_str(), opaque);
+        }
+        if (!surface) {
+            LogOnce("text", "cannot render text \"" + s + "\": " + TTF_GetError());
+            return nullptr;
+        }
+        SDL_Texture* tex = SDL_CreateTextureFromSurface(sdl, surface);
+        const int w = surface->w, h = surface->h;
+        SDL_FreeSurface(surface);
+        if (!tex) return nullptr;
+        SDL_SetTextureBlendMode(tex, SDL_BLENDMODE_BLEND);
+        auto& e = texts[key];
+        e = {tex, w, h, frame};
+        return &e;
+    }
+
+    void EndFrame() {
+        ++frame;
+        Evict(images);
+        Evict(texts);
+    }
+
+    [[nodiscard]] size_t Count() const { return images.size() + texts.size(); }
+
+  private:
+    const Entry* Touch(Entry& e) {
+        e.lastUsed = frame;
+        return &e;
+    }
+
+    void Evict(std::map<std::string, Entry>& entries) {
+        if (entries.size() <= CacheSoftLimit) return;
+        std::erase_if(entries, [this](auto& kv) {
+            if (frame - kv.second.lastUsed < EvictAfterFrames) return false;
+            SDL_DestroyTexture(kv.second.texture);
+            return true;
+        });
+    }
+
+    void LogOnce(const std::string& what, const std::string& line) {
+        if (logged.insert(what + line).second) Log::Error(line);
+    }
+
+    TTF_Font* Font(int pixelSize, bool bold) {
+        const int key = pixelSize * 2 + (bold ? 1 : 0);
+        if (auto it = fonts.find(key); it != fonts.end()) return it->second;
+        const auto path = FontPath(bold);
+        TTF_Font* f = TTF_OpenFont(path.string().c_str(), pixelSize);
+        if (!f) LogOnce("font", "cannot open the font " + path.string() + ": " + TTF_GetError());
+        fonts[key] = f;
+        return f;
+    }
+
+    RsvgHandle* SvgHandle(std::string_view path) {
+        std::string key(path);
+        if (auto it = svgs.find(key); it != svgs.end()) return it->second;
+        GError* error = nullptr;
+        const auto file = AssetPath(path);
+        RsvgHandle* handle = rsvg_handle_new_from_file(file.string().c_str(), &error);
+        if (!handle) {
+            Log::Error("missing image " + key + ": " + (error ? error->message : "unreadable"));
+            if (error) g_error_free(error);
+        }
+        svgs[key] = handle;
+        return handle;
+    }
+
+    SDL_Texture* RasteriseSvg(std::string_view path, int w, int h) {
+        RsvgHandle* handle = SvgHandle(path);
+        if (!handle) return nullptr;
+        cairo_surface_t* cs = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, w, h);
+        cairo_t* cr = cairo_create(cs);
+        RsvgRectangle viewport{0, 0, static_cast<double>(w), static_cast<double>(h)};
+        double iw = 0, ih = 0;
+        // With a known size the picture is stretched to the box it is drawn in.
+        if (rsvg_handle_get_intrinsic_size_in_pixels(handle, &iw, &ih) && iw > 0 && ih > 0) {
+            cairo_scale(cr, w / iw, h / ih);
+            viewport = {0, 0, iw, ih};
+        }
+        GError* error = nullptr;
+        const bool ok = rsvg_handle_render_document(handle, cr, &viewport, &error);
+        cairo_destroy(cr);
+        cairo_surface_flush(cs);
+        SDL_Texture* tex = nullptr;
+        if (!ok) {
+            Log::Error("cannot draw image " + std::string(path) + ": " +
+                       (error ? error->message : "unknown error"));
+            if (error) g_error_free(error);
+        } else {
+            unsigned char* data = cairo_image_surface_get_data(cs);
+            const int stride = cairo_image_surface_get_stride(cs);
+            Unpremultiply(data, w, h, stride);
+            SDL_Surface* s =
+                SDL_CreateRGBSurfaceWithFormatFrom(data, w, h, 32, stride, SDL_PIXELFORMAT_ARGB8888);
+            if (s) {
+                tex = SDL_CreateTextureFromSurface(sdl, s);
+                SDL_FreeSurface(s);
+            }
+            if (tex) {
+                SDL_SetTextureBlendMode(tex, SDL_BLENDMODE_BLEND);
+                SDL_SetTextureScaleMode(tex, SDL_ScaleModeLinear);
+            }
+        }
+        cairo_surface_destroy(cs);
+        return tex;
+    }
+
+    SDL_Texture* LoadPicture(std::string_view path, int& w, int& h) {
+        const auto file = AssetPath(path);
+        SDL_Surface* s = IMG_Load(file.string().c_str());
+        if (!s) {
+            Log::Error("missing image " + std::string(path) + ": " + IMG_GetError());
+            return nullptr;
+        }
+        SDL_Texture* tex = SDL_CreateTextureFromSurface(sdl, s);
+        w = s->w;
+        h = s->h;
+        SDL_FreeSurface(s);
+        if (tex) {
+            SDL_SetTextureBlendMode(tex, SDL_BLENDMODE_BLEND);
+            SDL_SetTextureScaleMode(tex, SDL_ScaleModeLinear);
+        }
+        return tex;
+    }
+
+    SDL_Renderer* sdl;
+    std::map<std::string, Entry> images;
+    std::map<std::string, Entry> texts;
+    std::map<std::string, RsvgHandle*> svgs;
+    std::map<int, TTF_Font*> fonts;
+    std::set<std::string> missing;
+    std::set<std::string> logged;
+    std::int64_t frame = 0;
+};
+
+SdlBackedRenderer::SdlBackedRenderer() = default;
+
+SdlBackedRenderer::~SdlBackedRenderer() {
+    Release();
+}
+
+void SdlBackedRenderer::Attach(SDL_Renderer* renderer) {
+    Release();
+    sdl = renderer;
+    if (!sdl) return;
+    if (TTF_Init() != 0) Log::Error(std::string("cannot start text drawing: ") + TTF_GetError());
+    IMG_Init(IMG_INIT_PNG);
+    SDL_RenderSetLogicalSize(sdl, static_cast<int>(LogicalWidth), static_cast<int>(LogicalHeight));
+    SDL_SetRenderDrawBlendMode(sdl, SDL_BLENDMODE_BLEND);
+    cache = std::make_unique<SdlTextureCache>(sdl);
+}
+
+void SdlBackedRenderer::Release() {
+    if (!sdl) return;
+    cache.reset();
+    TTF_Quit();
+    sdl = nullptr;
+}
+
+Vec2 SdlBackedRenderer::OutputSize() const {
+    int w = 0, h = 0;
+    if (sdl) SDL_GetRendererOutputSize(sdl, &w, &h);
+    return {static_cast<float>(w), static_cast<float>(h)};
+}
+
+void SdlBackedRenderer::BeginFrame(Color clear) {
+    if (!sdl) return;
+    const SDL_Color c = ToSdl(clear);
+    SDL_SetRenderDrawColor(sdl, c.r, c.g, c.b, c.a);
+    SDL_RenderClear(sdl);
+}
+
+void SdlBackedRenderer::EndFrame() {
+    if (!sdl) return;
+    SDL_RenderPresent(sdl);
+    cache->EndFrame();
+}
+
+void SdlBackedRenderer::FillTriangles(std::span<const Vec2> triangles, Color color) {
+    if (!sdl || clipEmpty || triangles.size() < 3 || color.a <= 0) return;
+    const SDL_Color c = ToSdl(color);
+    std::vector<SDL_Vertex> v(triangles.size() / 3 * 3);
+    for (size_t i = 0; i < v.size(); ++i)
+        v[i] = {{triangles[i].x, triangles[i].y}, c, {0, 0}};
+    SDL_RenderGeometry(sdl, nullptr, v.data(), static_cast<int>(v.size()), nullptr, 0);
+}
+
+void SdlBackedRenderer::DrawImage(std::string_view image, std::span<const TexVertex> triangles,
+                                  Vec2 pixelSize, Color tint) {
+    if (!sdl || clipEmpty || triangles.size() < 3 || tint.a <= 0) return;
+    const auto* e = cache->Image(image, pixelSize);
+    if (!e) {
+        std::vector<Vec2> points(triangles.size());
+        for (size_t i = 0; i < points.size(); ++i)
+            points[i] = triangles[i].position;
+        FillTriangles(points, WithAlpha(Magenta, tint.a));
+        return;
+    }
+    const SDL_Color c = ToSdl(tint);
+    std::vector<SDL_Vertex> v(triangles.size() / 3 * 3);
+    for (size_t i = 0; i < v.size(); ++i)
+        v[i] = {
+            {triangles[i].position.x, triangles[i].position.y}, c, {triangles[i].uv.x, triangles[i].uv.y}};
+    SDL_RenderGeometry(sdl, e->texture, v.data(), static_cast<int>(v.size()), nullptr, 0);
+}
+
+void SdlBackedRenderer::DrawText(std::string_view text, const TextStyle& style, const Rect& box) {
+    if (!sdl || clipEmpty || style.color.a <= 0) return;
+    const float scale = OutputScale();
+    const int px = std::max(1, static_cast<int>(std::lround(static_cast<float>(style.size) * scale)));
+    const int wrap = style.wrap ? std::max(1, static_cast<int>(box.w * scale)) : 0;
+    const auto* e = cache->Text(text, px, style.bold, style.color, wrap, style.align);
+    if (!e) return;
+    const float w = static_cast<float>(e->w) / scale, h = static_cast<float>(e->h) / scale;
+    float x = box.x, y = box.y;
+    if (style.align == TextAlign::Center) x += (box.w - w) * 0.5f;
+    if (style.align == TextAlign::Right) x += box.w - w;
+    if (style.valign == TextVAlign::Middle) y += (box.h - h) * 0.5f;
+    if (style.valign == TextVAlign::Bottom) y += box.h - h;
+    const SDL_FRect dst{x, y, w, h};
+    SDL_SetTextureAlphaMod(e->texture, ToByte(style.color.a));
+    SDL_RenderCopyF(sdl, e->texture, nullptr, &dst);
+}
+
+Vec2 SdlBackedRenderer::MeasureText(std::string_view text, const TextStyle& style, float wrapWidth) {
+    if (!sdl) return {};
+    const float scale = OutputScale();
+    const int px = std::max(1, static_cast<int>(std::lround(static_cast<float>(style.size) * scale)));
+    const int wrap = style.wrap ? std::max(1, static_cast<int>(wrapWidth * scale)) : 0;
+    const auto* e = cache->Text(text, px, style.bold, style.color, wrap, style.align);
+    if (!e) return {};
+    return {static_cast<float>(e->w) / scale, static_cast<float>(e->h) / scale};
+}
+
+size_t SdlBackedRenderer::CachedTextureCount() const {
+    return cache ? cache->Count() : 0;
+}
+
+void SdlBackedRenderer::SetClip(const Rect* clip) {
+    if (!sdl) return;
+    clipEmpty = clip && clip->Empty();
+    if (!clip || clipEmpty) {
+        SDL_RenderSetClipRect(sdl, nullptr);
+        return;
+    }
+    const int x = static_cast<int>(std::floor(clip->x)), y = static_cast<int>(std::floor(clip->y));
+    const SDL_Rect r{x, y, static_cast<int>(std::ceil(clip->Right())) - x,
+                     static_cast<int>(std::ceil(clip->Bottom())) - y};
+    SDL_RenderSetClipRect(sdl, &r);
+}
