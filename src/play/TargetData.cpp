@@ -1,5 +1,7 @@
 #include "play/TargetData.h"
 
+#include "board/BoardObjectsSet.h"
+
 void TargetData::SetCurrCount(int newCount) {
     const int value = newCount < 0 ? 0 : newCount;
     if (value == CurrCount) return;
@@ -12,6 +14,11 @@ void TargetData::SetNeedCount(int newCount) {
     if (value == NeedCount) return;
     NeedCount = value;
     ChangeCountEvent.Raise(*this);
+}
+
+std::string TargetData::GetImage(const BoardObjectsSet& set) const {
+    const auto* o = set.GetObject(ID);
+    return o ? o->GuiImage : std::string{};
 }
 
 std::shared_ptr<TargetData> TargetData::Duplicate() const {
