@@ -1,1 +1,13 @@
-int main() { return 0; }
+#include "app/CommandLine.h"
+#include "app/GameRunner.h"
+
+#include <iostream>
+
+int main(int argc, char** argv) {
+    const auto parsed = ParseCommandLine(argc, argv);
+    if (!parsed.options) {
+        (parsed.exitCode == 0 ? std::cout : std::cerr) << parsed.message;
+        return parsed.exitCode;
+    }
+    return RunGame(*parsed.options);
+}

@@ -10,7 +10,6 @@
 #include <numbers>
 
 namespace {
-constexpr int CornerSegments = 8;
 
 void CollectSprites(Node& node, std::vector<Sprite*>& out) {
     for (auto& child : node.Children()) {
@@ -21,6 +20,11 @@ void CollectSprites(Node& node, std::vector<Sprite*>& out) {
     }
 }
 } // namespace
+
+int Renderer::CornerSegments(float radius) const {
+    // About three output pixels per segment.
+    return std::clamp(static_cast<int>(std::ceil(radius * OutputScale() / 3)), 2, 24);
+}
 
 float Renderer::OutputScale() const {
     const Vec2 out = OutputSize();
@@ -66,22 +70,27 @@ void Renderer::DrawCanvases() {
     }
 }
 
-std::vector<Vec2> RoundedRectOutline(const Rect& r, float radius) {
+std::vector<Vec2> RoundedRectOutline(const Rect& r, float radius, int segments) {
+    segments = std::max(1, segments);
     radius = std::clamp(radius, 0.0f, std::min(r.w, r.h) * 0.5f);
     const Vec2 centres[4] = {{r.x + radius, r.y + radius},
                              {r.Right() - radius, r.y + radius},
                              {r.Right() - radius, r.Bottom() - radius},
                              {r.x + radius, r.Bottom() - radius}};
     std::vector<Vec2> points;
-    points.reserve(4 * (CornerSegments + 1));
+    points.reserve(4 * static_cast<size_t>(segments + 1));
     constexpr float quarter = std::numbers::pi_v<float> * 0.5f;
     for (int c = 0; c < 4; ++c) {
         // y grows downwards, so increasing angles run clockwise on screen; the top-left corner
         // starts pointing left.
         const float start = quarter * static_cast<float>(c + 2);
-        for (int i = 0; i <= CornerSegments; ++i) {
-            const float a = start + quarter * static_cast<float>(i) / CornerSegments;
-            points.push_back({centres[c].x + std::cos(a) * radius, centres[c].y + std::sin(a) * radius});
+        for (int i = 0; i <= segments; ++i) {
+            const float a = start + quarter * static_cast<float>(i) / static_cast<float>(segments);
+            Vec2 d{std::cos(a), std::sin(a)};
+            // The ends of each arc meet the straight edges exactly; off by a rounding error the
+            // software rasteriser leaves a hairline gap there.
+            if (i == 0 || i == segments) d = {std::round(d.x), std::round(d.y)};
+            points.push_back({centres[c].x + d.x * radius, centres[c].y + d.y * radius});
         }
     }
     return points;
@@ -95,24 +104,37 @@ void Renderer::FillRect(const Rect& r, Color color, float cornerRadius) {
         FillTriangles(tris, color);
         return;
     }
-    const auto outline = RoundedRectOutline(r, cornerRadius);
-    const Vec2 centre = r.Center();
+    // A cross of two rectangles and a fan at each corner: no long thin triangles, which
+    // software rasterisers drop.
+    const float rad = std::min(cornerRadius, std::min(r.w, r.h) * 0.5f);
+    const auto outline = RoundedRectOutline(r, rad, CornerSegments(rad));
     std::vector<Vec2> tris;
-    tris.reserve(outline.size() * 3);
-    for (size_t i = 0; i < outline.size(); ++i) {
-        tris.push_back(centre);
-        tris.push_back(outline[i]);
-        tris.push_back(outline[(i + 1) % outline.size()]);
-    }
+    tris.reserve(12 + outline.size() * 3);
+    const auto quad = [&](float l, float t, float rt, float b) {
+        if (rt <= l || b <= t) return;
+        tris.insert(tris.end(), {{l, t}, {rt, t}, {rt, b}, {l, t}, {rt, b}, {l, b}});
+    };
+    quad(r.x + rad, r.y, r.Right() - rad, r.Bottom());
+    quad(r.x, r.y + rad, r.x + rad, r.Bottom() - rad);
+    quad(r.Right() - rad, r.y + rad, r.Right(), r.Bottom() - rad);
+    const Vec2 centres[4] = {{r.x + rad, r.y + rad},
+                             {r.Right() - rad, r.y + rad},
+                             {r.Right() - rad, r.Bottom() - rad},
+                             {r.x + rad, r.Bottom() - rad}};
+    const size_t perCorner = outline.size() / 4;
+    for (size_t c = 0; c < 4; ++c)
+        for (size_t i = 0; i + 1 < perCorner; ++i)
+            tris.insert(tris.end(), {centres[c], outline[c * perCorner + i], outline[c * perCorner + i + 1]});
     FillTriangles(tris, color);
 }
 
 void Renderer::StrokeRect(const Rect& r, Color color, float width, float cornerRadius) {
     if (r.Empty() || color.a <= 0 || width <= 0) return;
     width = std::min(width, std::min(r.w, r.h) * 0.5f);
-    const auto outer = RoundedRectOutline(r, cornerRadius);
+    const int segments = CornerSegments(cornerRadius);
+    const auto outer = RoundedRectOutline(r, cornerRadius, segments);
     const auto inner = RoundedRectOutline({r.x + width, r.y + width, r.w - 2 * width, r.h - 2 * width},
-                                          cornerRadius - width);
+                                          cornerRadius - width, segments);
     std::vector<Vec2> tris;
     tris.reserve(outer.size() * 6);
     for (size_t i = 0; i < outer.size(); ++i) {

@@ -66,6 +66,7 @@ class Renderer {
     virtual void SetClip(const Rect* clip) = 0;
 
   private:
+    [[nodiscard]] int CornerSegments(float radius) const;
     void DrawWorld(const Camera& camera);
     void DrawCanvases();
 
@@ -73,5 +74,5 @@ class Renderer {
 };
 
 // Outline of a rectangle with rounded corners, clockwise from the top-left corner, with the same
-// number of points for every radius (so two outlines can be joined into a ring).
-[[nodiscard]] std::vector<Vec2> RoundedRectOutline(const Rect& r, float radius);
+// number of points (segments + 1 per corner) for every radius, so two outlines join into a ring.
+[[nodiscard]] std::vector<Vec2> RoundedRectOutline(const Rect& r, float radius, int segments);

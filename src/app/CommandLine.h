@@ -1,0 +1,29 @@
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <optional>
+#include <string>
+
+// What the player (or a script) asked for on the command line.
+struct AppOptions {
+    std::filesystem::path dataDir; // the store and the log live here
+    std::string lang;              // language code, empty: the saved or the system's choice
+    bool headless = false;
+    int frames = 0; // quit after this many frames; 0: run until closed
+    std::filesystem::path screenshot;
+    std::optional<std::uint32_t> seed;
+    std::filesystem::path root; // folder with assets/ and content/; empty: the built-in one
+};
+
+struct CommandLineResult {
+    std::optional<AppOptions> options; // none: print message (help, or what was wrong) and stop
+                                       // with exitCode
+    int exitCode = 0;
+    std::string message;
+};
+
+[[nodiscard]] CommandLineResult ParseCommandLine(int argc, const char* const* argv);
+
+// $XDG_DATA_HOME/sortopolis, else ~/.local/share/sortopolis, else ./sortopolis-data.
+[[nodiscard]] std::filesystem::path DefaultDataDir();
