@@ -128,10 +128,7 @@ void GlobalTimer::RemoveAllPrefs() {
 }
 
 WallTime GlobalTimer::DTFromSring(std::string_view text) {
-    if (text.empty()) return Clock().Now();
-    if (auto t = ParseDateTime(text)) return *t;
-    Log::Info(std::string(text) + "--> Bad Format");
-    return Clock().Now();
+    return ReadDateTimeOrNow(text);
 }
 
 std::string GlobalTimer::SecondsText(double seconds) {
