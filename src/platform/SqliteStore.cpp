@@ -111,14 +111,13 @@ Attempt TryOpen(const fs::path& path) {
     if (mode.empty() || mode.front() != "wal")
         return Fail(db, Outcome::Failed, "cannot use a write-ahead log");
 
-    const std::string schema =
-        "BEGIN;"
-        "CREATE TABLE IF NOT EXISTS prefs(key TEXT PRIMARY KEY NOT NULL, value) WITHOUT ROWID;"
-        "PRAGMA application_id=" +
-        std::to_string(SqliteStore::ApplicationId) +
-        ";"
-        "PRAGMA user_version=" +
-        std::to_string(SqliteStore::SchemaVersion) + ";COMMIT;";
+    const std::string schema = "BEGIN;"
+                               "CREATE TABLE IF NOT EXISTS prefs(key TEXT PRIMARY KEY NOT NULL, value);"
+                               "PRAGMA application_id=" +
+                               std::to_string(SqliteStore::ApplicationId) +
+                               ";"
+                               "PRAGMA user_version=" +
+                               std::to_string(SqliteStore::SchemaVersion) + ";COMMIT;";
     if (int rc = sqlite3_exec(db, schema.c_str(), nullptr, nullptr, nullptr); rc != SQLITE_OK)
         return Fail(db, rc);
     if (int rc = Query(db, "PRAGMA synchronous=NORMAL"); rc != SQLITE_OK) return Fail(db, rc);

@@ -2,14 +2,16 @@
 
 #include <cstdio>
 
-namespace {
-std::string Format(float v) {
-    char buf[32];
-    std::snprintf(buf, sizeof buf, "%.2f", static_cast<double>(v));
+// One snprintf per vector: chains of string concatenation trip a false -Wrestrict of g++ 12 at -O3.
+std::string Vec2::ToString() const {
+    char buf[128];
+    std::snprintf(buf, sizeof buf, "(%.2f, %.2f)", static_cast<double>(x), static_cast<double>(y));
     return buf;
 }
-} // namespace
 
-std::string Vec2::ToString() const { return "(" + Format(x) + ", " + Format(y) + ")"; }
-
-std::string Vec3::ToString() const { return "(" + Format(x) + ", " + Format(y) + ", " + Format(z) + ")"; }
+std::string Vec3::ToString() const {
+    char buf[192];
+    std::snprintf(buf, sizeof buf, "(%.2f, %.2f, %.2f)", static_cast<double>(x), static_cast<double>(y),
+                  static_cast<double>(z));
+    return buf;
+}

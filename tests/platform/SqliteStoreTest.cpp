@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 #include <iterator>
 #include <sqlite3.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
@@ -243,6 +244,44 @@ TEST_F(SqliteStoreTest, ASecondCopyOfTheGameIsToldItIsAlreadyRunning) {
     auto afterwards = OpenOk();
     ASSERT_TRUE(afterwards);
     EXPECT_EQ(afterwards->GetInt("owner"), 1);
+}
+
+TEST_F(SqliteStoreTest, WritesTheDiskRefusesStayPendingAndAreRetried) {
+    { OpenOk()->SetInt("before", 1); }
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        // The file size limit stands in for a full disk.
+        signal(SIGXFSZ, SIG_IGN);
+        int errors = 0;
+        Log::SetQuiet(true);
+        Log::SetSink([&](bool isError, std::string_view) { errors += isError; });
+        auto r = SqliteStore::Open(file);
+        if (!r.store) _exit(10);
+        rlimit limit{};
+        getrlimit(RLIMIT_FSIZE, &limit);
+        const rlimit small{256 * 1024, limit.rlim_max};
+        if (setrlimit(RLIMIT_FSIZE, &small) != 0) _exit(11);
+        r.store->SetString("big", std::string(1 << 20, 'b'));
+        r.store->Flush();
+        r.store->Flush();
+        if (!r.store->HasPendingWrites()) _exit(12);
+        if (errors != 1) _exit(13);
+        if (setrlimit(RLIMIT_FSIZE, &limit) != 0) _exit(14);
+        r.store->Flush();
+        if (r.store->HasPendingWrites()) _exit(15);
+        r.store.reset();
+        _exit(0);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status));
+    ASSERT_EQ(WEXITSTATUS(status), 0);
+
+    auto s = OpenOk();
+    ASSERT_TRUE(s);
+    EXPECT_EQ(s->GetInt("before"), 1);
+    EXPECT_EQ(s->GetString("big").size(), 1u << 20);
 }
 
 // Files that are not a sound store of the game: each is moved aside untouched, with an error line.

@@ -1,0 +1,80 @@
+#include "platform/Log.h"
+#include "platform/SqliteStore.h"
+
+#include <benchmark/benchmark.h>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <system_error>
+#include <vector>
+
+namespace {
+namespace fs = std::filesystem;
+
+struct ScratchDir {
+    ScratchDir() {
+        std::string pattern = (fs::temp_directory_path() / "sortopolis-bench-XXXXXX").string();
+        if (mkdtemp(pattern.data())) path = pattern;
+    }
+    ~ScratchDir() {
+        std::error_code ec;
+        fs::remove_all(path, ec);
+    }
+    fs::path path;
+};
+
+// One frame's commit: 20 keys with 2 KB string values changed since the last flush. The log is
+// folded back outside the timing every 200 frames, as quiet moments of the game would do.
+void BM_FlushTwentyDirtyKeys(benchmark::State& state) {
+    Log::SetQuiet(true);
+    ScratchDir dir;
+    auto opened = SqliteStore::Open(dir.path / "prefs.db");
+    if (!opened.store) {
+        state.SkipWithError(opened.error.c_str());
+        return;
+    }
+    auto& store = *opened.store;
+    std::vector<std::string> keys;
+    for (int i = 0; i < 20; ++i)
+        keys.push_back("contract_" + std::to_string(i) + ".dat");
+    std::string value(2048, 'a');
+    std::int64_t frame = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        value[frame % value.size()] = static_cast<char>('a' + frame % 26);
+        for (auto& k : keys)
+            store.SetString(k, value);
+        if (++frame % 200 == 0) store.Checkpoint();
+        state.ResumeTiming();
+        store.Flush();
+    }
+    state.SetItemsProcessed(state.iterations() * 20);
+    state.SetBytesProcessed(state.iterations() * 20 * 2048);
+}
+BENCHMARK(BM_FlushTwentyDirtyKeys)->Unit(benchmark::kMicrosecond);
+
+// A quiet-moment checkpoint after 30 frames of such writes.
+void BM_CheckpointAfterThirtyFrames(benchmark::State& state) {
+    Log::SetQuiet(true);
+    ScratchDir dir;
+    auto opened = SqliteStore::Open(dir.path / "prefs.db");
+    if (!opened.store) {
+        state.SkipWithError(opened.error.c_str());
+        return;
+    }
+    auto& store = *opened.store;
+    std::string value(2048, 'b');
+    for (auto _ : state) {
+        state.PauseTiming();
+        for (int frame = 0; frame < 30; ++frame) {
+            value[static_cast<size_t>(frame)] = static_cast<char>('a' + frame);
+            for (int i = 0; i < 20; ++i)
+                store.SetString("contract_" + std::to_string(i) + ".dat", value);
+            store.Flush();
+        }
+        state.ResumeTiming();
+        store.Checkpoint();
+    }
+}
+BENCHMARK(BM_CheckpointAfterThirtyFrames)->Unit(benchmark::kMicrosecond);
+} // namespace
