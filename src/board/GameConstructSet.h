@@ -23,7 +23,8 @@ class GiftConstruct {
     std::vector<int> boosters;
 };
 
-// The level list: the object catalogue and the layouts in play order.
+// The level list: the object catalogue and the layouts in play order. Both are content, held
+// read-only.
 class GameConstructSet : public BaseScriptable {
   public:
     [[nodiscard]] const BoardObjectsSet* GOSet() const { return gOSet.get(); }
@@ -33,7 +34,7 @@ class GameConstructSet : public BaseScriptable {
     [[nodiscard]] const LevelConstructSet* GetLevelConstructSet(int level) const;
     [[nodiscard]] bool InRange(int level) const { return level >= 0 && level < LevelCount(); }
 
-    std::shared_ptr<BoardObjectsSet> gOSet;
-    std::vector<std::shared_ptr<LevelConstructSet>> levelSets;
+    std::shared_ptr<const BoardObjectsSet> gOSet;
+    std::vector<std::shared_ptr<const LevelConstructSet>> levelSets;
     GiftConstruct gift;
 };
