@@ -1,0 +1,512 @@
+#include "board/GridCell.h"
+
+#include "board/BoardObjectsSet.h"
+#include "board/MatchGrid.h"
+#include "board/PathFinder.h"
+#include "board/SortingOrder.h"
+#include "board/SpawnController.h"
+#include "board/Spawner.h"
+#include "board/objects/BlockedObject.h"
+#include "board/objects/DynamicClickBombObject.h"
+#include "board/objects/DynamicMatchBombObject.h"
+#include "board/objects/FallingObject.h"
+#include "board/objects/MatchObject.h"
+#include "board/objects/OverlayObject.h"
+#include "board/objects/StaticMatchBombObject.h"
+#include "board/objects/UnderlayObject.h"
+#include "platform/Log.h"
+#include "sequencing/SimpleTween.h"
+#include "sequencing/TweenSeq.h"
+
+#include <climits>
+#include <cmath>
+
+namespace {
+void Complete(const Action& callBack) {
+    if (callBack) callBack();
+}
+} // namespace
+
+GridCell::~GridCell() = default;
+
+void GridCell::Init(int row, int column, ::Column<GridCell>* col, ::Row<GridCell>* r, GameMode mode) {
+    IsDisabled = false;
+    Row = row;
+    Column = column;
+    GColumn = col;
+    GRow = r;
+    gMode = mode;
+    undoStates.clear();
+    if (cellImage.empty()) cellImage = image;
+    sortingOrder = SortingOrder::Base;
+    Neighbors = NeighBors(this, false);
+}
+
+template <typename T> T* GridCell::FindSlot(GridSlot slot) const {
+    for (const auto& c : Children()) {
+        auto* g = dynamic_cast<GridObject*>(c.get());
+        if (g && g->Slot() == slot && !g->IsDestroyed()) return static_cast<T*>(g);
+    }
+    return nullptr;
+}
+
+MatchObject* GridCell::Match() const {
+    return FindSlot<MatchObject>(GridSlot::Match);
+}
+DynamicClickBombObject* GridCell::DynamicClickBomb() const {
+    return FindSlot<DynamicClickBombObject>(GridSlot::DynamicClickBomb);
+}
+FallingObject* GridCell::Falling() const {
+    return FindSlot<FallingObject>(GridSlot::Falling);
+}
+OverlayObject* GridCell::Overlay() const {
+    return FindSlot<OverlayObject>(GridSlot::Overlay);
+}
+UnderlayObject* GridCell::Underlay() const {
+    return FindSlot<UnderlayObject>(GridSlot::Underlay);
+}
+BlockedObject* GridCell::Blocked() const {
+    return FindSlot<BlockedObject>(GridSlot::Blocked);
+}
+StaticMatchBombObject* GridCell::StaticMatchBomb() const {
+    return FindSlot<StaticMatchBombObject>(GridSlot::StaticMatchBomb);
+}
+
+DynamicMatchBombObject* GridCell::DynamicMatchBomb() const {
+    MatchObject* m = Match();
+    return m ? m->DynamicMatchBomb() : nullptr;
+}
+
+GridObject* GridCell::DynamicObject() const {
+    if (auto* m = Match()) return m;
+    if (auto* b = DynamicClickBomb()) return b;
+    return Falling();
+}
+
+bool GridCell::IsMatchable() const {
+    if (!Match()) return false;
+    const OverlayObject* o = Overlay();
+    return !o || !o->BlockMatch();
+}
+
+bool GridCell::IsMixable() const {
+    return Match() || DynamicClickBomb();
+}
+bool GridCell::IsDynamicFree() const {
+    return !DynamicObject();
+}
+bool GridCell::IsDraggable() const {
+    return Match() && !Overlay();
+}
+bool GridCell::HasBomb() const {
+    return StaticMatchBomb() || DynamicMatchBomb() || DynamicClickBomb();
+}
+
+bool GridCell::IsMatchObjectEquals(const GridCell* other) const {
+    if (!other) return false;
+    const MatchObject* a = Match();
+    const MatchObject* b = other->Match();
+    return a && b && a->GetID() == b->GetID() && a->GetID() > 0;
+}
+
+bool GridCell::HaveObjectWithID(int id) const {
+    auto has = [id](const GridObject* o) { return o && o->GetID() == id; };
+    return has(Match()) || has(Falling()) || has(Overlay()) || has(Underlay()) || has(StaticMatchBomb()) ||
+           has(DynamicMatchBomb()) || has(DynamicClickBomb()) || has(Blocked());
+}
+
+BombObject* GridCell::GetBomb() const {
+    if (auto* s = StaticMatchBomb()) return s;
+    if (auto* d = DynamicMatchBomb()) return d;
+    return DynamicClickBomb();
+}
+
+const BoardObjectsSet* GridCell::Catalogue() const {
+    return grid ? grid->goSet : nullptr;
+}
+
+std::function<void(int)> GridCell::TargetHandler() const {
+    return grid ? grid->TargetCollectForwarder() : std::function<void(int)>{};
+}
+
+Action GridCell::ScoreHandler() const {
+    return grid ? grid->ScoreCollectForwarder() : Action{};
+}
+
+void GridCell::SetObject(int id) {
+    IsDisabled = false;
+    ShowCellPicture();
+    const BoardObjectsSet* set = Catalogue();
+    if (!set) return;
+    if (const auto* d = set->GetMainObject(id)) return SetMatchObject(d);
+    if (const auto* d = set->GetOverlayObject(id)) return SetOverlay(d);
+    if (const auto* d = set->GetUnderlayObject(id)) return SetUnderlay(d);
+    if (const auto* d = set->GetStaticMatchBombObject(id)) return SetStaticMatchBomb(d);
+    if (const auto* d = set->GetDynamicMatchBombObject(id)) return SetDynamicMatchBomb(d);
+    if (const auto* d = set->GetDynamicClickBombObject(id)) return SetDynamicClickBomb(d);
+    if (BoardObjectsSet::IsFallingObjectID(id)) return SetFalling(&set->FallingObject());
+    const BaseObjectData* any = set->GetObject(id);
+    if (!any) return;
+    if (BoardObjectsSet::IsDisabledObject(id))
+        SetDisabledObject(&set->Disabled());
+    else if (BoardObjectsSet::IsBlockedObject(id))
+        SetBlockedObject(any);
+}
+
+void GridCell::SetMatchObject(const MatchObjectData* data) {
+    if (!data || IsDisabled || Blocked()) return;
+    RemoveDynamicObject();
+    MatchObject::Create(this, data, false, false, TargetHandler(), ScoreHandler());
+}
+
+void GridCell::SetOverlay(const OverlayObjectData* data) {
+    if (!data || IsDisabled || Blocked()) return;
+    if (auto* o = Overlay()) o->Destroy();
+    OverlayObject::Create(this, data, TargetHandler());
+}
+
+void GridCell::SetUnderlay(const UnderlayObjectData* data) {
+    if (!data || IsDisabled || Blocked()) return;
+    if (auto* u = Underlay()) u->Destroy();
+    UnderlayObject::Create(this, data, TargetHandler());
+}
+
+void GridCell::SetStaticMatchBomb(const StaticMatchBombObjectData* data) {
+    if (!data || IsDisabled || Blocked()) return;
+    if (auto* s = StaticMatchBomb()) s->Destroy();
+    StaticMatchBombObject::Create(this, data, TargetHandler());
+}
+
+void GridCell::SetDynamicMatchBomb(const DynamicMatchBombObjectData* data) {
+    if (!data || IsDisabled || Blocked()) return;
+    MatchObject* piece = Match();
+    if (!piece) return;
+    if (auto* b = piece->DynamicMatchBomb()) b->Destroy();
+    DynamicMatchBombObject::Create(piece, data, TargetHandler());
+}
+
+void GridCell::SetDynamicClickBomb(const DynamicClickBombObjectData* data) {
+    if (!data || IsDisabled || Blocked()) return;
+    Log::Info("set dynamic click bomb : " + std::to_string(data->ID()));
+    RemoveDynamicObject();
+    DynamicClickBombObject::Create(this, data, TargetHandler());
+}
+
+void GridCell::SetFalling(const FallingObjectData* data) {
+    if (!data || IsDisabled || Blocked()) return;
+    Log::Info("set falling: " + std::to_string(data->ID()));
+    RemoveDynamicObject();
+    FallingObject::Create(this, data, false, false, TargetHandler());
+}
+
+void GridCell::SetDisabledObject(const BaseObjectData* data) {
+    if (!data) return;
+    DestroyGridObjects();
+    IsDisabled = true;
+    if (gMode == GameMode::Edit)
+        image = data->ObjectImage;
+    else
+        visible = false;
+}
+
+void GridCell::SetBlockedObject(const BaseObjectData* data) {
+    if (!data || IsDisabled) return;
+    DestroyGridObjects();
+    BlockedObject::Create(this, data, TargetHandler());
+}
+
+void GridCell::ShowCellPicture() {
+    image = cellImage;
+    visible = true;
+}
+
+// A move into the cell ends with its object: without this the cell would wait for it forever.
+void GridCell::StopMove() {
+    if (moveSequence) moveSequence->Break();
+    moveSequence.reset();
+    SimpleTween::Cancel(this, false);
+    PhysStep = false;
+}
+
+void GridCell::RemoveDynamicObject() {
+    bool removed = false;
+    for (auto child : std::vector(Children())) {
+        auto* g = dynamic_cast<GridObject*>(child.get());
+        if (g && g->IsDynamic()) {
+            g->Destroy();
+            removed = true;
+        }
+    }
+    if (removed) StopMove();
+}
+
+void GridCell::DestroyGridObjects() {
+    for (auto child : std::vector(Children()))
+        if (dynamic_cast<GridObject*>(child.get())) child->Destroy();
+    StopMove();
+}
+
+void GridCell::CollectMatch(float delay, bool showEffect, bool fly, bool hitProtection,
+                            bool sideHitProtection, bool showBombExplode, bool dragExplode,
+                            bool showWhirlWind, Action completeCallBack) {
+    MatchObject* piece = Match();
+    if (!piece) return Complete(completeCallBack);
+    if (HasBomb()) {
+        ExplodeBomb(delay, showBombExplode, showWhirlWind, true, dragExplode, true, false,
+                    std::move(completeCallBack));
+        return;
+    }
+    piece->Collect(this, delay, showEffect, fly, hitProtection, sideHitProtection,
+                   std::move(completeCallBack));
+}
+
+void GridCell::ExplodeBomb(float delay, bool playExplodeAnimation, bool whirlWind, bool sequenced,
+                           bool explodeDrag, bool showCollectEffect, bool collectFly,
+                           Action completeCallBack) {
+    BombObject* bomb = GetBomb();
+    if (!bomb) return Complete(completeCallBack);
+    auto keep = std::static_pointer_cast<BombObject>(bomb->shared_from_this());
+    // Detached, the bomb no longer counts as the cell's (a static one leaves its slot with it).
+    bomb->SetParent(grid ? static_cast<Node*>(grid) : Parent(), true);
+
+    float animationDelay = delay;
+    if (whirlWind) {
+        animationDelay = 0.4f;
+        const BombDir dir = bomb->GetBombDir();
+        if ((dir == BombDir::Vertical || dir == BombDir::Radial) && GColumn) GColumn->CreateNordWind();
+        if ((dir == BombDir::Horizontal || dir == BombDir::Radial) && GRow) GRow->CreateWestWind();
+    }
+    if (!playExplodeAnimation) {
+        keep->ExplodeArea(this, 0, sequenced, explodeDrag, showCollectEffect, collectFly, true,
+                          std::move(completeCallBack));
+        return;
+    }
+    keep->PlayExplodeAnimation(
+        this, animationDelay,
+        [this, keep, sequenced, explodeDrag, showCollectEffect, collectFly, completeCallBack] {
+            keep->ExplodeArea(this, 0, sequenced, explodeDrag, showCollectEffect, collectFly, true,
+                              completeCallBack);
+        });
+}
+
+void GridCell::MoveMatchAndCollect(GridCell* toCell, float delay, bool showEffect, bool fly,
+                                   bool hitProtection, bool showBombExplode, bool dragExplode,
+                                   bool showWhirlWind, Action completeCallBack) {
+    MatchObject* piece = Match();
+    if (!piece) return Complete(completeCallBack);
+    piece->MoveMatchToBomb(
+        this, toCell, delay, hitProtection,
+        [this, showEffect, fly, showBombExplode, dragExplode, showWhirlWind, completeCallBack] {
+            CollectMatch(0, showEffect, fly, false, false, showBombExplode, dragExplode, showWhirlWind,
+                         completeCallBack);
+        });
+}
+
+void GridCell::ZoomMatch(Action completeCallBack) {
+    if (MatchObject* piece = Match()) return piece->Zoom(std::move(completeCallBack));
+    Complete(completeCallBack);
+}
+
+void GridCell::PlayIddle() {
+    if (MatchObject* piece = Match()) piece->PlayIddle();
+}
+
+void GridCell::DirectHitOverlay(Action completeCallBack) {
+    OverlayObject* o = Overlay();
+    if (o && !o->BlockMatch()) return o->Hit(this, std::move(completeCallBack));
+    Complete(completeCallBack);
+}
+
+void GridCell::SideHitOverlay(Action completeCallBack) {
+    OverlayObject* o = Overlay();
+    if (o && o->BlockMatch()) return o->Hit(this, std::move(completeCallBack));
+    Complete(completeCallBack);
+}
+
+void GridCell::DirectHitUnderlay(Action completeCallBack) {
+    if (UnderlayObject* u = Underlay()) return u->Hit(this, std::move(completeCallBack));
+    Complete(completeCallBack);
+}
+
+void GridCell::CancelTween() {
+    GridObject* dyn = DynamicObject();
+    if (!dyn) return;
+    StopMove();
+    dyn->CancellTweensAndSequences();
+    dyn->localScale = {1, 1, 1};
+    dyn->localPosition = {};
+    if (auto* piece = dynamic_cast<MatchObject*>(dyn)) piece->ResetTween();
+}
+
+std::string GridCell::ToString() const {
+    return "cell : [ row: " + std::to_string(Row) + " , col: " + std::to_string(Column) + "]";
+}
+
+void GridCell::CreateBorder() {
+    if (IsDisabled || !grid) return;
+    auto open = [](const GridCell* n) { return !n || n->IsDisabled; };
+    const bool top = open(Neighbors.Top), bottom = open(Neighbors.Bottom);
+    const bool left = open(Neighbors.Left), right = open(Neighbors.Right);
+    const auto& art = grid->borderSprites;
+    auto add = [this](const std::string& kind, const std::string& picture) {
+        auto s = Node::Create<Sprite>(this, kind + ": " + ToString(), picture);
+        s->size = size;
+        s->sortingOrder = SortingOrder::Base + 1;
+    };
+    if (top) add("top", art.top);
+    if (bottom) add("bottom", art.bottom);
+    if (left) add("left", art.left);
+    if (right) add("right", art.right);
+    if (top && left) add("topleft", art.topLeft);
+    if (top && right) add("topright", art.topRight);
+    if (bottom && left) add("bottomleft", art.bottomLeft);
+    if (bottom && right) add("bottomright", art.bottomRight);
+}
+
+void GridCell::CreateFillPath(Map& map, const std::vector<::Column<GridCell>*>& columns) {
+    fillPath.reset();
+    if (IsDisabled || Blocked() || !pfCell) return;
+    int bestLength = INT_MAX;
+    PathFinder finder;
+    for (const auto* column : columns) {
+        auto sp = column ? LockAlive(column->Spawn) : nullptr;
+        auto fed = sp ? LockAlive(sp->gridCell) : nullptr;
+        if (!fed) continue;
+        if (fed.get() == this) {
+            bestLength = 0;
+            fillPath.emplace();
+            continue;
+        }
+        finder.CreatePath(&map, pfCell, fed->pfCell);
+        if (finder.FullPath() && finder.PathLenght() < bestLength) {
+            bestLength = finder.PathLenght();
+            fillPath = finder.GCPath();
+        }
+    }
+}
+
+bool GridCell::HaveFillPath() const {
+    const bool closed = IsDisabled || Blocked();
+    const auto* controller = SpawnController::Instance();
+    const bool exhausted = controller && controller->IsEmpty();
+    if (!closed && Alive(spawner) && !exhausted) return true;
+    if (closed) return false;
+    return fillPath && !fillPath->empty() && !(*fillPath)[0]->IsDynamicFree();
+}
+
+void GridCell::FillGrab(Action completeCallBack) {
+    GridObject* object = nullptr;
+    GridCell* source = nullptr;
+    std::shared_ptr<MatchObject> spawned;
+    if (auto sp = LockAlive(spawner)) {
+        spawned = sp->Get();
+        object = spawned.get();
+    } else if (fillPath && !fillPath->empty()) {
+        source = (*fillPath)[0];
+        object = source->DynamicObject();
+    }
+    if (object && source && source->PhysStep) return;
+    GrabDynamicObject(object, grid && grid->fillType == FillType::Fast, std::move(completeCallBack));
+}
+
+void GridCell::GrabDynamicObject(GridObject* object, bool fast, Action completeCallBack) {
+    if (!object) return Complete(completeCallBack);
+    auto keep = object->shared_from_this();
+    if (object->Parent() != this) {
+        if (auto* from = dynamic_cast<GridCell*>(object->Parent())) from->StopMove();
+        object->SetParent(this, true);
+    }
+    StartMove(object, !fast, std::move(completeCallBack));
+}
+
+void GridCell::MoveTween(GridObject* object, Action completeCallBack) {
+    StartMove(object, true, std::move(completeCallBack));
+}
+
+void GridCell::FastMoveTween(GridObject* object, Action completeCallBack) {
+    StartMove(object, false, std::move(completeCallBack));
+}
+
+// The move tweens run on the cell, not on the object, so that they always end and clear PhysStep
+// even when the object is taken away on its way.
+void GridCell::StartMove(GridObject* object, bool squash, Action completeCallBack) {
+    if (!object) return Complete(completeCallBack);
+    StopMove();
+    PhysStep = true;
+    const Vec3 delta = GetPosition() - object->GetPosition();
+    const float pitch = MatchGrid::MaxDragDistance;
+    const float distK = pitch > 0 ? delta.Magnitude() / pitch : 0;
+    const bool vertical = std::abs(delta.y) > std::abs(delta.x);
+    const float duration = _animationTime * 0.07f * distK;
+    const Vec3 startLocal = object->localPosition;
+    std::weak_ptr<Node> weak = object->weak_from_this();
+
+    auto seq = std::make_shared<TweenSeq>();
+    moveSequence = seq;
+    seq->Add([this, weak, startLocal, duration, squash](Action next) {
+        SimpleTween::Value(this, 0.0f, 1.0f, duration)
+            .SetEase(squash ? EaseAnim::EaseInSine : EaseAnim::EaseLinear)
+            .SetOnUpdate([weak, startLocal](float t) {
+                if (auto o = LockAlive(weak)) o->localPosition = Vec3::Lerp(startLocal, {}, t);
+            })
+            .AddCompleteCallBack([weak, next] {
+                if (auto o = LockAlive(weak)) o->localPosition = {};
+                next();
+            });
+    });
+    if (squash) {
+        auto arc = grid ? grid->arcCurve : std::function<float(float)>{};
+        seq->Add([this, weak, vertical, arc](Action next) {
+            SimpleTween::Value(this, 0.0f, 1.0f, 0.1f)
+                .SetEase(EaseAnim::EaseInSine)
+                .SetOnUpdate([weak, vertical, arc](float t) {
+                    auto o = LockAlive(weak);
+                    if (!o) return;
+                    const float v = 1 + 0.15f * (arc ? arc(t) : 0.0f);
+                    o->localScale = vertical ? Vec3{v, 2 - v, 1} : Vec3{2 - v, v, 1};
+                })
+                .AddCompleteCallBack(std::move(next));
+        });
+    }
+    seq->Add([this, completeCallBack](Action next) {
+        PhysStep = false;
+        Complete(completeCallBack);
+        next();
+    });
+    seq->Start();
+}
+
+void GridCell::MixJump(Vec3 position, Action completeCallBack) {
+    GridObject* object = DynamicObject();
+    if (!object) return Complete(completeCallBack);
+    StopMove();
+    PhysStep = true;
+    const Vec3 from = GetPosition();
+    std::weak_ptr<Node> weak = object->weak_from_this();
+    SimpleTween::Value(this, 0.0f, 1.0f, 0.5f)
+        .SetEase(EaseAnim::EaseInSine)
+        .SetOnUpdate([weak, from, position](float t) {
+            if (auto o = LockAlive(weak)) o->SetPosition(Vec3::Lerp(from, position, t));
+        })
+        .AddCompleteCallBack([this, completeCallBack] {
+            PhysStep = false;
+            Complete(completeCallBack);
+        });
+}
+
+void GridCell::SaveUndoState() {
+    if (undoStates.size() > MaxUndoStates - 1) undoStates.erase(undoStates.begin());
+    undoStates.emplace_back(*this);
+}
+
+void GridCell::PreviousUndoState() {
+    const BoardObjectsSet* set = Catalogue();
+    if (undoStates.empty() || !set) return;
+    const GridCellState state = undoStates.back();
+    undoStates.pop_back();
+    state.RestoreState(*this, *set);
+}
+
+void GridCell::onDestroy() {
+    StopMove();
+}

@@ -1,0 +1,25 @@
+#pragma once
+
+#include "board/objects/BombObject.h"
+
+#include <functional>
+#include <memory>
+
+// A bomb standing alone in its cell in place of a piece; it falls like a piece and goes off when
+// tapped.
+class DynamicClickBombObject : public BombObject {
+  public:
+    DynamicClickBombObject() : BombObject("DynamicClickBombObject") {}
+
+    static std::shared_ptr<DynamicClickBombObject>
+    Create(GridCell* parent, const DynamicClickBombObjectData* oData, std::function<void(int)> targetCollect);
+
+    [[nodiscard]] int GetID() const override;
+    [[nodiscard]] BombDir GetBombDir() const override;
+    [[nodiscard]] CellsGroup GetExplodeArea(GridCell* gCell) const override { return DirectionArea(gCell); }
+    virtual void SetData(const DynamicClickBombObjectData* data);
+    void SetToFront(bool set) override;
+    [[nodiscard]] GridSlot Slot() const override { return GridSlot::DynamicClickBomb; }
+
+    const DynamicClickBombObjectData* OData = nullptr;
+};

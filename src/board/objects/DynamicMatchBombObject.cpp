@@ -1,0 +1,47 @@
+#include "board/objects/DynamicMatchBombObject.h"
+
+#include "board/SortingOrder.h"
+#include "board/objects/MatchObject.h"
+
+std::shared_ptr<DynamicMatchBombObject>
+DynamicMatchBombObject::Create(MatchObject* piece, const DynamicMatchBombObjectData* oData,
+                               std::function<void(int)> targetCollect) {
+    if (!piece || !oData) return nullptr;
+    auto bomb = Node::Create<DynamicMatchBombObject>(piece);
+    bomb->size = piece->size;
+    if (targetCollect) bomb->TargetCollectEvent.AddListener(std::move(targetCollect));
+    bomb->SetData(oData);
+    return bomb;
+}
+
+int DynamicMatchBombObject::GetID() const {
+    return OData ? OData->ID() : INT_MIN;
+}
+
+BombDir DynamicMatchBombObject::GetBombDir() const {
+    return OData ? OData->bombType : BombObject::GetBombDir();
+}
+
+// The picture is the carrying piece kind's gift sprite for the direction.
+void DynamicMatchBombObject::SetData(const DynamicMatchBombObjectData* data) {
+    OData = data;
+    const auto* piece = dynamic_cast<const MatchObject*>(Parent());
+    if (OData && piece && piece->OData) {
+        switch (OData->bombType) {
+        case BombDir::Vertical:
+            image = piece->OData->VerticalGift;
+            break;
+        case BombDir::Horizontal:
+            image = piece->OData->HorizontalGift;
+            break;
+        case BombDir::Radial:
+            image = piece->OData->CrossGift;
+            break;
+        }
+    }
+    SetToFront(false);
+}
+
+void DynamicMatchBombObject::SetToFront(bool set) {
+    ApplyOrder(set, SortingOrder::DynamicMatchBomb, SortingOrder::DynamicMatchBombToFront);
+}
