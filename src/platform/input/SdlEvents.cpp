@@ -6,7 +6,7 @@
 #include <SDL.h>
 
 void PumpSdlEvents(Input& input, const Camera& camera) {
-    if (!SDL_WasInit(SDL_INIT_VIDEO)) return;
+    if (!SDL_WasInit(SDL_INIT_EVENTS)) return;
     // With a logical size set, SDL already reports mouse positions in logical pixels (touches
     // arrive as the mouse too); the queue takes window pixels.
     const auto screen = [&](int x, int y) {

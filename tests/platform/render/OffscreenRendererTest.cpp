@@ -1,0 +1,247 @@
+#include "platform/render/OffscreenRenderer.h"
+
+#include "platform/Log.h"
+#include "platform/SceneManager.h"
+#include "platform/Sprite.h"
+#include "platform/TempDir.h"
+#include "platform/render/AssetRoot.h"
+#include "platform/render/Camera.h"
+#include "platform/ui/Canvas.h"
+#include "platform/ui/Label.h"
+#include "platform/ui/Panel.h"
+#include "platform/ui/ScrollList.h"
+
+#include <fstream>
+#include <gtest/gtest.h>
+
+namespace {
+using Rgba = OffscreenRenderer::Rgba;
+
+// A throw-away asset root with a few pictures made for the checks.
+class OffscreenTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        Log::SetQuiet(true);
+        previousRoot = AssetRoot();
+        root = dir.path;
+        std::filesystem::create_directories(root / "assets/art");
+        Write("art/white.svg", R"(<svg xmlns="http://www.w3.org/2000/svg" width="64" height="64">)"
+                               R"(<rect width="64" height="64" fill="#ffffff"/></svg>)");
+        Write("art/dot.svg", R"(<svg xmlns="http://www.w3.org/2000/svg" width="64" height="64">)"
+                             R"(<circle cx="32" cy="32" r="16" fill="#00ff00"/></svg>)");
+        Write("art/half.svg", R"(<svg xmlns="http://www.w3.org/2000/svg" width="64" height="64">)"
+                              R"(<rect width="64" height="64" fill="#ffffff" fill-opacity="0.5"/></svg>)");
+        SetAssetRoot(root);
+        SceneManager::Get().Clear();
+    }
+    void TearDown() override {
+        SceneManager::Get().Clear();
+        SetAssetRoot(previousRoot);
+        Log::SetQuiet(false);
+    }
+    void Write(const std::string& relative, const std::string& text) {
+        std::ofstream(root / "assets" / relative) << text;
+    }
+    std::shared_ptr<Sprite> AddSprite(std::string image, Vec3 at, int order, Color color,
+                                      Node* parent = nullptr) {
+        auto s = Node::Create<Sprite>(parent ? parent : &SceneManager::Get().Root(), "S", std::move(image));
+        s->localPosition = at;
+        s->sortingOrder = order;
+        s->color = color;
+        return s;
+    }
+    // A pixel of the world point, the camera at the origin with 10 units over 960 pixels.
+    Rgba WorldPixel(Vec2 world) const {
+        const Vec2 p = camera.WorldToScreen({world.x, world.y, 0});
+        return renderer.PixelAt(static_cast<int>(p.x), static_cast<int>(p.y));
+    }
+    void Draw() { renderer.DrawFrame(camera); }
+
+    TempDir dir;
+    std::filesystem::path previousRoot;
+    std::filesystem::path root;
+    OffscreenRenderer renderer;
+    Camera camera;
+};
+
+bool Near(Rgba a, Rgba b, int tolerance = 3) {
+    return std::abs(a.r - b.r) <= tolerance && std::abs(a.g - b.g) <= tolerance &&
+           std::abs(a.b - b.b) <= tolerance;
+}
+
+std::string Show(Rgba c) {
+    return "(" + std::to_string(c.r) + "," + std::to_string(c.g) + "," + std::to_string(c.b) + ")";
+}
+
+TEST_F(OffscreenTest, HigherSortingOrderDrawsInFrontWhateverTheTreeOrder) {
+    camera.backgroundColor = {0, 0, 0, 1};
+    // The front sprite comes first in the tree: only the sorting order puts it on top.
+    AddSprite("art/white.svg", {0.5f, 0, 0}, 5, {0, 0, 1, 1});
+    AddSprite("art/white.svg", {0, 0, 0}, 0, {1, 0, 0, 1});
+    Draw();
+    EXPECT_TRUE(Near(WorldPixel({0.25f, 0}), {0, 0, 255, 255})) << Show(WorldPixel({0.25f, 0}));
+    EXPECT_TRUE(Near(WorldPixel({-0.3f, 0}), {255, 0, 0, 255}));
+    EXPECT_TRUE(Near(WorldPixel({0.8f, 0}), {0, 0, 255, 255}));
+    EXPECT_TRUE(Near(WorldPixel({2, 2}), {0, 0, 0, 255}));
+}
+
+TEST_F(OffscreenTest, EqualSortingOrderKeepsTreeOrder) {
+    AddSprite("art/white.svg", {0, 0, 0}, 3, {1, 0, 0, 1});
+    AddSprite("art/white.svg", {0.5f, 0, 0}, 3, {0, 1, 0, 1});
+    Draw();
+    EXPECT_TRUE(Near(WorldPixel({0.25f, 0}), {0, 255, 0, 255})) << Show(WorldPixel({0.25f, 0}));
+}
+
+TEST_F(OffscreenTest, TranslucentFrontSpriteBlendsWithTheOneBehind) {
+    AddSprite("art/white.svg", {0, 0, 0}, 0, {1, 0, 0, 1});
+    AddSprite("art/white.svg", {0.5f, 0, 0}, 1, {0, 0, 1, 0.5f});
+    Draw();
+    const Rgba mixed = WorldPixel({0.25f, 0});
+    EXPECT_TRUE(Near(mixed, {128, 0, 128, 255}, 4)) << Show(mixed);
+}
+
+TEST_F(OffscreenTest, NodeScaleAndRotationApplyToSprites) {
+    camera.backgroundColor = {0, 0, 0, 1};
+    auto parent = Node::Create<Node>(&SceneManager::Get().Root(), "Parent");
+    parent->localScale = {3, 1, 1};
+    parent->localPosition = {0, 2, 0};
+    auto wide = AddSprite("art/white.svg", {}, 0, {1, 1, 1, 1}, parent.get());
+    wide->size = {1, 0.2f};
+    auto upright = AddSprite("art/white.svg", {0, -2, 0}, 0, {1, 1, 1, 1});
+    upright->size = {2, 0.2f};
+    upright->localRotation = 90;
+    Draw();
+    EXPECT_TRUE(Near(WorldPixel({1.3f, 2}), {255, 255, 255, 255})) << "parent scale stretches the child";
+    EXPECT_TRUE(Near(WorldPixel({1.7f, 2}), {0, 0, 0, 255}));
+    EXPECT_TRUE(Near(WorldPixel({0, -2.8f}), {255, 255, 255, 255})) << "the bar is turned upright";
+    EXPECT_TRUE(Near(WorldPixel({0.6f, -2}), {0, 0, 0, 255}));
+}
+
+TEST_F(OffscreenTest, InactiveAndInvisibleSpritesAreNotDrawn) {
+    camera.backgroundColor = {0, 0, 0, 1};
+    auto hidden = AddSprite("art/white.svg", {-1, 0, 0}, 0, {1, 1, 1, 1});
+    hidden->visible = false;
+    auto parent = Node::Create<Node>(&SceneManager::Get().Root(), "Off");
+    parent->SetActive(false);
+    AddSprite("art/white.svg", {1, 0, 0}, 0, {1, 1, 1, 1}, parent.get());
+    Draw();
+    EXPECT_TRUE(Near(WorldPixel({-1, 0}), {0, 0, 0, 255}));
+    EXPECT_TRUE(Near(WorldPixel({1, 0}), {0, 0, 0, 255}));
+}
+
+TEST_F(OffscreenTest, SvgIsRasterisedWithItsTransparency) {
+    camera.backgroundColor = {0, 0, 0, 1};
+    auto s = AddSprite("art/dot.svg", {}, 0, {1, 1, 1, 1});
+    s->size = {2, 2};
+    Draw();
+    EXPECT_TRUE(Near(WorldPixel({0, 0}), {0, 255, 0, 255})) << Show(WorldPixel({0, 0}));
+    // The circle covers half the picture's width; its corners stay transparent.
+    EXPECT_TRUE(Near(WorldPixel({0.9f, 0.9f}), {0, 0, 0, 255})) << Show(WorldPixel({0.9f, 0.9f}));
+    Draw();
+    EXPECT_EQ(renderer.CachedTextureCount(), 1u) << "one rasterisation per picture and size";
+}
+
+TEST_F(OffscreenTest, HalfTransparentSvgBlendsByItsOwnAlpha) {
+    camera.backgroundColor = {0, 0, 0, 1};
+    AddSprite("art/half.svg", {}, 0, {1, 1, 1, 1});
+    AddSprite("art/half.svg", {2, 0, 0}, 0, {1, 0, 0, 1});
+    Draw();
+    EXPECT_TRUE(Near(WorldPixel({0, 0}), {128, 128, 128, 255}, 4)) << Show(WorldPixel({0, 0}));
+    EXPECT_TRUE(Near(WorldPixel({2, 0}), {128, 0, 0, 255}, 4)) << "tinted: " << Show(WorldPixel({2, 0}));
+}
+
+TEST_F(OffscreenTest, ScaledSpriteRasterisesAgainAtItsNewSize) {
+    auto s = AddSprite("art/dot.svg", {}, 0, {1, 1, 1, 1});
+    Draw();
+    s->localScale = {4, 4, 1};
+    Draw();
+    EXPECT_EQ(renderer.CachedTextureCount(), 2u);
+    s->localScale = {4.01f, 4.01f, 1}; // within the same size step
+    Draw();
+    EXPECT_EQ(renderer.CachedTextureCount(), 2u);
+}
+
+TEST_F(OffscreenTest, MissingImageDrawsMagentaAndLogsOnce) {
+    int errors = 0;
+    auto old = Log::SetSink([&](bool isError, std::string_view line) {
+        if (isError && line.find("art/none.svg") != std::string_view::npos) ++errors;
+    });
+    AddSprite("art/none.svg", {}, 0, {1, 1, 1, 1});
+    AddSprite("art/none.png", {2, 0, 0}, 0, {1, 1, 1, 1});
+    for (int i = 0; i < 3; ++i)
+        Draw();
+    Log::SetSink(old);
+    EXPECT_TRUE(Near(WorldPixel({0, 0}), {255, 0, 255, 255})) << Show(WorldPixel({0, 0}));
+    EXPECT_TRUE(Near(WorldPixel({2, 0}), {255, 0, 255, 255}));
+    EXPECT_EQ(errors, 1);
+}
+
+TEST_F(OffscreenTest, SavedScreenshotLoadsBackAsPngPicture) {
+    camera.backgroundColor = {0.2f, 0.6f, 0.8f, 1};
+    Draw();
+    ASSERT_TRUE(renderer.SavePng(root / "assets/art/shot.png"));
+    SceneManager::Get().Clear();
+    camera.backgroundColor = {0, 0, 0, 1};
+    auto s = AddSprite("art/shot.png", {}, 0, {1, 1, 1, 1});
+    s->size = {2, 2};
+    Draw();
+    EXPECT_TRUE(Near(WorldPixel({0, 0}), {51, 153, 204, 255})) << Show(WorldPixel({0, 0}));
+    EXPECT_TRUE(Near(WorldPixel({2, 2}), {0, 0, 0, 255}));
+}
+
+TEST_F(OffscreenTest, CyrillicTextRendersVisiblePixels) {
+    camera.backgroundColor = {0, 0, 0, 1};
+    auto canvas = Node::Create<Canvas>(&SceneManager::Get().Root());
+    auto label = Node::Create<Label>(canvas.get(), "L", Rect{20, 400, 500, 80}, "Привет, мир");
+    label->fontSize = 40;
+    const Vec2 size = renderer.MeasureText(label->text, label->Style(), 0);
+    EXPECT_GT(size.x, 150);
+    EXPECT_GT(size.y, 30);
+    Draw();
+    int lit = 0;
+    for (int y = 400; y < 480; ++y)
+        for (int x = 20; x < 520; ++x)
+            if (renderer.PixelAt(x, y).r > 128) ++lit;
+    EXPECT_GT(lit, 300);
+    // Wrapping in a narrow box makes the text taller.
+    TextStyle wrapped = label->Style();
+    wrapped.wrap = true;
+    EXPECT_GT(renderer.MeasureText(label->text, wrapped, 120).y, size.y * 1.5f);
+}
+
+TEST_F(OffscreenTest, LetterboxedSurfaceKeepsBlackBars) {
+    OffscreenRenderer wide(1080, 960); // twice as wide as the portrait screen fits
+    camera.SetWindowSize(wide.OutputSize());
+    camera.backgroundColor = {1, 1, 1, 1};
+    wide.DrawFrame(camera);
+    EXPECT_TRUE(Near(wide.PixelAt(100, 480), {0, 0, 0, 255}));
+    EXPECT_TRUE(Near(wide.PixelAt(540, 480), {255, 255, 255, 255}));
+    EXPECT_TRUE(Near(wide.PixelAt(1000, 480), {0, 0, 0, 255}));
+}
+
+TEST_F(OffscreenTest, ScrollListClipsItsItems) {
+    camera.backgroundColor = {0, 0, 0, 1};
+    auto canvas = Node::Create<Canvas>(&SceneManager::Get().Root());
+    auto list = Node::Create<ScrollList>(canvas.get(), "List", Rect{100, 100, 200, 200});
+    for (int i = 0; i < 5; ++i)
+        Node::Create<Panel>(&list->Content(), "Item", Rect{0, 0, 0, 100}, Color{1, 0, 0, 1});
+    list->Arrange();
+    list->SetScroll(50);
+    Draw();
+    EXPECT_TRUE(Near(renderer.PixelAt(200, 110), {255, 0, 0, 255}));
+    EXPECT_TRUE(Near(renderer.PixelAt(200, 290), {255, 0, 0, 255}));
+    EXPECT_TRUE(Near(renderer.PixelAt(200, 90), {0, 0, 0, 255})) << "scrolled-out item above the list";
+    EXPECT_TRUE(Near(renderer.PixelAt(200, 320), {0, 0, 0, 255})) << "items below the list";
+}
+
+TEST_F(OffscreenTest, HigherCanvasDrawsOverLowerOneAndOverTheWorld) {
+    AddSprite("art/white.svg", {}, 1000, {0, 1, 0, 1});
+    auto popup = Node::Create<Canvas>(&SceneManager::Get().Root(), "Popup", 10);
+    auto hud = Node::Create<Canvas>(&SceneManager::Get().Root(), "Hud", 0);
+    Node::Create<Panel>(popup.get(), "P", Rect{250, 460, 40, 40}, Color{0, 0, 1, 1});
+    Node::Create<Panel>(hud.get(), "H", Rect{200, 400, 140, 160}, Color{1, 0, 0, 1});
+    Draw();
+    EXPECT_TRUE(Near(renderer.PixelAt(270, 480), {0, 0, 255, 255}));
+    EXPECT_TRUE(Near(renderer.PixelAt(230, 480), {255, 0, 0, 255}));
+}
+} // namespace
