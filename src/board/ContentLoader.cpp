@@ -281,12 +281,11 @@ bool ReadBooster(Checker& c, const Json& obj, const std::string& path, int id, B
 // A family list; `capacity` is how many ids fit before the next family's range.
 template <typename T, typename F>
 bool ReadFamily(Checker& c, const Json& root, std::string_view key, int firstId, size_t capacity,
-                size_t minCount, std::vector<T>& out, F readOne) {
+                bool needsOne, std::vector<T>& out, F readOne) {
     const Json* list = c.List(root, "", key, true);
     if (!list) return false;
     const std::string path(key);
-    if (list->size() < minCount)
-        return c.Fail(path, "needs at least " + std::to_string(minCount) + " entries");
+    if (list->empty() && needsOne) return c.Fail(path, "must list at least one kind");
     if (list->size() > capacity)
         return c.Fail(path, std::to_string(list->size()) + " entries, but only " + std::to_string(capacity) +
                                 " ids fit in this family's range");
@@ -318,16 +317,16 @@ bool ReadCatalogueInto(Checker& c, const Json& root, BoardObjectsSet& set) {
 
     using S = BoardObjectsSet;
     const bool families =
-        ReadFamily(c, root, "blockedObjects", S::FirstBlockedID, S::FirstMatchID - S::FirstBlockedID, 0,
+        ReadFamily(c, root, "blockedObjects", S::FirstBlockedID, S::FirstMatchID - S::FirstBlockedID, false,
                    set.blockedObjects, ReadBlocked) &&
-        ReadFamily(c, root, "matchObjects", S::FirstMatchID, S::FirstOverlayID - S::FirstMatchID, 1,
+        ReadFamily(c, root, "matchObjects", S::FirstMatchID, S::FirstOverlayID - S::FirstMatchID, true,
                    set.matchObjects, ReadMatch) &&
-        ReadFamily(c, root, "overlayObjects", S::FirstOverlayID, S::FirstUnderlayID - S::FirstOverlayID, 0,
-                   set.overlayObjects, ReadOverlay) &&
-        ReadFamily(c, root, "underlayObjects", S::FirstUnderlayID, S::FirstBoosterID - S::FirstUnderlayID, 0,
-                   set.underlayObjects, ReadUnderlay) &&
+        ReadFamily(c, root, "overlayObjects", S::FirstOverlayID, S::FirstUnderlayID - S::FirstOverlayID,
+                   false, set.overlayObjects, ReadOverlay) &&
+        ReadFamily(c, root, "underlayObjects", S::FirstUnderlayID, S::FirstBoosterID - S::FirstUnderlayID,
+                   false, set.underlayObjects, ReadUnderlay) &&
         ReadFamily(c, root, "boosterObjects", S::FirstBoosterID,
-                   S::StaticMatchBombFirstID - S::FirstBoosterID, 0, set.boosterObjects, ReadBooster);
+                   S::StaticMatchBombFirstID - S::FirstBoosterID, false, set.boosterObjects, ReadBooster);
     if (!families) return false;
 
     const bool bombs = ReadBomb(c, root, "staticMatchBombObjectVertical", S::StaticMatchBombFirstID,

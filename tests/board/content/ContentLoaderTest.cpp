@@ -162,7 +162,7 @@ TEST_F(ContentLoaderTest, CatalogueFaultsNameTheField) {
         {"bomb id", [](Json& j) { j["dynamicClickBombObjectHorizontal"]["id"] = 400020; },
          "dynamicClickBombObjectHorizontal.id: 400020 does not match its list position, which gives 400021"},
         {"no pieces", [](Json& j) { j["matchObjects"] = Json::array(); },
-         "matchObjects: needs at least 1 entries"},
+         "matchObjects: must list at least one kind"},
         {"flag type", [](Json& j) { j["overlayObjects"][0]["blockMatch"] = 1; },
          "overlayObjects[0].blockMatch: must be true or false"},
         {"misspelt flag", [](Json& j) { j["fallingObject"]["canUseAsTaget"] = true; },
