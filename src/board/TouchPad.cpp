@@ -1,6 +1,7 @@
 #include "board/TouchPad.h"
 
 #include "board/TouchManager.h"
+#include "platform/input/Input.h"
 
 #include <algorithm>
 #include <cmath>
@@ -16,7 +17,18 @@ void TouchPad::awake() {
     if (!RegisterInstance(this)) Destroy();
 }
 
+void TouchPad::ListenTo(Input& input) {
+    inputConnections.clear();
+    inputConnections.push_back(
+        input.PointerDownEvent.Subscribe([this](const PointerEventArgs& e) { PointerDown(e.screenPosition); }));
+    inputConnections.push_back(
+        input.PointerDragEvent.Subscribe([this](const PointerEventArgs& e) { PointerMove(e.screenPosition); }));
+    inputConnections.push_back(
+        input.PointerUpEvent.Subscribe([this](const PointerEventArgs& e) { PointerUp(e.screenPosition); }));
+}
+
 void TouchPad::onDestroy() {
+    inputConnections.clear();
     tpea.hits.clear();
     UnregisterInstance();
 }

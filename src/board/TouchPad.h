@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/Event.h"
 #include "platform/Node.h"
 #include "platform/SingleInstance.h"
 #include "platform/Vec.h"
@@ -8,6 +9,7 @@
 #include <vector>
 
 class ICustomMessageTarget;
+class Input;
 
 // The state of the pointer, updated from every pointer event.
 struct TouchPadEventArgs {
@@ -56,6 +58,9 @@ class TouchPad : public Node, public SingleInstance<TouchPad> {
     void PointerMove(Vec2 screenPos);
     void PointerUp(Vec2 screenPos);
 
+    // Takes the world pointer events of the engine's input (presses the UI did not take).
+    void ListenTo(Input& input);
+
     // Switched off, the bridge forgets the pointer it held and ignores input.
     void SetTouchActivity(bool activity);
     [[nodiscard]] bool TouchActivity() const { return activity; }
@@ -75,6 +80,7 @@ class TouchPad : public Node, public SingleInstance<TouchPad> {
     [[nodiscard]] std::vector<ICustomMessageTarget*> Collect() const;
     void EndTouch();
 
+    std::vector<Connection> inputConnections;
     bool activity = true;
     bool touched = false;
     bool dragging = false;

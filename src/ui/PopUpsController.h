@@ -24,6 +24,9 @@ class PopUpsController : public Panel {
 
     void update() override;
 
+    // The window's box, where its content goes.
+    [[nodiscard]] Panel& Box() const { return *box; }
+
     std::string description;
     bool IsVisible = false;
     float fadeTime = 0.2f;
@@ -32,6 +35,7 @@ class PopUpsController : public Panel {
 
   private:
     enum class Phase { Idle, Opening, Open, Closing, Closed };
+    Panel* box = nullptr;
     Phase phase = Phase::Idle;
     float phaseTime = 0;
 };

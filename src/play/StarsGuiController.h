@@ -1,0 +1,41 @@
+#pragma once
+
+#include "platform/Event.h"
+#include "platform/Node.h"
+
+#include <array>
+#include <string>
+#include <vector>
+
+class Image;
+
+// The stars panel of a contract play: keeps the player's star count at the contract's stars as
+// moves are made, shows them, and shows the share of the move budget still left as a strip. Does
+// nothing without a contract.
+class StarsGuiController : public Node {
+  public:
+    StarsGuiController() : Node("StarsGuiController") {}
+    ~StarsGuiController() override;
+
+    void start() override;
+    void onDestroy() override;
+
+    // 1 − completed / (2 × budget + 1), clamped to 0 … 1; 0 for a budget of 0.
+    [[nodiscard]] static float MovesFill(int completeMoves, int moveBudget);
+    void RefreshMoves(int completeMoves);
+    void RefreshStars(int count);
+
+    std::array<Image*, 3> starImages{};
+    std::string fullStar = "art/ui/star_full.svg";
+    std::string emptyStar = "art/ui/star_empty.svg";
+    Image* movesStrip = nullptr;
+    // Played whenever the star count drops to 2 or less.
+    Action SoundPlayGetStar;
+
+    int moveBudget = 0;
+    float movesFill = 1;
+    int shownStars = 0;
+
+  private:
+    std::vector<Connection> connections;
+};

@@ -1,0 +1,83 @@
+#pragma once
+
+#include "platform/Event.h"
+#include "platform/Node.h"
+#include "platform/SingleInstance.h"
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+class Canvas;
+class PopUpsController;
+class TweenSeq;
+
+// The GUI manager: opens the game's popup windows on its own canvas above everything else, keeps
+// the list of open popups, and holds the two shared queues of deferred steps: the end-of-match
+// queue (played when the victory window closes, before the map loads) and the map-start queue.
+// It lives across scenes (under the persistent root); open windows go with their scene.
+class MatchGUIController : public Node, public SingleInstance<MatchGUIController> {
+  public:
+    using WindowFactory = std::function<std::shared_ptr<PopUpsController>()>;
+    using WindowCallback = std::function<void(PopUpsController&)>;
+    using Step = std::function<void(Action continuation)>;
+
+    MatchGUIController() : Node("MatchGUIController") {}
+    ~MatchGUIController() override;
+
+    void awake() override;
+    void onDestroy() override;
+
+    // Creates the window, shows it and wires its open and close: on open it joins PopupsList and
+    // openCallBack runs; on close it leaves the list, is destroyed, then closeCallBack runs.
+    // None for an absent factory.
+    std::shared_ptr<PopUpsController> ShowPopUp(const WindowFactory& factory, WindowCallback openCallBack,
+                                                WindowCallback closeCallBack);
+    [[nodiscard]] bool HasNoPopUp() const;
+    [[nodiscard]] const std::vector<std::weak_ptr<PopUpsController>>& PopupsList() const { return popups; }
+
+    // The windows of the match scene.
+    void ShowMission(Action closeCallback);
+    // Waits 400 ms, then opens the victory window.
+    void ShowWin(Action closeCallback);
+    void ShowToolRepair();
+    // The failed-level window, once: Replay starts the level again at once, Map goes to the map.
+    void ShowLoose();
+    // Opens the tutorial window only when a tutorial manager exists and agrees to show the key.
+    void ShowTutorial(std::string_view key);
+    // A notice that closes itself after showTime seconds, then calls completeCallBack.
+    void ShowMessage(std::string_view caption, std::string_view message, float showTime,
+                     Action completeCallBack);
+
+    // The deferred queues.
+    void AddMapStartAction(Step step);
+    void AddMatchMapEndAction(Step step);
+    void PlayMapStartActions();
+    void PlayMatchMapEndActions();
+
+    // The window templates; empty ones fall back to the plain built-in windows.
+    WindowFactory missionTemplate;
+    WindowFactory winTemplate;
+    WindowFactory toolRepairTemplate;
+    WindowFactory looseTemplate;
+    WindowFactory tutorialTemplate;
+
+    // The tutorial manager's consent for a key; absent means no tutorial manager.
+    static inline std::function<bool(std::string_view key)> TutorialAgrees;
+
+    // Shared across scenes; detached when played so that steps added later form a new queue.
+    static inline std::shared_ptr<TweenSeq> mapStartActions;
+    static inline std::shared_ptr<TweenSeq> matchMapEndActions;
+
+  private:
+    [[nodiscard]] Node& WindowParent();
+    [[nodiscard]] bool IsOpen(std::string_view windowName) const;
+    void Prune();
+
+    std::vector<std::weak_ptr<PopUpsController>> popups;
+    std::weak_ptr<Canvas> canvas;
+    std::vector<std::shared_ptr<TweenSeq>> running;
+    Connection sceneUnloading;
+};

@@ -1,0 +1,120 @@
+#include "ui/MatchHeader.h"
+
+#include "board/BoardObjectsSet.h"
+#include "platform/Time.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/Label.h"
+#include "play/MatchBoard.h"
+#include "play/PlayLinks.h"
+#include "play/StarsGuiController.h"
+#include "ui/MatchGUIController.h"
+
+#include <cmath>
+
+namespace {
+template <typename T, typename... A> T* Add(Node& parent, A&&... args) {
+    auto n = std::make_shared<T>(std::forward<A>(args)...);
+    parent.AddChild(n);
+    n->RunAwake();
+    return n.get();
+}
+} // namespace
+
+MatchHeader::MatchHeader() : Panel("MatchHeader", {10, 10, 520, 170}, {0.1f, 0.13f, 0.17f, 0.85f}) {
+    cornerRadius = 20;
+    borderWidth = 2;
+    borderColor = {0.95f, 0.78f, 0.3f, 1};
+}
+
+MatchHeader::~MatchHeader() = default;
+
+void MatchHeader::awake() {
+    limitLabel = Add<Label>(*this, "Limit", Rect{14, 10, 150, 70}, "");
+    limitLabel->fontSize = 30;
+    limitLabel->bold = true;
+    starsLabel = Add<Label>(*this, "Stars", Rect{14, 82, 150, 40}, "");
+    starsLabel->fontSize = 30;
+    starsLabel->color = {1, 0.84f, 0.2f, 1};
+    pauseButton = Add<Button>(*this, "PauseButton", Rect{420, 18, 88, 56}, "II");
+    pauseButton->color = {0.3f, 0.34f, 0.4f, 1};
+    connections.push_back(pauseButton->ClickEvent.Subscribe([this] {
+        if (auto* board = MatchBoard::Instance()) board->Pause();
+        pauseButton->SetText(Time::timeScale() == 0 ? ">" : "II");
+    }));
+    stars = Add<StarsGuiController>(*this);
+    if (auto* board = MatchBoard::Instance())
+        ready = board->PlayReadyEvent.Subscribe([this, board] { Bind(*board); });
+}
+
+void MatchHeader::onDestroy() {
+    connections.clear();
+    ready.Reset();
+}
+
+void MatchHeader::update() {
+    if (stars && PlayLinks::CurrentContract) {
+        std::string s;
+        for (int i = 1; i <= 3; ++i)
+            s += i <= stars->shownStars ? "\u2605" : "\u2606";
+        starsLabel->text = s;
+    }
+}
+
+void MatchHeader::ShowMoves(int moves) {
+    limitLabel->text = "Moves\n" + std::to_string(moves);
+}
+
+void MatchHeader::ShowTime(float seconds) {
+    const int s = static_cast<int>(seconds);
+    limitLabel->text =
+        "Time\n" + std::to_string(s / 60) + ":" + (s % 60 < 10 ? "0" : "") + std::to_string(s % 60);
+}
+
+void MatchHeader::Bind(MatchBoard& board) {
+    ready.Reset();
+    auto* w = board.WinContr.get();
+    if (!w) return;
+    limitLabel->wrap = true;
+    if (w->IsTimeLevel) {
+        ShowTime(static_cast<float>(w->timeCostrain));
+        connections.push_back(w->TimerTickEvent.Subscribe([this](float s) { ShowTime(s); }));
+    } else {
+        ShowMoves(w->MovesRest);
+        connections.push_back(w->ChangeMovesEvent.Subscribe([this](int m) { ShowMoves(m); }));
+    }
+    // The game binds no reaction to a loss of its own; a player expects to be told.
+    connections.push_back(w->LevelLooseEvent.Subscribe([] {
+        if (auto* gui = MatchGUIController::Instance()) gui->ShowLoose();
+    }));
+    connections.push_back(
+        board.MenuActivityEvent.Subscribe([this](bool on) { pauseButton->interactable = on; }));
+
+    const BoardObjectsSet* set = board.MatchSet();
+    float x = 175;
+    for (const auto& t : board.Targets) {
+        if (t->NeedCount <= 0) continue;
+        auto* root = Add<UiElement>(*this, "Target", Rect{x, 14, 60, 140});
+        root->raycastTarget = false;
+        auto* icon = Add<Image>(*root, "Icon", Rect{4, 0, 52, 52}, set ? t->GetImage(*set) : std::string{});
+        icon->raycastTarget = false;
+        auto* count = Add<Label>(*root, "Count", Rect{-10, 56, 80, 36}, "");
+        count->fontSize = 24;
+        count->bold = true;
+        auto fill = [count](TargetData& d) {
+            const int left = std::max(0, d.NeedCount - d.CurrCount);
+            count->text = left == 0 ? "\u2714" : "x" + std::to_string(left);
+        };
+        fill(*t);
+        connections.push_back(t->ChangeCountEvent.Subscribe(fill));
+        counters.push_back({t->ID, count, root});
+        x += 62;
+        if (x > 400) break;
+    }
+}
+
+Vec2 MatchHeader::CounterCanvasPosition(int id) const {
+    for (const auto& c : counters)
+        if (c.id == id) return c.root->CanvasRect().Center() - Vec2{0, 40};
+    return CanvasRect().Center();
+}

@@ -1,0 +1,180 @@
+#include "ui/MatchScene.h"
+
+#include "board/ContentLoader.h"
+#include "board/GameConstructSet.h"
+#include "board/SpawnController.h"
+#include "board/TouchManager.h"
+#include "board/TouchPad.h"
+#include "platform/Engine.h"
+#include "platform/Log.h"
+#include "platform/SceneManager.h"
+#include "platform/Sprite.h"
+#include "platform/input/Input.h"
+#include "platform/render/AssetRoot.h"
+#include "platform/render/Renderer.h"
+#include "platform/ui/Canvas.h"
+#include "platform/ui/Label.h"
+#include "play/BoardFlyer.h"
+#include "play/BoardSettings.h"
+#include "play/MatchBoard.h"
+#include "play/PlayLinks.h"
+#include "player/MatchPlayer.h"
+#include "ui/MatchGUIController.h"
+#include "ui/MatchHeader.h"
+
+#include <algorithm>
+
+namespace {
+struct Loaded {
+    std::shared_ptr<const GameConstructSet> content;
+    std::optional<BoardSettings> settings;
+};
+Loaded& State() {
+    static Loaded loaded;
+    return loaded;
+}
+
+// A label on the HUD that follows a flyer of the board across the screen.
+class FlyerLabel : public Label {
+  public:
+    FlyerLabel(std::weak_ptr<Node> flyer, std::string text)
+        : Label("FlyerLabel", {0, 0, 90, 34}, std::move(text)), flyer(std::move(flyer)) {
+        fontSize = 26;
+        bold = true;
+        color = {1, 0.95f, 0.6f, 1};
+        raycastTarget = false;
+    }
+    void lateUpdate() override {
+        auto f = LockAlive(flyer);
+        auto* engine = Engine::Instance();
+        if (!f || !engine) {
+            Destroy();
+            return;
+        }
+        const Vec2 at = engine->GetCamera().WorldToCanvas(f->GetPosition());
+        localPosition = {at.x - size.x * 0.5f, at.y + 20, 0};
+        alpha = std::clamp(f->localScale.x, 0.0f, 1.0f);
+    }
+
+  private:
+    std::weak_ptr<Node> flyer;
+};
+
+Vec3 CanvasToWorld(Vec2 canvas) {
+    auto* engine = Engine::Instance();
+    if (!engine) return {canvas.x / 96.0f - 2.8f, 5 - canvas.y / 96.0f, 0};
+    const Vec2 w = engine->GetCamera().CanvasToWorld(canvas);
+    return {w.x, w.y, 0};
+}
+} // namespace
+
+std::shared_ptr<const GameConstructSet> MatchScene::Content() {
+    return State().content;
+}
+
+const BoardSettings& MatchScene::Settings() {
+    static const BoardSettings defaults;
+    return State().settings ? *State().settings : defaults;
+}
+
+void MatchScene::SetContent(std::shared_ptr<const GameConstructSet> content) {
+    State().content = std::move(content);
+}
+
+void MatchScene::SetSettings(const BoardSettings& settings) {
+    State().settings = settings;
+}
+
+bool MatchScene::EnsureServices(std::string& error) {
+    auto& s = State();
+    if (!s.content) {
+        auto loaded = ContentLoader::Load(AssetRoot());
+        if (!loaded) {
+            error = loaded.error;
+            return false;
+        }
+        s.content = loaded.content;
+    }
+    if (!s.settings) {
+        auto settings = BoardSettings::Load(ContentPath("board_settings.json"), error);
+        if (!settings) return false;
+        s.settings = *settings;
+    }
+    auto& persistent = SceneManager::Get().Persistent();
+    if (!MatchPlayer::Instance()) {
+        ProfileSettings profile;
+        std::string profileError;
+        if (auto loaded = ProfileSettings::Load(ContentPath("profile_settings.json"), profileError))
+            profile = *loaded;
+        else
+            Log::Error(profileError);
+        PlayerGameSet set;
+        set.set = s.content.get();
+        Node::Create<MatchPlayer>(&persistent, profile, set);
+    }
+    if (!MatchGUIController::Instance()) Node::Create<MatchGUIController>(&persistent);
+    return true;
+}
+
+void MatchScene::Build(Node& sceneRoot) {
+    std::string error;
+    if (!EnsureServices(error)) {
+        Log::Error(error);
+        return;
+    }
+    auto content = Content();
+    const LevelConstructSet* level = content->GetLevelConstructSet(MatchPlayer::CurrentLevel);
+    auto root = Node::Create<Node>(&sceneRoot, "MatchScene");
+
+    // The supply of pieces first: it starts before the board's first fill.
+    auto spawn = Node::Create<SpawnController>(root.get());
+    spawn->goSet = content->GOSet();
+    spawn->levelMission = level && level->levelMission ? level->levelMission.get() : nullptr;
+    if (auto contract = PlayLinks::CurrentContract)
+        spawn->currentContract = StackContract{contract->Id(), level, &contract->Elements()};
+
+    Node::Create<TouchManager>(root.get());
+    auto pad = Node::Create<TouchPad>(root.get());
+    if (auto* engine = Engine::Instance()) {
+        pad->ListenTo(engine->GetInput());
+        pad->ScreenToWorld = [engine](Vec2 screen) { return engine->GetCamera().ScreenToWorld(screen); };
+    }
+
+    const float worldHeight = Engine::Instance() ? Engine::Instance()->GetCamera().worldHeight : 10.0f;
+    auto background = Node::Create<Sprite>(root.get(), "BackGround");
+    background->size = {worldHeight * Renderer::LogicalWidth / Renderer::LogicalHeight, worldHeight};
+    background->sortingOrder = -100;
+
+    auto board = Node::Create<MatchBoard>(root.get());
+    board->settings = Settings();
+    board->backGround = background.get();
+    board->cellSize = {CellSize, CellSize};
+    board->localPosition = {0, -1.0f, 0};
+    if (level) {
+        // Fit the level's grid into the board area below the header.
+        const float scale = level->Scale() > 0 ? level->Scale() : 1;
+        const float w = static_cast<float>(level->HorSize()) * (CellSize + level->DistX()) * scale;
+        const float h = static_cast<float>(level->VertSize()) * (CellSize + level->DistY()) * scale;
+        const float fit = std::min({1.0f, w > 0 ? BoardWidth / w : 1.0f, h > 0 ? BoardHeight / h : 1.0f});
+        board->localScale = {fit, fit, 1};
+    }
+    auto container = Node::Create<Node>(board.get(), "GridContainer");
+    board->GridContainer = container.get();
+    board->spawnerTemplate = [] { return std::make_shared<Node>("Spawner"); };
+
+    auto hud = Node::Create<Canvas>(root.get(), "Hud", 0);
+    auto header = Node::Create<MatchHeader>(hud.get());
+    auto flyTarget = Node::Create<Node>(root.get(), "FlyTarget");
+    flyTarget->SetPosition(CanvasToWorld(header->CanvasRect().Center()));
+    auto partsTarget = Node::Create<Node>(root.get(), "PartsFlyTarget");
+    partsTarget->SetPosition(CanvasToWorld({470, 150}));
+    board->flyTarget = flyTarget.get();
+    board->partsFlyTarget = partsTarget.get();
+    board->comboFlyTarget = partsTarget.get();
+
+    std::weak_ptr<Canvas> weakHud = hud;
+    BoardFlyer::ShowText = [weakHud](BoardFlyer& flyer) {
+        if (auto h = LockAlive(weakHud))
+            Node::Create<FlyerLabel>(h.get(), flyer.weak_from_this(), flyer.text);
+    };
+}

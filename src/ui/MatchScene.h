@@ -1,0 +1,32 @@
+#pragma once
+
+#include <memory>
+#include <string>
+
+class GameConstructSet;
+class Node;
+struct BoardSettings;
+
+// The match scene (scene 1): the board of the current level with its art, the header with moves
+// or time and the target counters, and the popup windows of a play.
+class MatchScene {
+  public:
+    static constexpr int Index = 1;
+
+    static void Build(Node& sceneRoot);
+
+    // The shared managers a play needs (content, profile, GUI manager), made once under the
+    // persistent root. False, with the reason in `error`, when the content is bad.
+    static bool EnsureServices(std::string& error);
+    [[nodiscard]] static std::shared_ptr<const GameConstructSet> Content();
+    [[nodiscard]] static const BoardSettings& Settings();
+    // Replaces the loaded content and settings (tests, the simulator).
+    static void SetContent(std::shared_ptr<const GameConstructSet> content);
+    static void SetSettings(const BoardSettings& settings);
+
+    // The size of one cell in the grid container's units.
+    static constexpr float CellSize = 0.5f;
+    // World units the board may take across and down.
+    static constexpr float BoardWidth = 5.3f;
+    static constexpr float BoardHeight = 6.6f;
+};
