@@ -21,7 +21,8 @@ CommandLineResult ParseCommandLine(int argc, const char* const* argv) {
                    "Folder of the saved game (sortopolis.db) and the log (sortopolis.log)");
     app.add_option("--lang", o.lang, "Language code of the texts, e.g. en or ru");
     app.add_flag("--headless", o.headless, "Run without a window, at a fixed frame time");
-    auto* frames = app.add_option("--frames", o.frames, "Quit after N frames")->check(CLI::PositiveNumber);
+    auto* frames =
+        app.add_option("--frames", o.frames, "Quit after N frames")->check(CLI::Range(1, 1000000000));
     app.add_option("--screenshot", screenshot, "Write the last frame as PNG (needs --frames)")->needs(frames);
     auto* seedOption = app.add_option("--seed", seed, "Seed of the random source (tests)");
     app.add_option("--root", root, "Folder holding assets/ and content/")->check(CLI::ExistingDirectory);

@@ -69,7 +69,9 @@ bool Engine::Init(const EngineOptions& o) {
 }
 
 void Engine::RunFrame(float dt) {
-    if (options.renderer == RendererKind::Window && !options.headless) PumpSdlEvents(*input, camera);
+    // Also headless: SDL turns SIGINT and SIGTERM into a quit event once its event queue runs
+    // (the audio starts it), and only pumping the queue lets the game end cleanly on them.
+    PumpSdlEvents(*input, camera);
     camera.SetWindowSize(renderer->OutputSize());
     input->ProcessPending();
     MainThreadQueue::Get().RunPending();

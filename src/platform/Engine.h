@@ -15,8 +15,8 @@ enum class RendererKind { Window, Offscreen, None };
 
 struct EngineOptions {
     RendererKind renderer = RendererKind::Window;
-    // Headless runs take a fixed frame time of 1/targetFrameRate seconds, never wait and read
-    // no window events: only injected input.
+    // Headless runs take a fixed frame time of 1/targetFrameRate seconds and never wait; with no
+    // window, the input is what is injected (and a quit signal).
     bool headless = false;
     bool audio = true;
     std::string audioDriver; // empty: the system's choice; "dummy": silent (headless uses it)

@@ -13,6 +13,7 @@
 #include "platform/render/NullRenderer.h"
 #include "platform/render/Renderer.h"
 
+#include <SDL.h>
 #include <gtest/gtest.h>
 
 namespace {
@@ -156,7 +157,7 @@ TEST_F(EngineTest, OffscreenRunWritesTheLastFrameAsPng) {
     EXPECT_FALSE(none.GetRenderer().SavePng(dir / "none.png")) << "nothing to read back without a picture";
 }
 
-TEST_F(EngineTest, HeadlessAudioRunsSilentlyAndShrugsOffMissingSounds) {
+TEST_F(EngineTest, HeadlessAudioRunsSilentlyAndQuitSignalsStillEndTheRun) {
     auto o = Headless();
     o.audio = true;
     Engine engine;
@@ -173,6 +174,12 @@ TEST_F(EngineTest, HeadlessAudioRunsSilentlyAndShrugsOffMissingSounds) {
     EXPECT_EQ(errors, 2) << "each missing file is reported once";
     audio.SetVolume(3);
     EXPECT_FLOAT_EQ(audio.Volume(), 1);
+    // The audio starts SDL's event queue, where a quit signal (SIGTERM) lands as a quit event:
+    // a headless run must still read it.
+    SDL_Event quit{};
+    quit.type = SDL_QUIT;
+    ASSERT_EQ(SDL_PushEvent(&quit), 1);
+    EXPECT_EQ(engine.Run(5), 1);
     engine.Shutdown();
     EXPECT_FALSE(audio.IsOpen());
 }
