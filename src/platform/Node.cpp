@@ -102,18 +102,11 @@ Vec3 Node::TransformPoint(Vec3 local) const {
 }
 
 Vec3 Node::InverseTransformPoint(Vec3 world) const {
-    std::vector<const Node*> chain;
-    for (auto* n = this; n; n = n->parent)
-        chain.push_back(n);
-    Vec3 p = world;
-    for (auto it = chain.rbegin(); it != chain.rend(); ++it) {
-        const Node* n = *it;
-        p = Rotate(p - n->localPosition, -n->localRotation);
-        p = {n->localScale.x != 0 ? p.x / n->localScale.x : 0,
-             n->localScale.y != 0 ? p.y / n->localScale.y : 0,
-             n->localScale.z != 0 ? p.z / n->localScale.z : 0};
-    }
-    return p;
+    // Undo the ancestors' transforms from the root down; recursion keeps this allocation-free.
+    Vec3 p = parent ? parent->InverseTransformPoint(world) : world;
+    p = Rotate(p - localPosition, -localRotation);
+    return {localScale.x != 0 ? p.x / localScale.x : 0, localScale.y != 0 ? p.y / localScale.y : 0,
+            localScale.z != 0 ? p.z / localScale.z : 0};
 }
 
 void Node::SetPosition(Vec3 world) {
