@@ -2,33 +2,23 @@
 
 #include "platform/Engine.h"
 #include "platform/Sprite.h"
-#include "platform/Time.h"
 #include "platform/input/Input.h"
 #include "platform/render/Renderer.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/Panel.h"
-
-#include <cmath>
-#include <numbers>
+#include "sequencing/SimpleTween.h"
 
 namespace {
-// Glides between two points and back, eased at both ends.
-class Glide : public Sprite {
-  public:
-    Glide(Vec3 from, Vec3 to, float period)
-        : Sprite("Bin", "art/ui/bin.svg"), from(from), to(to), period(period) {}
-    void update() override {
-        const float phase = std::fmod(Time::time(), period) / period;
-        const float t = 0.5f - 0.5f * std::cos(phase * 2 * std::numbers::pi_v<float>);
-        localPosition = Vec3::Lerp(from, to, t);
-    }
-
-  private:
-    Vec3 from, to;
-    float period;
-};
+// Moves the sprite to `to`, then back, for as long as it exists.
+void Glide(const std::weak_ptr<Node>& sprite, Vec3 from, Vec3 to) {
+    auto node = LockAlive(sprite);
+    if (!node) return;
+    SimpleTween::Move(node.get(), from, to, 1.5f)
+        .SetEase(EaseAnim::EaseInOutSine)
+        .AddCompleteCallBack([sprite, from, to] { Glide(sprite, to, from); });
+}
 } // namespace
 
 void PlaceholderScene::Build(Node& sceneRoot) {
@@ -40,9 +30,10 @@ void PlaceholderScene::awake() {
     background->size = {10.0f * Renderer::LogicalWidth / Renderer::LogicalHeight, 10};
     background->sortingOrder = -100;
 
-    auto bin = Node::Create<Glide>(this, Vec3{-1.6f, -0.5f, 0}, Vec3{1.6f, -0.5f, 0}, 3.0f);
+    auto bin = Node::Create<Sprite>(this, "Bin", "art/ui/bin.svg");
     bin->size = {1.6f, 1.6f};
     bin->localPosition = {-1.6f, -0.5f, 0};
+    Glide(bin, {-1.6f, -0.5f, 0}, {1.6f, -0.5f, 0});
 
     auto canvas = Node::Create<Canvas>(this, "Hud", 0);
     auto banner = Node::Create<Panel>(canvas.get(), "Banner", Rect{40, 90, 460, 150}, Color{1, 1, 1, 0.75f});
