@@ -83,10 +83,10 @@ void Engine::RunFrame(float dt) {
 
 int Engine::Run(int maxFrames) {
     using Clock = std::chrono::steady_clock;
-    const auto frameTime = std::chrono::duration<double>(1.0 / options.targetFrameRate);
     int frames = 0;
     auto last = Clock::now();
     while (!quitRequested && (maxFrames <= 0 || frames < maxFrames)) {
+        const auto frameTime = std::chrono::duration<double>(1.0 / options.targetFrameRate);
         const auto start = Clock::now();
         float dt = static_cast<float>(frameTime.count());
         // A frame held up by the system (a dragged window, a breakpoint) counts as a short one,

@@ -48,6 +48,9 @@ class Engine : public SingleInstance<Engine> {
     // or until `maxFrames` frames have run (0: no limit). Returns the frames run.
     int Run(int maxFrames = 0);
     void Quit() { quitRequested = true; }
+    // Frames per second that Run() aims at (at least 1).
+    void SetTargetFrameRate(int fps) { options.targetFrameRate = fps < 1 ? 1 : fps; }
+    [[nodiscard]] int TargetFrameRate() const { return options.targetFrameRate; }
     [[nodiscard]] bool QuitRequested() const { return quitRequested; }
     [[nodiscard]] bool Paused() const { return paused; }
     // Raises ApplicationQuitEvent, destroys the scenes and makes the store durable. Runs once;
