@@ -226,6 +226,7 @@ void GridCell::StopMove() {
     moveSequence.reset();
     SimpleTween::Cancel(this, false);
     PhysStep = false;
+    movingObject.reset();
 }
 
 void GridCell::RemoveDynamicObject() {
@@ -413,7 +414,9 @@ void GridCell::GrabDynamicObject(GridObject* object, bool fast, Action completeC
     if (!object) return Complete(completeCallBack);
     auto keep = object->shared_from_this();
     if (object->Parent() != this) {
-        if (auto* from = dynamic_cast<GridCell*>(object->Parent())) from->StopMove();
+        // A move that was bringing this object into its old cell ends here.
+        auto* from = dynamic_cast<GridCell*>(object->Parent());
+        if (from && from->movingObject.lock().get() == object) from->StopMove();
         object->SetParent(this, true);
     }
     StartMove(object, !fast, std::move(completeCallBack));
@@ -433,6 +436,7 @@ void GridCell::StartMove(GridObject* object, bool squash, Action completeCallBac
     if (!object) return Complete(completeCallBack);
     StopMove();
     PhysStep = true;
+    movingObject = object->weak_from_this();
     const Vec3 delta = GetPosition() - object->GetPosition();
     const float pitch = MatchGrid::MaxDragDistance;
     const float distK = pitch > 0 ? delta.Magnitude() / pitch : 0;
@@ -470,6 +474,7 @@ void GridCell::StartMove(GridObject* object, bool squash, Action completeCallBac
     }
     seq->Add([this, completeCallBack](Action next) {
         PhysStep = false;
+        movingObject.reset();
         Complete(completeCallBack);
         next();
     });
@@ -481,6 +486,7 @@ void GridCell::MixJump(Vec3 position, Action completeCallBack) {
     if (!object) return Complete(completeCallBack);
     StopMove();
     PhysStep = true;
+    movingObject = object->weak_from_this();
     const Vec3 from = GetPosition();
     std::weak_ptr<Node> weak = object->weak_from_this();
     SimpleTween::Value(this, 0.0f, 1.0f, 0.5f)
@@ -490,6 +496,7 @@ void GridCell::MixJump(Vec3 position, Action completeCallBack) {
         })
         .AddCompleteCallBack([this, completeCallBack] {
             PhysStep = false;
+            movingObject.reset();
             Complete(completeCallBack);
         });
 }

@@ -157,4 +157,5 @@ class GridCell : public Sprite {
 
     std::string cellImage; // the picture to show again when a disabled cell is re-enabled
     std::shared_ptr<TweenSeq> moveSequence;
+    std::weak_ptr<Node> movingObject; // what the running move brings in
 };

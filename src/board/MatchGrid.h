@@ -107,6 +107,11 @@ class MatchGrid : public Node {
     FillType fillType = FillType::Step;
     std::function<float(float)> arcCurve; // landing squash over 0 … 1; none means no squash
     std::function<void(const CellArray<GridCell>& line, bool vertical)> CreateWhirlwind;
+    // Where collected pieces fly (the parts piece to its own counter), and the curve over 0 … 1
+    // that jolts a piece caught in a blast. Without them a piece flies nowhere and is not jolted.
+    std::function<Vec3()> FlyTarget;
+    std::function<Vec3()> PartsFlyTarget;
+    std::function<float(float)> explodeCurve;
     // Pictures of the board's outline (CreateBorder), each drawn over the whole cell.
     struct BorderSprites {
         std::string top, bottom, left, right, topLeft, topRight, bottomLeft, bottomRight;

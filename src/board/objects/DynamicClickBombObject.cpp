@@ -2,6 +2,7 @@
 
 #include "board/GridCell.h"
 #include "board/SortingOrder.h"
+#include "platform/Log.h"
 
 std::shared_ptr<DynamicClickBombObject>
 DynamicClickBombObject::Create(GridCell* parent, const DynamicClickBombObjectData* oData,
@@ -11,6 +12,7 @@ DynamicClickBombObject::Create(GridCell* parent, const DynamicClickBombObjectDat
     bomb->size = parent->size;
     if (targetCollect) bomb->TargetCollectEvent.AddListener(std::move(targetCollect));
     bomb->SetData(oData);
+    bomb->StartIddle(oData, SortingOrder::DynamicMatchBombIddleAnim);
     return bomb;
 }
 
@@ -30,4 +32,17 @@ void DynamicClickBombObject::SetData(const DynamicClickBombObjectData* data) {
 
 void DynamicClickBombObject::SetToFront(bool set) {
     ApplyOrder(set, SortingOrder::DynamicMatchBomb, SortingOrder::DynamicMatchBombToFront);
+}
+
+void DynamicClickBombObject::PlayExplodeAnimation(GridCell* gCell, float delay, Action completeCallBack) {
+    if (gCell) Log::Info(gCell->ToString());
+    PlayLineAnimation(gCell, delay, OData, 2, std::move(completeCallBack));
+}
+
+void DynamicClickBombObject::ExplodeArea(GridCell* gCell, float delay, bool sequenced, bool explodeDrag,
+                                         bool showEffect, bool fly, bool hitProtection,
+                                         Action completeCallBack) {
+    if (gCell) Log::Info(gCell->ToString());
+    ExplodeOwnArea(gCell, delay, sequenced, explodeDrag, showEffect, fly, hitProtection,
+                   std::move(completeCallBack));
 }

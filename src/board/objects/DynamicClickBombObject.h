@@ -17,6 +17,11 @@ class DynamicClickBombObject : public BombObject {
     [[nodiscard]] int GetID() const override;
     [[nodiscard]] BombDir GetBombDir() const override;
     [[nodiscard]] CellsGroup GetExplodeArea(GridCell* gCell) const override { return DirectionArea(gCell); }
+    // Plays the explode animation with the record's sound doubled; see BombObject.
+    void PlayExplodeAnimation(GridCell* gCell, float delay, Action completeCallBack) override;
+    void ExplodeArea(GridCell* gCell, float delay, bool sequenced, bool explodeDrag, bool showEffect,
+                     bool fly, bool hitProtection, Action completeCallBack) override;
+    using BombObject::ExplodeArea;
     virtual void SetData(const DynamicClickBombObjectData* data);
     void SetToFront(bool set) override;
     [[nodiscard]] GridSlot Slot() const override { return GridSlot::DynamicClickBomb; }

@@ -1,7 +1,9 @@
 #include "board/objects/DynamicMatchBombObject.h"
 
+#include "board/GridCell.h"
 #include "board/SortingOrder.h"
 #include "board/objects/MatchObject.h"
+#include "platform/Log.h"
 
 std::shared_ptr<DynamicMatchBombObject>
 DynamicMatchBombObject::Create(MatchObject* piece, const DynamicMatchBombObjectData* oData,
@@ -11,6 +13,7 @@ DynamicMatchBombObject::Create(MatchObject* piece, const DynamicMatchBombObjectD
     bomb->size = piece->size;
     if (targetCollect) bomb->TargetCollectEvent.AddListener(std::move(targetCollect));
     bomb->SetData(oData);
+    bomb->StartIddle(oData, SortingOrder::DynamicMatchBombIddleAnim);
     return bomb;
 }
 
@@ -44,4 +47,16 @@ void DynamicMatchBombObject::SetData(const DynamicMatchBombObjectData* data) {
 
 void DynamicMatchBombObject::SetToFront(bool set) {
     ApplyOrder(set, SortingOrder::DynamicMatchBomb, SortingOrder::DynamicMatchBombToFront);
+}
+
+void DynamicMatchBombObject::PlayExplodeAnimation(GridCell* gCell, float delay, Action completeCallBack) {
+    PlayLineAnimation(gCell, delay, OData, 1, std::move(completeCallBack));
+}
+
+void DynamicMatchBombObject::ExplodeArea(GridCell* gCell, float delay, bool sequenced, bool explodeDrag,
+                                         bool showEffect, bool fly, bool hitProtection,
+                                         Action completeCallBack) {
+    if (gCell) Log::Info(gCell->ToString());
+    ExplodeOwnArea(gCell, delay, sequenced, explodeDrag, showEffect, fly, hitProtection,
+                   std::move(completeCallBack));
 }

@@ -22,8 +22,9 @@ class FallingObject : public GridObject {
     void SetToFront(bool set) override;
     [[nodiscard]] GridSlot Slot() const override { return GridSlot::Falling; }
 
-    // Bookkeeping without effects: leaves the cell, notifies its target, completes, is destroyed.
-    // The play layer overrides it with the animated version.
+    // Leaves its cell at once; after the delay plays its sound and collect effect, flies to the
+    // target counter (0.4 s), raises TargetCollectEvent 0.15 s into the flight and completes; it
+    // is destroyed 0.6 s later when flying, at once otherwise. There is no other way off the board.
     virtual void Collect(float delay, bool showEffect, bool fly, Action completeCallBack);
 
     const FallingObjectData* OData = nullptr;

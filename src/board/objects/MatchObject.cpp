@@ -2,8 +2,11 @@
 
 #include "board/BaseObjectData.h"
 #include "board/GridCell.h"
+#include "board/MatchGrid.h"
 #include "board/SortingOrder.h"
+#include "board/objects/Creator.h"
 #include "board/objects/DynamicMatchBombObject.h"
+#include "board/objects/ObjectSteps.h"
 #include "sequencing/SimpleTween.h"
 #include "sequencing/TweenSeq.h"
 
@@ -80,25 +83,102 @@ void MatchObject::DetachFromCell(GridCell* cell) {
     if (cell && Parent() == cell) SetParent(cell->Parent(), true);
 }
 
-void MatchObject::Collect(GridCell* cell, float, bool, bool, bool hitProtection, bool sideHitProtection,
-                          Action completeCallBack) {
+void MatchObject::Collect(GridCell* cell, float delay, bool showEffect, bool fly, bool hitProtection,
+                          bool sideHitProtection, Action completeCallBack) {
     gCell = cell;
     auto self = std::static_pointer_cast<MatchObject>(shared_from_this());
     DetachFromCell(cell);
-    if (cell && hitProtection) {
-        cell->DirectHitUnderlay(nullptr);
-        cell->DirectHitOverlay(nullptr);
+    std::weak_ptr<MatchObject> weak = self;
+    auto seq = std::make_shared<TweenSeq>();
+    collectSequence = seq;
+
+    if (delay > 0) seq->Add(ObjectSteps::Wait(weak, delay));
+    seq->Add([weak](Action k) {
+        if (auto p = LockAlive(weak); p && p->OData) Creator::PlaySound(p->OData->privateClip);
+        k();
+    });
+    if (showEffect)
+        seq->Add([weak, fly](Action k) {
+            auto p = LockAlive(weak);
+            if (!p) return k();
+            if (!fly) p->visible = false;
+            Creator::InstantiateAnimTemplate(p->OData ? p->OData->collectAnimTemplate : std::string(),
+                                             p.get(), p->GetPosition(), SortingOrder::MainExplode, false,
+                                             [weak, fly, k = std::move(k)] {
+                                                 if (auto q = LockAlive(weak); q && fly) q->SetToFront(true);
+                                                 k();
+                                             });
+        });
+    seq->Add([weak, cell, hitProtection, sideHitProtection](Action k) {
+        auto p = LockAlive(weak);
+        if (p && cell && hitProtection) {
+            cell->DirectHitUnderlay(nullptr);
+            cell->DirectHitOverlay(nullptr);
+        }
+        if (p && cell && sideHitProtection) p->SideHitOverlay(cell, nullptr);
+        k();
+    });
+    if (fly) {
+        seq->Add([weak, cell](Action k) {
+            if (auto p = LockAlive(weak)) {
+                const Vec3 from = p->GetPosition();
+                SimpleTween::Move(p.get(), from, ObjectSteps::FlyTargetFor(cell, p->GetID(), from), 0.4f)
+                    .SetEase(EaseAnim::EaseInOutSine);
+            }
+            k();
+        });
+        seq->Add(ObjectSteps::Wait(weak, 0.15f));
     }
-    if (cell && sideHitProtection) SideHitOverlay(cell, nullptr);
-    ScoreCollectEvent.Raise();
-    TargetCollectEvent.Raise(GetID());
-    if (completeCallBack) completeCallBack();
-    Destroy();
+    seq->Add([weak, fly, completeCallBack = std::move(completeCallBack)](Action k) {
+        auto p = LockAlive(weak);
+        if (!p) return;
+        p->ScoreCollectEvent.Raise();
+        p->TargetCollectEvent.Raise(p->GetID());
+        ObjectSteps::Complete(completeCallBack);
+        k();
+        if (!fly) return p->Destroy();
+        // The flight started 0.15 s ago: the piece goes on arrival.
+        SimpleTween::Value(p.get(), 0, 1, 0.4f).AddCompleteCallBack([weak] {
+            if (auto q = LockAlive(weak)) q->Destroy();
+        });
+    });
+    seq->Start();
 }
 
-void MatchObject::Explode(GridCell* cell, bool, bool showEffect, bool fly, bool hitProtection,
-                          bool sideHitProtection, float, Action completeCallBack) {
-    Collect(cell, 0, showEffect, fly, hitProtection, sideHitProtection, std::move(completeCallBack));
+void MatchObject::Explode(GridCell* cell, bool explodeDrag, bool showEffect, bool fly, bool hitProtection,
+                          bool sideHitProtection, float delay, Action completeCallBack) {
+    gCell = cell;
+    auto self = std::static_pointer_cast<MatchObject>(shared_from_this());
+    DetachFromCell(cell);
+    std::weak_ptr<MatchObject> weak = self;
+    auto seq = std::make_shared<TweenSeq>();
+    explodeSequence = seq;
+
+    if (delay > 0) seq->Add(ObjectSteps::Wait(weak, delay));
+    if (explodeDrag)
+        seq->Add([weak, cell](Action k) {
+            auto p = LockAlive(weak);
+            if (!p) return;
+            const MatchGrid* grid = ObjectSteps::GridOf(cell);
+            std::function<float(float)> curve = grid ? grid->explodeCurve : nullptr;
+            const Vec3 start = p->GetPosition();
+            SimpleTween::Value(p.get(), 0, 1, 0.15f)
+                .SetDelay(0.1f)
+                .SetOnUpdate([weak, start, curve](float v) {
+                    const float c = curve ? curve(v) : 0;
+                    if (auto q = LockAlive(weak)) q->SetPosition(start + Vec3{c, c, 0});
+                })
+                .AddCompleteCallBack(std::move(k));
+        });
+    seq->Add([weak, cell, showEffect, fly, hitProtection, sideHitProtection](Action k) {
+        if (auto p = LockAlive(weak))
+            p->Collect(cell, 0, showEffect, fly, hitProtection, sideHitProtection, k);
+    });
+    seq->Add([completeCallBack = std::move(completeCallBack)](Action k) {
+        ObjectSteps::Complete(completeCallBack);
+        k();
+    });
+    seq->Start();
 }
 
 void MatchObject::MoveMatchToBomb(GridCell* fromCell, GridCell* toCell, float delay, bool hitProtection,
@@ -108,10 +188,7 @@ void MatchObject::MoveMatchToBomb(GridCell* fromCell, GridCell* toCell, float de
         fromCell->DirectHitOverlay(nullptr);
         SideHitOverlay(fromCell, nullptr);
     }
-    if (!toCell) {
-        if (completeCallBack) completeCallBack();
-        return;
-    }
+    if (!toCell) return ObjectSteps::Complete(completeCallBack);
     SimpleTween::Move(this, GetPosition(), toCell->GetPosition(), 0.15f)
         .SetDelay(delay)
         .SetEase(EaseAnim::EaseInCirc)
@@ -120,31 +197,40 @@ void MatchObject::MoveMatchToBomb(GridCell* fromCell, GridCell* toCell, float de
 
 void MatchObject::Zoom(Action completeCallBack) {
     if (zoomSequence) zoomSequence->Break();
-    zoomSequence = std::make_shared<TweenSeq>();
+    // Breaking the sequence leaves its running pulse going: that one stops here, where it is.
+    if (zoomTweenID) SimpleTween::Cancel(zoomTweenID, false);
+    zoomTweenID = 0;
+    auto seq = std::make_shared<TweenSeq>();
+    zoomSequence = seq;
     std::weak_ptr<MatchObject> weak = std::static_pointer_cast<MatchObject>(shared_from_this());
     auto pulse = [weak](float from, float to, float duration) {
-        return [weak, from, to, duration](Action callBack) {
+        return [weak, from, to, duration](Action k) {
             auto piece = LockAlive(weak);
-            if (!piece) {
-                callBack();
-                return;
-            }
-            SimpleTween::Value(piece.get(), from, to, duration)
-                .SetOnUpdate([weak](float v) {
-                    if (auto p = LockAlive(weak)) p->SetLocalScale(v);
-                })
-                .AddCompleteCallBack(std::move(callBack));
+            if (!piece) return;
+            piece->zoomTweenID = SimpleTween::Value(piece.get(), from, to, duration)
+                                     .SetOnUpdate([weak](float v) {
+                                         if (auto p = LockAlive(weak)) p->SetLocalScale(v);
+                                     })
+                                     .AddCompleteCallBack(std::move(k))
+                                     .ID;
         };
     };
-    zoomSequence->Add(pulse(1, 1.2f, 0.07f));
-    zoomSequence->Add(pulse(1.2f, 1, 0.09f));
-    zoomSequence->Add(pulse(1, 1.2f, 0.07f));
-    zoomSequence->Add(pulse(1.2f, 1, 0.09f));
-    zoomSequence->Add([completeCallBack](Action callBack) {
-        if (completeCallBack) completeCallBack();
-        callBack();
+    seq->Add(pulse(1, 1.2f, 0.07f));
+    seq->Add(pulse(1.2f, 1, 0.09f));
+    seq->Add(pulse(1, 1.2f, 0.07f));
+    seq->Add(pulse(1.2f, 1, 0.09f));
+    seq->Add([weak, completeCallBack = std::move(completeCallBack)](Action k) {
+        if (auto p = LockAlive(weak)) p->zoomTweenID = 0;
+        ObjectSteps::Complete(completeCallBack);
+        k();
     });
-    zoomSequence->Start();
+    seq->Start();
+}
+
+void MatchObject::PlayIddle() {
+    if (!OData) return;
+    Creator::InstantiateAnimTemplate(OData->iddleAnimTemplate, this, GetPosition(), SortingOrder::MainIddle,
+                                     true, nullptr);
 }
 
 void MatchObject::ResetTween() {

@@ -33,22 +33,30 @@ class MatchObject : public GridObject {
     [[nodiscard]] GridSlot Slot() const override { return GridSlot::Match; }
     [[nodiscard]] DynamicMatchBombObject* DynamicMatchBomb() const;
 
-    // Play behaviour. These versions do the bookkeeping without effects: the piece leaves its
-    // cell at once, notifies the score and its target, completes and is destroyed. The play layer
-    // overrides them with sounds, effects and flights.
+    // Play behaviour. Each completes exactly once, unless the piece is destroyed first.
+    //
+    // Collect: the piece leaves the cell at once (the cell counts as empty from then on) and, after
+    // the delay, plays its sound and collect effect, deals the asked hits, flies to the target
+    // counter, raises ScoreCollectEvent and TargetCollectEvent and completes. A flying piece
+    // completes 0.15 s into its 0.4 s flight and is destroyed on arrival; any other at once.
     virtual void Collect(GridCell* cell, float delay, bool showEffect, bool fly, bool hitProtection,
                          bool sideHitProtection, Action completeCallBack);
+    // Collect for a blast: leaves the cell at once; after the delay, with explodeDrag, the piece is
+    // first jolted along the board's explode curve (0.1 s, then 0.15 s).
     virtual void Explode(GridCell* cell, bool explodeDrag, bool showEffect, bool fly, bool hitProtection,
                          bool sideHitProtection, float delay, Action completeCallBack);
-    // Moves the piece onto toCell in 0.15 s; the hits on fromCell come first when asked.
+    // Moves the piece onto toCell in 0.15 s (ease in circ) after the delay; the hits on fromCell
+    // come first when asked. The piece stays fromCell's until it is collected.
     virtual void MoveMatchToBomb(GridCell* fromCell, GridCell* toCell, float delay, bool hitProtection,
                                  Action completeCallBack);
-    // Two pulses to 1.2 × the parent's scale; a pulse still running is broken first.
+    // Two pulses to 1.2 × the parent's scale; a pulse still running stops where it is.
     virtual void Zoom(Action completeCallBack);
-    // The kind's idle animation; there is none without an effect layer.
-    virtual void PlayIddle() {}
+    // The kind's idle animation, once, at the piece.
+    virtual void PlayIddle();
     // Local scale back to the parent's, colour opaque white.
     virtual void ResetTween();
+    // Side hits on the match-blocking overlays of gCell's neighbours, and direct hits on gCell's
+    // own underlay and overlay; both complete at once.
     void SideHitOverlay(GridCell* cell, Action completeCallBack);
     void DirectHitOverlay(GridCell* cell, Action completeCallBack);
 
@@ -60,6 +68,7 @@ class MatchObject : public GridObject {
     std::shared_ptr<TweenSeq> zoomSequence;
     std::shared_ptr<TweenSeq> explodeSequence;
     GridCell* gCell = nullptr; // the cell it was collected or hit from
+    int zoomTweenID = 0;       // the pulse step running now
 
   protected:
     // Leaves the cell, keeping the place on screen.

@@ -3,6 +3,7 @@
 #include "board/BaseObjectData.h"
 #include "board/GridCell.h"
 #include "board/SortingOrder.h"
+#include "board/objects/ProtectionHit.h"
 #include "platform/Log.h"
 
 #include <algorithm>
@@ -25,6 +26,10 @@ void OverlayObject::SetData(const OverlayObjectData* data) {
     OData = data;
     if (OData) image = OData->ObjectImage;
     SetToFront(false);
+}
+
+void OverlayObject::Hit(GridCell*, Action completeCallBack) {
+    ProtectionHit(*this, std::move(completeCallBack));
 }
 
 void OverlayObject::SetToFront(bool set) {

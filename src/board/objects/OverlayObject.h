@@ -20,6 +20,9 @@ class OverlayObject : public GridObject {
     virtual void SetData(const OverlayObjectData* data);
     void SetToFront(bool set) override;
     [[nodiscard]] GridSlot Slot() const override { return GridSlot::Overlay; }
+    // Wears the overlay down by one (see Protection); the hit that takes it to 0 destroys it 0.05 s
+    // later, counting once towards its target. Which hits reach it is the cell's business.
+    void Hit(GridCell* gCell, Action completeCallBack) override;
 
     [[nodiscard]] bool BlockMatch() const;
     [[nodiscard]] int Protection() const { return StatesCount() - hits + 1; }

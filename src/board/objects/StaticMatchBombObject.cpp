@@ -11,6 +11,7 @@ std::shared_ptr<StaticMatchBombObject> StaticMatchBombObject::Create(GridCell* p
     bomb->size = parent->size;
     if (targetCollect) bomb->TargetCollectEvent.AddListener(std::move(targetCollect));
     bomb->SetData(oData);
+    bomb->StartIddle(oData, SortingOrder::StaticMatchBombIddleAnim);
     return bomb;
 }
 
@@ -30,4 +31,15 @@ void StaticMatchBombObject::SetData(const StaticMatchBombObjectData* data) {
 
 void StaticMatchBombObject::SetToFront(bool set) {
     ApplyOrder(set, SortingOrder::StaticMatchBomb, SortingOrder::StaticMatchBombToFront);
+}
+
+void StaticMatchBombObject::PlayExplodeAnimation(GridCell* gCell, float delay, Action completeCallBack) {
+    PlayLineAnimation(gCell, delay, OData, 0, std::move(completeCallBack));
+}
+
+void StaticMatchBombObject::ExplodeArea(GridCell* gCell, float delay, bool sequenced, bool explodeDrag,
+                                        bool showEffect, bool fly, bool hitProtection,
+                                        Action completeCallBack) {
+    ExplodeOwnArea(gCell, delay, sequenced, explodeDrag, showEffect, fly, hitProtection,
+                   std::move(completeCallBack));
 }

@@ -16,6 +16,11 @@ class StaticMatchBombObject : public BombObject {
     [[nodiscard]] int GetID() const override;
     [[nodiscard]] BombDir GetBombDir() const override;
     [[nodiscard]] CellsGroup GetExplodeArea(GridCell* gCell) const override { return DirectionArea(gCell); }
+    // Plays the explode animation silently; see BombObject.
+    void PlayExplodeAnimation(GridCell* gCell, float delay, Action completeCallBack) override;
+    void ExplodeArea(GridCell* gCell, float delay, bool sequenced, bool explodeDrag, bool showEffect,
+                     bool fly, bool hitProtection, Action completeCallBack) override;
+    using BombObject::ExplodeArea;
     virtual void SetData(const StaticMatchBombObjectData* data);
     void SetToFront(bool set) override;
     [[nodiscard]] GridSlot Slot() const override { return GridSlot::StaticMatchBomb; }

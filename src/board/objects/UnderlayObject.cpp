@@ -3,6 +3,7 @@
 #include "board/BaseObjectData.h"
 #include "board/GridCell.h"
 #include "board/SortingOrder.h"
+#include "board/objects/ProtectionHit.h"
 
 #include <algorithm>
 
@@ -24,6 +25,10 @@ void UnderlayObject::SetData(const UnderlayObjectData* data) {
     OData = data;
     if (OData) image = OData->ObjectImage;
     SetToFront(false);
+}
+
+void UnderlayObject::Hit(GridCell*, Action completeCallBack) {
+    ProtectionHit(*this, std::move(completeCallBack));
 }
 
 void UnderlayObject::SetToFront(bool set) {

@@ -19,6 +19,9 @@ class UnderlayObject : public GridObject {
     virtual void SetData(const UnderlayObjectData* data);
     void SetToFront(bool set) override;
     [[nodiscard]] GridSlot Slot() const override { return GridSlot::Underlay; }
+    // Wears the underlay down by one; the hit that takes it to 0 destroys it 0.05 s later,
+    // counting once towards its target.
+    void Hit(GridCell* gCell, Action completeCallBack) override;
 
     [[nodiscard]] int Protection() const { return StatesCount() - hits + 1; }
     void SetProtection(int protection);
