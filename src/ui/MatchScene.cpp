@@ -79,6 +79,8 @@ const BoardSettings& MatchScene::Settings() {
 
 void MatchScene::SetContent(std::shared_ptr<const GameConstructSet> content) {
     State().content = std::move(content);
+    // The profile reads the level list through a plain pointer: point it at the new one.
+    if (auto* p = MatchPlayer::Instance(); p && p->gcSet) p->gcSet->set = State().content.get();
 }
 
 void MatchScene::SetSettings(const BoardSettings& settings) {

@@ -4,11 +4,14 @@
 #include "platform/Time.h"
 #include "platform/ui/Button.h"
 
-PopUpsController::PopUpsController(std::string name, Rect rect)
-    : Panel(std::move(name), rect, {0.13f, 0.16f, 0.2f, 0.97f}) {
-    cornerRadius = 18;
-    borderWidth = 3;
-    borderColor = {0.95f, 0.78f, 0.3f, 1};
+PopUpsController::PopUpsController(std::string name, Rect boxRect)
+    : Panel(std::move(name), {0, 0, 540, 960}, {0, 0, 0, 0.55f}) {
+    auto panel = std::make_shared<Panel>("Box", boxRect, Color{0.13f, 0.16f, 0.2f, 0.97f});
+    panel->cornerRadius = 18;
+    panel->borderWidth = 3;
+    panel->borderColor = {0.95f, 0.78f, 0.3f, 1};
+    AddChild(panel);
+    box = panel.get();
 }
 
 void PopUpsController::PopUpInit(std::function<void(PopUpsController&)> openDel,

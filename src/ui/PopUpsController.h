@@ -5,12 +5,13 @@
 
 #include <string>
 
-// The base of every popup window: a panel that fades in when shown and out when closed. The
-// fades run on real time, so windows work while the game is paused. Controls of the window take
-// no taps until the entrance has ended and none once closing has begun.
+// The base of every popup window: a dimmed full-screen layer that takes every press (nothing
+// under it reacts while the window is open) with the window's box on it. It fades in when shown
+// and out when closed, on real time, so windows work while the game is paused. Controls of the
+// window take no taps until the entrance has ended and none once closing has begun.
 class PopUpsController : public Panel {
   public:
-    explicit PopUpsController(std::string name = "PopUp", Rect rect = {});
+    explicit PopUpsController(std::string name = "PopUp", Rect box = {40, 250, 460, 420});
 
     // Fills the window's content; called every time the window is shown.
     virtual void RefreshWindow() {}

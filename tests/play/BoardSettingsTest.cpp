@@ -6,7 +6,8 @@
 
 TEST(BoardSettings, AbsentValuesKeepTheDefaults) {
     std::string error;
-    auto s = BoardSettings::Parse(R"({"anySwap": true, "bombType": "DynamicClick", "fillType": "Fast"})", error);
+    auto s =
+        BoardSettings::Parse(R"({"anySwap": true, "bombType": "DynamicClick", "fillType": "Fast"})", error);
     ASSERT_TRUE(s) << error;
     EXPECT_TRUE(s->anySwap);
     EXPECT_EQ(s->bombType, BombType::DynamicClick);
@@ -24,12 +25,9 @@ TEST(BoardSettings, BadValuesNameTheField) {
         const char* field;
     };
     const Case cases[] = {
-        {R"({"bombType": "Huge"})", "bombType"},
-        {R"({"anySwap": 1})", "anySwap"},
-        {R"({"almostCoins": -5})", "almostCoins"},
-        {R"({"almostCoins": 2.5})", "almostCoins"},
-        {R"({"arcCurve": [[0, 1], [1]]})", "arcCurve"},
-        {R"({"spawnerStyle": 7})", "spawnerStyle"},
+        {R"({"bombType": "Huge"})", "bombType"},        {R"({"anySwap": 1})", "anySwap"},
+        {R"({"almostCoins": -5})", "almostCoins"},      {R"({"almostCoins": 2.5})", "almostCoins"},
+        {R"({"arcCurve": [[0, 1], [1]]})", "arcCurve"}, {R"({"spawnerStyle": 7})", "spawnerStyle"},
     };
     for (const auto& c : cases) {
         std::string error;

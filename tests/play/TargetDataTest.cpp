@@ -43,7 +43,8 @@ TEST(TargetTable, KeepsInsertionOrderAndOneEntryPerId) {
     table.Add(100000, 9);
     ASSERT_EQ(table.Count(), 2u);
     std::vector<int> ids;
-    for (auto& t : table) ids.push_back(t->ID);
+    for (auto& t : table)
+        ids.push_back(t->ID);
     EXPECT_EQ(ids, (std::vector<int>{100000, 999}));
     EXPECT_EQ(table.Find(100000)->NeedCount, 2);
     EXPECT_EQ(table.Find(5), nullptr);

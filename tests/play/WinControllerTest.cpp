@@ -4,16 +4,16 @@
 #include "board/MissionConstruct.h"
 #include "board/ObjectSetCollection.h"
 #include "economy/SessionTimer.h"
+#include "platform/Log.h"
 #include "play/MatchBoard.h"
 #include "play/PlayLinks.h"
-#include "platform/Log.h"
 
 #include <gtest/gtest.h>
 
 namespace {
 // A contract whose completion is decided by the test.
 class FakeContract : public PlayContract {
-public:
+  public:
     int Id() const override { return 7; }
     unsigned Percentage() const override { return 0; }
     const ObjectSetCollection& Elements() const override { return elements; }
@@ -40,7 +40,7 @@ public:
 };
 
 class FakeTool : public PlayTool {
-public:
+  public:
     int Force() const override { return force; }
     int MaxForce() const override { return 10; }
     void AddForce(int count) override { force = std::clamp(force + count, 0, 10); }
@@ -52,7 +52,7 @@ struct Counts {
 };
 
 class WinControllerTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         PlayLinks::Reset();
         board = Node::Create<MatchBoard>(nullptr);
@@ -172,7 +172,8 @@ TEST_F(WinControllerTest, ATimedLevelIsLostWhenItsTimeRunsOutOnGameTime) {
     std::vector<float> ticks;
     keep.push_back(w->TimerTickEvent.Subscribe([&](float s) { ticks.push_back(s); }));
     w->StartTimer();
-    for (float t = 0; t <= 3.51f; t += 0.25f) w->Update(t);
+    for (float t = 0; t <= 3.51f; t += 0.25f)
+        w->Update(t);
     EXPECT_EQ(counts.loose, 1);
     EXPECT_EQ(w->TimeRest, 0);
     EXPECT_FALSE(w->HasTimeToMove());
