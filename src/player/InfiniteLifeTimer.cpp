@@ -26,9 +26,7 @@ void InfiniteLifeTimer::start() {
 }
 
 void InfiniteLifeTimer::update() {
-    if (!IsWork || !timer) return;
-    auto running = timer;
-    running->Update();
+    countdown.Update();
 }
 
 void InfiniteLifeTimer::Begin() {
@@ -36,29 +34,10 @@ void InfiniteLifeTimer::Begin() {
     if (!player || !player->HasInfiniteLife()) return;
     // Whole seconds rounded up, so the countdown never ends before the stored end instant.
     const auto rest = std::chrono::ceil<std::chrono::seconds>(player->GetInfLifeTimeRest()).count();
-    const auto d = rest / 86400, h = rest % 86400 / 3600, m = rest % 3600 / 60, s = rest % 60;
-    tickConnection.Reset();
-    passedConnection.Reset();
-    timer = std::make_shared<GlobalTimer>(timerName, static_cast<float>(d), static_cast<float>(h),
-                                          static_cast<float>(m), static_cast<float>(s));
-    tickConnection = timer->TickRestDaysHourMinSecEvent.Subscribe([this](int dd, int hh, int mm, float ss) {
-        RestDays = static_cast<float>(dd);
-        RestHours = static_cast<float>(hh);
-        RestMinutes = static_cast<float>(mm);
-        RestSeconds = ss;
-        TickRestDaysHourMinSecEvent.Raise(dd, hh, mm, ss);
-    });
-    passedConnection = timer->TimePassedEvent.Subscribe([this](double, double) { TimePassedEventHandler(); });
-    IsWork = true;
-    RestDays = static_cast<float>(d);
-    RestHours = static_cast<float>(h);
-    RestMinutes = static_cast<float>(m);
-    RestSeconds = static_cast<float>(s);
+    countdown.Start(timerName, rest, [this] { TimePassedEventHandler(); });
 }
 
 void InfiniteLifeTimer::TimePassedEventHandler() {
-    IsWork = false;
-    timer.reset();
     auto* player = MatchPlayer::Instance();
     if (!player) return;
     // Should the stored end still lie ahead by a hair, the countdown decides: the end is

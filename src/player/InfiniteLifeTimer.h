@@ -1,11 +1,9 @@
 #pragma once
 
-#include "economy/GlobalTimer.h"
 #include "platform/Event.h"
 #include "platform/Node.h"
 #include "platform/SingleInstance.h"
-
-#include <memory>
+#include "player/LifeCountdown.h"
 
 class MatchPlayer;
 
@@ -23,16 +21,12 @@ class InfiniteLifeTimer : public Node, public SingleInstance<InfiniteLifeTimer> 
 
     static constexpr const char* timerName = "lifeinfinite";
 
-    // (days, hours, minutes, seconds) of infinite life left; once a second while running.
-    Event<int, int, int, float> TickRestDaysHourMinSecEvent;
-
-    bool IsWork = false;
-    float RestDays = 0, RestHours = 0, RestMinutes = 0, RestSeconds = 0;
+    // The running countdown: whether it works, the time left and its ticks.
+    LifeCountdown countdown;
 
   private:
     void Begin();
     void TimePassedEventHandler();
 
-    std::shared_ptr<GlobalTimer> timer;
-    Connection startInfConnection, tickConnection, passedConnection;
+    Connection startInfConnection;
 };

@@ -1,11 +1,9 @@
 #pragma once
 
-#include "economy/GlobalTimer.h"
 #include "platform/Event.h"
 #include "platform/Node.h"
 #include "platform/SingleInstance.h"
-
-#include <memory>
+#include "player/LifeCountdown.h"
 
 class MatchPlayer;
 
@@ -26,14 +24,12 @@ class LifeIncTimer : public Node, public SingleInstance<LifeIncTimer> {
 
     // Raised when a refill timer expires.
     Event<> TimePassedEvent;
-    // (days, hours, minutes, seconds) until the next life; once a second while running.
-    Event<int, int, int, float> TickRestDaysHourMinSecEvent;
 
     int lifeIncTime;
     int incIfLessThan;
     bool debug = false;
-    bool IsWork = false;
-    float RestDays = 0, RestHours = 0, RestMinutes = 0, RestSeconds = 0;
+    // The running countdown: whether it works, the time left and its ticks.
+    LifeCountdown countdown;
 
   private:
     // Starts a refill when one is due, stops the running one when lives are enough.
@@ -42,7 +38,5 @@ class LifeIncTimer : public Node, public SingleInstance<LifeIncTimer> {
     void Stop();
     void TimePassedEventHandler();
 
-    std::shared_ptr<GlobalTimer> timer;
     Connection changeLifeConnection, startInfConnection, endInfConnection;
-    Connection tickConnection, passedConnection;
 };

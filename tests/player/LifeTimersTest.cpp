@@ -39,18 +39,18 @@ TEST_F(LifeTimersTest, LivesRefillOneByOneUpToTheLimit) {
     store.SetInt("tvmatch_life", 2);
     Launch();
     StartTimers();
-    EXPECT_TRUE(refill->IsWork);
+    EXPECT_TRUE(refill->countdown.IsWork);
     int refills = 0;
     auto c = refill->TimePassedEvent.Subscribe([&] { ++refills; });
     Frames(29min + 59s);
     EXPECT_EQ(player->Life(), 2);
     Frames(1s);
     EXPECT_EQ(player->Life(), 3);
-    EXPECT_TRUE(refill->IsWork) << "the next refill starts at once";
+    EXPECT_TRUE(refill->countdown.IsWork) << "the next refill starts at once";
     Frames(1h);
     EXPECT_EQ(player->Life(), 5);
     EXPECT_EQ(refills, 3);
-    EXPECT_FALSE(refill->IsWork);
+    EXPECT_FALSE(refill->countdown.IsWork);
     EXPECT_FALSE(GlobalTimer::Exist("lifeinc"));
     Frames(2h);
     EXPECT_EQ(player->Life(), 5);
@@ -75,11 +75,11 @@ TEST_F(LifeTimersTest, ALifeGainedElsewhereStopsTheRefillAtTheLimit) {
     store.SetInt("tvmatch_life", 4);
     Launch();
     StartTimers();
-    ASSERT_TRUE(refill->IsWork);
+    ASSERT_TRUE(refill->countdown.IsWork);
     player->AddLifes(1); // a rewarded video
-    EXPECT_FALSE(refill->IsWork);
+    EXPECT_FALSE(refill->countdown.IsWork);
     player->AddLifes(-2);
-    EXPECT_TRUE(refill->IsWork);
+    EXPECT_TRUE(refill->countdown.IsWork);
 }
 
 TEST_F(LifeTimersTest, InfiniteLifeStopsTheRefillAndEndsOnItsTimer) {
@@ -90,17 +90,17 @@ TEST_F(LifeTimersTest, InfiniteLifeStopsTheRefillAndEndsOnItsTimer) {
     int ends = 0;
     auto c = player->EndInfiniteLifeEvent.Subscribe([&] { ++ends; });
     player->StartInfiniteLife(2);
-    EXPECT_FALSE(refill->IsWork);
-    EXPECT_TRUE(infinite->IsWork);
+    EXPECT_FALSE(refill->countdown.IsWork);
+    EXPECT_TRUE(infinite->countdown.IsWork);
     EXPECT_EQ(player->Life(), 5);
     Frames(1h);
-    EXPECT_EQ(infinite->RestHours, 1);
+    EXPECT_EQ(infinite->countdown.RestHours, 1);
     EXPECT_EQ(player->Life(), 5);
     Frames(1h);
     EXPECT_EQ(ends, 1);
-    EXPECT_FALSE(infinite->IsWork);
+    EXPECT_FALSE(infinite->countdown.IsWork);
     EXPECT_EQ(player->Life(), 2);
-    EXPECT_TRUE(refill->IsWork) << "refilling starts again after infinite life";
+    EXPECT_TRUE(refill->countdown.IsWork) << "refilling starts again after infinite life";
 }
 
 TEST_F(LifeTimersTest, InfiniteLifeContinuesAfterARestart) {
@@ -110,8 +110,8 @@ TEST_F(LifeTimersTest, InfiniteLifeContinuesAfterARestart) {
     clock.Advance(4h);
     Launch();
     StartTimers();
-    EXPECT_TRUE(infinite->IsWork);
-    EXPECT_FALSE(refill->IsWork);
+    EXPECT_TRUE(infinite->countdown.IsWork);
+    EXPECT_FALSE(refill->countdown.IsWork);
     Frames(59min + 59s);
     EXPECT_EQ(player->Life(), 5);
     Frames(2s);
