@@ -67,18 +67,26 @@ template <typename T> class CellArray : public GenInd<T> {
         const auto& c = this->cells;
         const int n = this->Length;
         if (n == 0) return result;
-        MatchGroup group;
-        group.Add(c[0]);
+        // A run is kept as its first index and length; a group is only made for a run long enough.
+        auto keep = [&](int first, int length) {
+            if (length < minMatches) return;
+            MatchGroup group;
+            for (int k = first; k < first + length; ++k)
+                group.Add(c[k]);
+            result.push_back(std::move(group));
+        };
+        int first = 0;
+        int length = 1;
         for (int i = 1; i < n; ++i) {
-            T* last = group.lastAddedCell;
+            T* last = c[i - 1];
             if (c[i] && last && c[i]->IsMatchable() && c[i]->IsMatchObjectEquals(last) &&
                 last->IsMatchable()) {
-                group.Add(c[i]);
-                if (i == n - 1 && group.Length() >= minMatches) result.push_back(group);
+                ++length;
+                if (i == n - 1) keep(first, length);
             } else {
-                if (group.Length() >= minMatches) result.push_back(group);
-                group = MatchGroup();
-                group.Add(c[i]);
+                keep(first, length);
+                first = i;
+                length = 1;
             }
         }
         if (!X0X) return result;

@@ -44,10 +44,44 @@ void GridCell::Init(int row, int column, ::Column<GridCell>* col, ::Row<GridCell
 
 template <typename T> T* GridCell::FindSlot(GridSlot slot) const {
     for (const auto& c : Children()) {
-        auto* g = dynamic_cast<GridObject*>(c.get());
+        auto* g = GridObject::From(c.get());
         if (g && g->Slot() == slot && !g->IsDestroyed()) return static_cast<T*>(g);
     }
     return nullptr;
+}
+
+GridCell::Slots GridCell::Scan() const {
+    Slots s;
+    for (const auto& c : Children()) {
+        GridObject* g = GridObject::From(c.get());
+        if (!g || g->IsDestroyed()) continue;
+        switch (g->Slot()) {
+        case GridSlot::Match:
+            s.match = s.match ? s.match : static_cast<MatchObject*>(g);
+            break;
+        case GridSlot::DynamicClickBomb:
+            s.click = s.click ? s.click : static_cast<DynamicClickBombObject*>(g);
+            break;
+        case GridSlot::Falling:
+            s.falling = s.falling ? s.falling : static_cast<FallingObject*>(g);
+            break;
+        case GridSlot::Overlay:
+            s.overlay = s.overlay ? s.overlay : static_cast<OverlayObject*>(g);
+            break;
+        case GridSlot::Underlay:
+            s.underlay = s.underlay ? s.underlay : static_cast<UnderlayObject*>(g);
+            break;
+        case GridSlot::Blocked:
+            s.blocked = s.blocked ? s.blocked : static_cast<BlockedObject*>(g);
+            break;
+        case GridSlot::StaticMatchBomb:
+            s.staticBomb = s.staticBomb ? s.staticBomb : static_cast<StaticMatchBombObject*>(g);
+            break;
+        default:
+            break;
+        }
+    }
+    return s;
 }
 
 MatchObject* GridCell::Match() const {
@@ -78,28 +112,35 @@ DynamicMatchBombObject* GridCell::DynamicMatchBomb() const {
 }
 
 GridObject* GridCell::DynamicObject() const {
-    if (auto* m = Match()) return m;
-    if (auto* b = DynamicClickBomb()) return b;
-    return Falling();
+    const Slots s = Scan();
+    if (s.match) return s.match;
+    if (s.click) return s.click;
+    return s.falling;
 }
 
 bool GridCell::IsMatchable() const {
-    if (!Match()) return false;
-    const OverlayObject* o = Overlay();
-    return !o || !o->BlockMatch();
+    const Slots s = Scan();
+    return s.match && (!s.overlay || !s.overlay->BlockMatch());
 }
 
 bool GridCell::IsMixable() const {
-    return Match() || DynamicClickBomb();
+    const Slots s = Scan();
+    return s.match || s.click;
 }
+
 bool GridCell::IsDynamicFree() const {
-    return !DynamicObject();
+    const Slots s = Scan();
+    return !s.match && !s.click && !s.falling;
 }
+
 bool GridCell::IsDraggable() const {
-    return Match() && !Overlay();
+    const Slots s = Scan();
+    return s.match && !s.overlay;
 }
+
 bool GridCell::HasBomb() const {
-    return StaticMatchBomb() || DynamicMatchBomb() || DynamicClickBomb();
+    const Slots s = Scan();
+    return s.staticBomb || s.click || (s.match && s.match->DynamicMatchBomb());
 }
 
 bool GridCell::IsMatchObjectEquals(const GridCell* other) const {
@@ -110,15 +151,17 @@ bool GridCell::IsMatchObjectEquals(const GridCell* other) const {
 }
 
 bool GridCell::HaveObjectWithID(int id) const {
+    const Slots s = Scan();
     auto has = [id](const GridObject* o) { return o && o->GetID() == id; };
-    return has(Match()) || has(Falling()) || has(Overlay()) || has(Underlay()) || has(StaticMatchBomb()) ||
-           has(DynamicMatchBomb()) || has(DynamicClickBomb()) || has(Blocked());
+    return has(s.match) || has(s.falling) || has(s.overlay) || has(s.underlay) || has(s.staticBomb) ||
+           (s.match && has(s.match->DynamicMatchBomb())) || has(s.click) || has(s.blocked);
 }
 
 BombObject* GridCell::GetBomb() const {
-    if (auto* s = StaticMatchBomb()) return s;
-    if (auto* d = DynamicMatchBomb()) return d;
-    return DynamicClickBomb();
+    const Slots s = Scan();
+    if (s.staticBomb) return s.staticBomb;
+    if (auto* d = s.match ? s.match->DynamicMatchBomb() : nullptr) return d;
+    return s.click;
 }
 
 const BoardObjectsSet* GridCell::Catalogue() const {
@@ -232,7 +275,7 @@ void GridCell::StopMove() {
 void GridCell::RemoveDynamicObject() {
     bool removed = false;
     for (auto child : std::vector(Children())) {
-        auto* g = dynamic_cast<GridObject*>(child.get());
+        auto* g = GridObject::From(child.get());
         if (g && g->IsDynamic()) {
             g->Destroy();
             removed = true;
@@ -243,7 +286,7 @@ void GridCell::RemoveDynamicObject() {
 
 void GridCell::DestroyGridObjects() {
     for (auto child : std::vector(Children()))
-        if (dynamic_cast<GridObject*>(child.get())) child->Destroy();
+        if (GridObject::From(child.get())) child->Destroy();
     StopMove();
 }
 

@@ -145,6 +145,17 @@ class GridCell : public Sprite {
     static constexpr int MaxUndoStates = 5;
 
   private:
+    // Every slot in one pass over the children.
+    struct Slots {
+        MatchObject* match = nullptr;
+        DynamicClickBombObject* click = nullptr;
+        FallingObject* falling = nullptr;
+        OverlayObject* overlay = nullptr;
+        UnderlayObject* underlay = nullptr;
+        BlockedObject* blocked = nullptr;
+        StaticMatchBombObject* staticBomb = nullptr;
+    };
+    [[nodiscard]] Slots Scan() const;
     template <typename T> [[nodiscard]] T* FindSlot(GridSlot slot) const;
     void RemoveDynamicObject();
     [[nodiscard]] const BoardObjectsSet* Catalogue() const;

@@ -3,7 +3,27 @@
 #include "sequencing/SimpleTween.h"
 #include "sequencing/TweenSeq.h"
 
-GridObject::~GridObject() = default;
+#include <unordered_set>
+
+namespace {
+// Never destroyed, so that objects outliving static destruction can still leave it.
+std::unordered_set<const Node*>& Live() {
+    static auto* live = new std::unordered_set<const Node*>();
+    return *live;
+}
+} // namespace
+
+GridObject::GridObject(std::string name) : Sprite(std::move(name)) {
+    Live().insert(this);
+}
+
+GridObject::~GridObject() {
+    Live().erase(this);
+}
+
+GridObject* GridObject::From(Node* node) {
+    return node && Live().contains(node) ? static_cast<GridObject*>(node) : nullptr;
+}
 
 void GridObject::Hit(GridCell*, Action completeCallBack) {
     if (completeCallBack) completeCallBack();

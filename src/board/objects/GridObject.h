@@ -28,8 +28,12 @@ enum class GridSlot {
 // children (a dynamic match bomb is a child of its piece).
 class GridObject : public Sprite {
   public:
-    explicit GridObject(std::string name = "GridObject") : Sprite(std::move(name)) {}
+    explicit GridObject(std::string name = "GridObject");
     ~GridObject() override;
+
+    // The node as a grid object, or none. Cheaper than a dynamic_cast: the board asks this of
+    // every child of a cell many times per search.
+    [[nodiscard]] static GridObject* From(Node* node);
 
     // Play hooks; the base hit only completes.
     virtual void Hit(GridCell* gCell, Action completeCallBack);

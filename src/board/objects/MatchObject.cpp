@@ -74,8 +74,11 @@ void MatchObject::CancellTweensAndSequences() {
 }
 
 DynamicMatchBombObject* MatchObject::DynamicMatchBomb() const {
-    for (const auto& c : Children())
-        if (auto* b = dynamic_cast<DynamicMatchBombObject*>(c.get()); b && !b->IsDestroyed()) return b;
+    for (const auto& c : Children()) {
+        auto* g = GridObject::From(c.get());
+        if (g && g->Slot() == GridSlot::DynamicMatchBomb && !g->IsDestroyed())
+            return static_cast<DynamicMatchBombObject*>(g);
+    }
     return nullptr;
 }
 
