@@ -246,10 +246,14 @@ void GridCell::SetDisabledObject(const BaseObjectData* data) {
     if (!data) return;
     DestroyGridObjects();
     IsDisabled = true;
-    if (gMode == GameMode::Edit)
+    if (gMode == GameMode::Edit) {
         image = data->ObjectImage;
-    else
-        visible = false;
+        return;
+    }
+    // Hidden, the cell takes no touches either.
+    visible = false;
+    if (collider) hiddenCollider = collider;
+    collider.reset();
 }
 
 void GridCell::SetBlockedObject(const BaseObjectData* data) {
@@ -261,6 +265,8 @@ void GridCell::SetBlockedObject(const BaseObjectData* data) {
 void GridCell::ShowCellPicture() {
     image = cellImage;
     visible = true;
+    if (hiddenCollider) collider = hiddenCollider;
+    hiddenCollider.reset();
 }
 
 // A move into the cell ends with its object: without this the cell would wait for it forever.

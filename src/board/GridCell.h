@@ -167,6 +167,7 @@ class GridCell : public Sprite {
     void ShowCellPicture();
 
     std::string cellImage; // the picture to show again when a disabled cell is re-enabled
+    std::optional<BoxCollider> hiddenCollider;
     std::shared_ptr<TweenSeq> moveSequence;
     std::weak_ptr<Node> movingObject; // what the running move brings in
 };

@@ -196,6 +196,28 @@ TEST_F(BoardTest, SetObjectPlacesEachKindInItsSlot) {
     }
 }
 
+TEST_F(BoardTest, ADisabledCellIsHiddenAndUntouchableUntilReEnabled) {
+    Build("A.");
+    GridCell* cell = At(0, 0);
+    cell->SetObject(BoardObjectsSet::DisabledID);
+    EXPECT_TRUE(cell->IsDisabled);
+    EXPECT_FALSE(cell->visible);
+    EXPECT_FALSE(cell->HitTest(cell->GetPosition().XY()));
+    cell->SetObject(kind::B);
+    EXPECT_FALSE(cell->IsDisabled);
+    EXPECT_TRUE(cell->visible);
+    EXPECT_EQ(cell->image, "even");
+    EXPECT_TRUE(cell->HitTest(cell->GetPosition().XY()));
+
+    level = std::make_unique<LevelConstructSet>();
+    level->vertSize = 1;
+    level->horSize = 1;
+    level->disabledCells = {CellData(BoardObjectsSet::DisabledID, 0, 0)};
+    auto edit = MatchGrid::Create(*level, *set, root.get(), 0, GameMode::Edit);
+    EXPECT_TRUE((*edit)(0, 0)->visible); // authors see the marker
+    EXPECT_EQ((*edit)(0, 0)->image, "disabled");
+}
+
 TEST_F(BoardTest, MovableSlotPrefersPieceThenClickBombThenFalling) {
     Build("B.");
     GridCell* cell = At(0, 0);
