@@ -49,6 +49,8 @@ bool BoardBot::MakeMove(Result& result) {
     if (board->WinContr->Result != GameResult::None) return false;
     const auto state = board->MbState;
     if (state == MatchBoardState::Fill || state == MatchBoardState::Collect) return false;
+    // A window being opened takes every press.
+    if (auto* gui = MatchGUIController::Instance(); gui && !gui->HasNoPopUp()) return false;
     auto* pad = TouchPad::Instance();
     if (!pad || !pad->TouchActivity() || !board->grid->NoPhys()) return false;
     MatchGroupsHelper moves(board->grid);
@@ -74,8 +76,11 @@ BoardBot::Result BoardBot::PlayLevel(int maxFrames) {
             driver.RunFrames(1);
             if (++idle > patience && !(result.won || result.lost)) {
                 auto* board = MatchBoard::Instance();
-                // Only a board that waits with nothing to play is stuck; animations just take time.
-                if (board && board->MbState == MatchBoardState::Waiting) break;
+                // Only a board that waits for a player with nothing to play is stuck: animations and
+                // the automatic finish just take time.
+                if (board && board->MbState == MatchBoardState::Waiting && board->WinContr &&
+                    board->WinContr->Result == GameResult::None)
+                    break;
                 idle = 0;
             }
         }

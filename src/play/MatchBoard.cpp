@@ -655,37 +655,6 @@ void MatchBoard::CollectFalling(Action completeCallBack) {
 
 // Automatic finish
 
-void MatchBoard::ExplodeCells(const std::vector<GridCell*>& area, float delay, bool sequenced,
-                              bool explodeDrag, bool showEffect, bool fly, bool hitProtection,
-                              Action completeCallBack) {
-    auto seq = std::make_shared<TweenSeq>();
-    if (delay > 0)
-        seq->Add([this, delay](Action k) {
-            SimpleTween::Value(this, 0, 1, delay).AddCompleteCallBack(std::move(k));
-        });
-    seq->Add([area, sequenced, explodeDrag, showEffect, fly, hitProtection](Action k) {
-        auto all = std::make_shared<ParallelTween>();
-        float t = 0;
-        for (GridCell* c : area) {
-            if (sequenced) t += 0.05f;
-            all->Add([c, t, explodeDrag, showEffect, fly, hitProtection](Action done) {
-                if (c->HasBomb())
-                    c->ExplodeBomb(t, true, true, true, true, true, false, std::move(done));
-                else if (auto* piece = c->Match(); piece && c->IsMatchable())
-                    piece->Explode(c, explodeDrag, showEffect, fly, hitProtection, hitProtection, t,
-                                   std::move(done));
-                else if (piece)
-                    c->DirectHitOverlay(std::move(done));
-                else
-                    done();
-            });
-        }
-        all->Start([all, k = std::move(k)] { k(); });
-    });
-    seq->OnComplete(std::move(completeCallBack));
-    seq->Start();
-}
-
 void MatchBoard::MakeStep() {
     if (GridCell* bombCell = grid->GetBomb()) {
         SetControlActivity(false, false);
@@ -712,12 +681,12 @@ void MatchBoard::MakeStep() {
                 return area;
             };
             if (cells.size() > 2)
-                ExplodeCells(line(cells[2]->GColumn), 0, true, false, true, true, true,
-                             [this] { WinContr->MakeMove(); });
+                BombObject::ExplodeArea(line(cells[2]->GColumn), 0, true, false, true, true, true,
+                                        [this] { WinContr->MakeMove(); });
             if (cells.size() > 1)
-                ExplodeCells(line(cells[1]->GRow), 0.05f, true, false, true, true, true,
-                             [this] { WinContr->MakeMove(); });
-            ExplodeCells(line(cells[0]->GRow), 0.15f, true, false, true, true, true, [this] {
+                BombObject::ExplodeArea(line(cells[1]->GRow), 0.05f, true, false, true, true, true,
+                                        [this] { WinContr->MakeMove(); });
+            BombObject::ExplodeArea(line(cells[0]->GRow), 0.15f, true, false, true, true, true, [this] {
                 WinContr->MakeMove();
                 MbState = MatchBoardState::Fill;
                 SetControlActivity(true, true);

@@ -151,10 +151,6 @@ class MatchBoard : public Node, public SingleInstance<MatchBoard> {
     void IddleState();
     void LevelWinHandler();
     void BindTouchInput();
-    // Explodes every cell of the list, each after a further 0.05 s when sequenced (what an
-    // explosion does to one cell: sets off its bomb, explodes its piece, or hits its overlay).
-    void ExplodeCells(const std::vector<GridCell*>& area, float delay, bool sequenced, bool explodeDrag,
-                      bool showEffect, bool fly, bool hitProtection, Action completeCallBack);
     void MakeBomb(MatchGroup& m, BombDir dir);
     void SetMatchBomb(GridCell* c, int id, BombDir dir, BombType type);
     std::shared_ptr<Node> MakeFlyer(const Template& tmpl, Vec3 position, const std::string& image,

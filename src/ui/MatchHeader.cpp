@@ -83,10 +83,13 @@ void MatchHeader::Bind(MatchBoard& board) {
         ShowMoves(w->MovesRest);
         connections.push_back(w->ChangeMovesEvent.Subscribe([this](int m) { ShowMoves(m); }));
     }
-    // The game binds no reaction to a loss of its own; a player expects to be told.
-    connections.push_back(w->LevelLooseEvent.Subscribe([] {
+    // The game binds no reaction to a loss of its own; a player expects to be told. Without a shop
+    // that sells extra moves a last chance is a loss too: the board would go on raising it.
+    auto showLoose = [] {
         if (auto* gui = MatchGUIController::Instance()) gui->ShowLoose();
-    }));
+    };
+    connections.push_back(w->LevelLooseEvent.Subscribe(showLoose));
+    connections.push_back(w->LevelPreLooseEvent.Subscribe(showLoose));
     connections.push_back(
         board.MenuActivityEvent.Subscribe([this](bool on) { pauseButton->interactable = on; }));
 

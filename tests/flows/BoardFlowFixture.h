@@ -5,8 +5,11 @@
 #include "board/ContentLoader.h"
 #include "board/GameConstructSet.h"
 #include "board/GridCell.h"
+#include "board/GridCellState.h"
 #include "board/LevelConstructSet.h"
 #include "board/MatchGrid.h"
+#include "board/ObjectSetCollection.h"
+#include "board/TouchPad.h"
 #include "board/objects/MatchObject.h"
 #include "platform/Engine.h"
 #include "platform/KeyValueStore.h"
@@ -17,6 +20,7 @@
 #include "platform/Time.h"
 #include "platform/WallClock.h"
 #include "platform/render/AssetRoot.h"
+#include "platform/ui/Button.h"
 #include "play/BoardSettings.h"
 #include "play/MatchBoard.h"
 #include "play/PlayLinks.h"
@@ -30,6 +34,49 @@
 #include <memory>
 #include <string>
 #include <vector>
+
+// A contract held in memory: complete when every amount of toCollect is collected.
+class MemoryContract : public PlayContract {
+  public:
+    int Id() const override { return 42; }
+    unsigned Percentage() const override { return 0; }
+    const ObjectSetCollection& Elements() const override { return elements; }
+    const ObjectSetCollection& ToCollect() const override { return toCollect; }
+    const ObjectSetCollection& Collected() const override { return collected; }
+    const std::vector<GridCellState>* GridState() const override {
+        return gridState.empty() ? nullptr : &gridState;
+    }
+    void SaveGridState(const std::vector<GridCellState>& state) override { gridState = state; }
+    bool IsGarbageCollected(const TargetTable& targets) override {
+        collected = ObjectSetCollection();
+        for (const auto& t : targets)
+            collected.AddById(t->ID, t->CurrCount);
+        for (const auto& e : toCollect.ObjectsList())
+            if (collected.CountByID(e->ID()) < e->Count()) return false;
+        return true;
+    }
+    void AddCompleteMoves(int count) override {
+        completeMoves += count;
+        changeMoves.Raise(completeMoves);
+    }
+    int CompleteMoves() const override { return completeMoves; }
+    int Moves() const override { return 10; }
+    int GetStars() const override {
+        const float r = static_cast<float>(completeMoves) / static_cast<float>(Moves());
+        return r > 1.5f ? 1 : r > 1.0f ? 2 : 3;
+    }
+    float Price() const override { return 120; }
+    int FeatureReward() const override { return 3; }
+    int ElementsCount() const override { return 160; }
+    void CompleteContract(int receivedStars) override { doneWithStars = receivedStars; }
+    Event<int>& ChangeCompleteMovesEvent() override { return changeMoves; }
+
+    ObjectSetCollection elements, toCollect, collected;
+    std::vector<GridCellState> gridState;
+    Event<int> changeMoves;
+    int completeMoves = 0;
+    int doneWithStars = -1;
+};
 
 // The match scene played headless through the engine's frame loop and its injected pointer
 // input, with a seeded random source, a memory store and a clock that stands still.
@@ -76,16 +123,16 @@ class BoardFlow : public ::testing::Test {
     }
 
     // A plain rows × columns level of `moves` moves whose mission asks for `need` pieces of A.
-    LevelConstructSet& MakeLevel(int rows, int columns, int moves, int need, int time = 0) {
-        level = std::make_shared<LevelConstructSet>();
-        level->vertSize = rows;
-        level->horSize = columns;
-        level->levelMission = std::make_unique<MissionConstruct>();
-        level->levelMission->movesConstrain = moves;
-        level->levelMission->timeConstrain = time;
-        level->levelMission->scoreTarget = 0;
-        level->levelMission->targets.AddById(A, need);
-        return *level;
+    void MakeLevel(int rows, int columns, int moves, int need, int time = 0) {
+        auto made = std::make_shared<LevelConstructSet>();
+        made->vertSize = rows;
+        made->horSize = columns;
+        made->levelMission = std::make_unique<MissionConstruct>();
+        made->levelMission->movesConstrain = moves;
+        made->levelMission->timeConstrain = time;
+        made->levelMission->scoreTarget = 0;
+        made->levelMission->targets.AddById(A, need);
+        level = made;
     }
 
     // Loads the match scene with the level and runs until the board first waits for the player.
@@ -137,5 +184,5 @@ class BoardFlow : public ::testing::Test {
     std::unique_ptr<Engine> engine;
     std::unique_ptr<BoardDriver> driver;
     std::shared_ptr<const BoardObjectsSet> catalogue;
-    std::shared_ptr<LevelConstructSet> level;
+    std::shared_ptr<const LevelConstructSet> level;
 };
