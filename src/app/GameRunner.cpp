@@ -9,6 +9,7 @@
 #include "platform/SqliteStore.h"
 #include "platform/render/AssetRoot.h"
 #include "platform/render/Renderer.h"
+#include "ui/MatchScene.h"
 
 #include <iostream>
 
@@ -49,7 +50,15 @@ int RunGame(const AppOptions& options) {
             SetPrefs(nullptr);
             return 1;
         }
+        std::string contentError;
+        if (!MatchScene::EnsureServices(contentError)) {
+            std::cerr << contentError << '\n';
+            engine.Shutdown();
+            SetPrefs(nullptr);
+            return 1;
+        }
         SceneManager::Get().Register(0, PlaceholderScene::Build);
+        SceneManager::Get().Register(MatchScene::Index, MatchScene::Build);
         SceneManager::Get().LoadScene(0);
         const int frames = engine.Run(options.frames);
         Log::Info("ran " + std::to_string(frames) + " frames");

@@ -1,6 +1,7 @@
 #include "app/PlaceholderScene.h"
 
 #include "platform/Engine.h"
+#include "platform/SceneManager.h"
 #include "platform/Sprite.h"
 #include "platform/input/Input.h"
 #include "platform/render/Renderer.h"
@@ -70,4 +71,5 @@ void PlaceholderScene::awake() {
 void PlaceholderScene::PlayButton_Click() {
     ++presses;
     if (auto label = LockAlive(status)) label->text = "Pressed " + std::to_string(presses) + " times";
+    if (SceneManager::Get().HasScene(1)) SceneManager::Get().LoadScene(1);
 }

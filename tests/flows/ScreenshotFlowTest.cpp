@@ -1,0 +1,52 @@
+#include "BoardFlowFixture.h"
+#include "platform/render/OffscreenRenderer.h"
+
+#include <cstdlib>
+#include <filesystem>
+
+namespace {
+// Missing pictures draw magenta: none of the board's art may be missing.
+int MagentaPixels(const OffscreenRenderer& r) {
+    int n = 0;
+    for (int y = 0; y < 960; y += 4)
+        for (int x = 0; x < 540; x += 4) {
+            const auto p = r.PixelAt(x, y);
+            if (p.r > 240 && p.g < 20 && p.b > 240) ++n;
+        }
+    return n;
+}
+} // namespace
+
+class ScreenshotFlow : public BoardFlow {
+  protected:
+    void SetUp() override {
+        BoardFlow::SetUp();
+        engine.reset();
+        engine = std::make_unique<Engine>();
+        EngineOptions options;
+        options.renderer = RendererKind::Offscreen;
+        options.headless = true;
+        options.audio = false;
+        ASSERT_TRUE(engine->Init(options)) << engine->Error();
+        driver = std::make_unique<BoardDriver>(*engine);
+    }
+};
+
+TEST_F(ScreenshotFlow, ABoardInMidCascadeDrawsEveryPicture) {
+    auto loaded = ContentLoader::Load(AssetRoot());
+    ASSERT_TRUE(loaded);
+    level = loaded.content->levelSets.front();
+    Play();
+    Paint({{3, 0, A}, {3, 1, A}, {3, 3, A}, {2, 2, A}});
+    ASSERT_TRUE(Settle());
+    driver->Swipe(Cell(2, 2), Cell(3, 2));
+    // Into the refill: pieces on their way down, flyers on their way up.
+    ASSERT_TRUE(driver->RunUntil([this] { return !Grid().GetFreeCells(false).empty(); }, 120));
+    ASSERT_TRUE(driver->RunUntil([this] { return !Grid().NoPhys(); }, 60));
+    driver->RunFrames(3);
+    auto& renderer = static_cast<OffscreenRenderer&>(engine->GetRenderer());
+    EXPECT_EQ(MagentaPixels(renderer), 0);
+    const char* out = std::getenv("RM_SCREENSHOT_DIR");
+    const auto dir = out ? std::filesystem::path(out) : std::filesystem::temp_directory_path();
+    EXPECT_TRUE(renderer.SavePng(dir / "board_mid_cascade.png"));
+}
