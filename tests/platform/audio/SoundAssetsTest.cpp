@@ -1,0 +1,119 @@
+#include "platform/Json.h"
+#include "platform/Log.h"
+#include "platform/audio/Audio.h"
+#include "platform/render/AssetRoot.h"
+
+#include <SDL_mixer.h>
+#include <algorithm>
+#include <cstdint>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <gtest/gtest.h>
+#include <set>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+void CollectClips(const Json& j, std::set<std::string>& clips) {
+    if (j.is_object()) {
+        for (const auto& [key, value] : j.items()) {
+            if (key == "privateClip" && value.is_string() && !value.get<std::string>().empty())
+                clips.insert(value.get<std::string>());
+            else
+                CollectClips(value, clips);
+        }
+    } else if (j.is_array()) {
+        for (const auto& value : j)
+            CollectClips(value, clips);
+    }
+}
+
+std::set<std::string> CatalogueClips() {
+    std::ifstream in(ContentPath("catalogue.json"), std::ios::binary);
+    std::stringstream text;
+    text << in.rdbuf();
+    const std::optional<Json> catalogue = ParseJson(text.str());
+    std::set<std::string> clips;
+    if (catalogue) CollectClips(*catalogue, clips);
+    return clips;
+}
+
+class SoundAssetsTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        Log::SetQuiet(true);
+        ASSERT_TRUE(audio.Open("dummy"));
+        oldSink = Log::SetSink([this](bool isError, std::string_view line) {
+            if (isError) errors.emplace_back(line);
+        });
+    }
+    void TearDown() override {
+        Log::SetSink(oldSink);
+        Log::SetQuiet(false);
+    }
+
+    // The clip as the board plays it, then decoded on its own to check its length and level.
+    void ExpectPlayableClip(const std::string& clip) {
+        SCOPED_TRACE(clip);
+        const std::string path = "sound/" + clip + ".wav";
+        ASSERT_TRUE(std::filesystem::is_regular_file(AssetPath(path))) << AssetPath(path);
+        errors.clear();
+        audio.PlayEffect(path);
+        EXPECT_TRUE(errors.empty()) << errors.front();
+
+        Mix_Chunk* chunk = Mix_LoadWAV(AssetPath(path).string().c_str());
+        ASSERT_NE(chunk, nullptr) << Mix_GetError();
+        int frequency = 0, channels = 0;
+        Uint16 format = 0;
+        ASSERT_NE(Mix_QuerySpec(&frequency, &format, &channels), 0);
+        ASSERT_EQ(format, AUDIO_S16SYS);
+        const auto* samples = reinterpret_cast<const std::int16_t*>(chunk->abuf);
+        const std::size_t count = chunk->alen / sizeof(std::int16_t);
+        const double seconds = static_cast<double>(count) / channels / frequency;
+        EXPECT_GE(seconds, 0.04);
+        EXPECT_LE(seconds, 0.85);
+        int peak = 0;
+        for (std::size_t i = 0; i < count; ++i)
+            peak = std::max(peak, std::abs(static_cast<int>(samples[i])));
+        // Neither near silence nor at full scale, where it would clip.
+        EXPECT_GT(peak, 3000);
+        EXPECT_LT(peak, 32000);
+        Mix_FreeChunk(chunk);
+    }
+
+    Audio audio;
+    Log::Sink oldSink;
+    std::vector<std::string> errors;
+};
+
+TEST_F(SoundAssetsTest, EveryCatalogueClipIsAShortPlayableSound) {
+    const std::set<std::string> clips = CatalogueClips();
+    ASSERT_FALSE(clips.empty()) << "no privateClip found in " << ContentPath("catalogue.json");
+    for (const std::string& clip : clips)
+        ExpectPlayableClip(clip);
+}
+
+TEST_F(SoundAssetsTest, BoardAndInterfaceClipsArePlayable) {
+    for (const char* clip : {"make_bomb", "get_parts", "get_star", "fill", "swap", "swap_back",
+                             "button_click", "window_open", "win", "lose"})
+        ExpectPlayableClip(clip);
+}
+
+TEST_F(SoundAssetsTest, BoardMusicLoadsAndLastsTwentyToFortySeconds) {
+    const std::string path = "sound/music_board.ogg";
+    Mix_Music* music = Mix_LoadMUS(AssetPath(path).string().c_str());
+    ASSERT_NE(music, nullptr) << Mix_GetError();
+    const double seconds = Mix_MusicDuration(music);
+    EXPECT_GE(seconds, 20);
+    EXPECT_LE(seconds, 40);
+    Mix_FreeMusic(music);
+
+    audio.PlayMusic(path);
+    EXPECT_TRUE(errors.empty()) << errors.front();
+    audio.StopMusic();
+}
+
+} // namespace
