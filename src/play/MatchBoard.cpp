@@ -15,6 +15,7 @@
 #include "board/objects/BombObject.h"
 #include "board/objects/FallingObject.h"
 #include "board/objects/MatchObject.h"
+#include "board/objects/Whirlwind.h"
 #include "platform/Log.h"
 #include "platform/Random.h"
 #include "platform/Time.h"
@@ -31,6 +32,10 @@
 namespace {
 MatchPlayer* Player() {
     return MatchPlayer::Instance();
+}
+
+std::string BorderArt(const char* side) {
+    return std::string("art/board/borders/") + side + ".svg";
 }
 } // namespace
 
@@ -201,6 +206,16 @@ void MatchBoard::CreateGameBoard() {
     grid->ScoreCollectHandler = [this] { MatchScoreCollectHandler(); };
     grid->fillType = settings.fillType;
     grid->arcCurve = [curve = settings.arcCurve](float t) { return curve.Evaluate(t); };
+    grid->explodeCurve = [curve = settings.explodeCurve](float t) { return curve.Evaluate(t); };
+    grid->FlyTarget = [this] { return FlyTarget(); };
+    grid->PartsFlyTarget = [this] { return PartsFlyTarget(); };
+    grid->CreateWhirlwind = [this, wind = Whirlwind::DefaultTemplate()](const CellArray<GridCell>& line,
+                                                                        bool vertical) {
+        Whirlwind::CrossLine(line, vertical, wind, this);
+    };
+    grid->borderSprites = {BorderArt("top"),        BorderArt("bottom"),     BorderArt("left"),
+                           BorderArt("right"),      BorderArt("topleft"),    BorderArt("topright"),
+                           BorderArt("bottomleft"), BorderArt("bottomright")};
 
     connections.push_back(
         SwapHelper::SwapEndEvent.Subscribe([this](GridCell* c) { MatchEndSwapHandler(c); }));
@@ -231,6 +246,7 @@ void MatchBoard::CreateGameBoard() {
 
     grid->CreateSpawners(spawnerTemplate, settings.spawnerStyle, container->LossyScale(), this);
     grid->CreateFillPaths();
+    grid->CreateBorders();
 }
 
 void MatchBoard::BindTouchInput() {
