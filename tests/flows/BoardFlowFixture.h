@@ -9,6 +9,7 @@
 #include "board/LevelConstructSet.h"
 #include "board/MatchGrid.h"
 #include "board/ObjectSetCollection.h"
+#include "board/TouchManager.h"
 #include "board/TouchPad.h"
 #include "board/objects/MatchObject.h"
 #include "platform/Engine.h"
