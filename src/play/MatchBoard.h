@@ -119,6 +119,7 @@ class MatchBoard : public Node, public SingleInstance<MatchBoard> {
     Vec2 cellSize{1, 1}; // the size of one cell in the grid container's units
     // Sounds of the board; empty plays nothing.
     Action SoundPlayMakeBomb;
+    Action SoundPlayFill;
     Action SoundPlayGetParts;
 
     // State of one play.

@@ -1,6 +1,7 @@
 #include "ui/MatchHeader.h"
 
 #include "board/BoardObjectsSet.h"
+#include "board/objects/Creator.h"
 #include "platform/Time.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Image.h"
@@ -43,6 +44,7 @@ void MatchHeader::awake() {
         pauseButton->SetText(Time::timeScale() == 0 ? ">" : "II");
     }));
     stars = Add<StarsGuiController>(*this);
+    stars->SoundPlayGetStar = [] { Creator::PlaySound("get_star"); };
     if (auto* board = MatchBoard::Instance())
         ready = board->PlayReadyEvent.Subscribe([this, board] { Bind(*board); });
 }

@@ -5,10 +5,12 @@
 #include "board/SpawnController.h"
 #include "board/TouchManager.h"
 #include "board/TouchPad.h"
+#include "board/objects/Creator.h"
 #include "platform/Engine.h"
 #include "platform/Log.h"
 #include "platform/SceneManager.h"
 #include "platform/Sprite.h"
+#include "platform/audio/Audio.h"
 #include "platform/input/Input.h"
 #include "platform/render/AssetRoot.h"
 #include "platform/render/Renderer.h"
@@ -163,6 +165,10 @@ void MatchScene::Build(Node& sceneRoot) {
     auto container = Node::Create<Node>(board.get(), "GridContainer");
     board->GridContainer = container.get();
     board->spawnerTemplate = [] { return std::make_shared<Node>("Spawner"); };
+    board->SoundPlayMakeBomb = [] { Creator::PlaySound("make_bomb"); };
+    board->SoundPlayGetParts = [] { Creator::PlaySound("get_parts"); };
+    board->SoundPlayFill = [] { Creator::PlaySound("fill"); };
+    if (auto* audio = Audio::Instance()) audio->PlayMusic("sound/music_board.ogg");
 
     auto hud = Node::Create<Canvas>(root.get(), "Hud", 0);
     auto header = Node::Create<MatchHeader>(hud.get());
