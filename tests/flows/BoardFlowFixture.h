@@ -114,13 +114,13 @@ class BoardFlow : public ::testing::Test {
     }
 
     void TearDown() override {
+        Log::SetSink(nullptr); // tests capture lines into their own locals
         engine.reset();
         SceneManager::Get().Clear();
         PlayLinks::Reset();
         MatchScene::SetContent(nullptr);
         SetClock(nullptr);
         SetPrefs(nullptr);
-        Log::SetSink(nullptr);
     }
 
     // A plain rows × columns level of `moves` moves whose mission asks for `need` pieces of A.
