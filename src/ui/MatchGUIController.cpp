@@ -123,6 +123,22 @@ void MatchGUIController::ShowToolRepair() {
     ShowPopUp(factory, nullptr, [](PopUpsController&) { SceneManager::Get().LoadScene(0); });
 }
 
+void MatchGUIController::ShowQuit() {
+    if (IsOpen("QuitWindow")) return;
+    ShowPopUp(
+        [] {
+            auto w = std::make_shared<MessageWindow>("Leave the play?", "Your progress so far is kept.",
+                                                     "Yes", "No");
+            w->SetName("QuitWindow");
+            return w;
+        },
+        nullptr,
+        [](PopUpsController& w) {
+            if (auto* m = dynamic_cast<MessageWindow*>(&w); m && m->answer == MessageWindow::Answer::Yes)
+                SceneManager::Get().LoadScene(0);
+        });
+}
+
 void MatchGUIController::ShowLoose() {
     if (IsOpen("LooseWindow")) return;
     const WindowFactory factory =

@@ -43,6 +43,8 @@ class MatchGUIController : public Node, public SingleInstance<MatchGUIController
     // Waits 400 ms, then opens the victory window.
     void ShowWin(Action closeCallback);
     void ShowToolRepair();
+    // The leave-the-play question: Yes loads the map (the contract keeps what it saved).
+    void ShowQuit();
     // The failed-level window, once: Replay starts the level again at once, Map goes to the map.
     void ShowLoose();
     // Opens the tutorial window only when a tutorial manager exists and agrees to show the key.

@@ -37,6 +37,10 @@ void MatchHeader::awake() {
     starsLabel = Add<Label>(*this, "Stars", Rect{14, 82, 150, 40}, "");
     starsLabel->fontSize = 30;
     starsLabel->color = {1, 0.84f, 0.2f, 1};
+    mapButton = Add<Button>(*this, "MapButton", Rect{420, 96, 88, 56}, "Map");
+    mapButton->color = {0.3f, 0.34f, 0.4f, 1};
+    mapButton->GetLabel().fontSize = 22;
+    connections.push_back(mapButton->ClickEvent.Subscribe([] { Map_Click(); }));
     pauseButton = Add<Button>(*this, "PauseButton", Rect{420, 18, 88, 56}, "II");
     pauseButton->color = {0.3f, 0.34f, 0.4f, 1};
     connections.push_back(pauseButton->ClickEvent.Subscribe([this] {
@@ -61,6 +65,11 @@ void MatchHeader::update() {
             s += i <= stars->shownStars ? "\u2605" : "\u2606";
         starsLabel->text = s;
     }
+}
+
+void MatchHeader::Map_Click() {
+    if (Time::timeScale() == 0 || MatchBoard::GMode != GameMode::Play) return;
+    if (auto* gui = MatchGUIController::Instance()) gui->ShowQuit();
 }
 
 void MatchHeader::ShowMoves(int moves) {
@@ -92,8 +101,10 @@ void MatchHeader::Bind(MatchBoard& board) {
     };
     connections.push_back(w->LevelLooseEvent.Subscribe(showLoose));
     connections.push_back(w->LevelPreLooseEvent.Subscribe(showLoose));
-    connections.push_back(
-        board.MenuActivityEvent.Subscribe([this](bool on) { pauseButton->interactable = on; }));
+    connections.push_back(board.MenuActivityEvent.Subscribe([this](bool on) {
+        pauseButton->interactable = on;
+        mapButton->interactable = on;
+    }));
 
     const BoardObjectsSet* set = board.MatchSet();
     float x = 175;

@@ -11,7 +11,8 @@ class MatchBoard;
 class StarsGuiController;
 
 // The header panel of the match scene: moves left (or the time of a timed level), one counter per
-// target with the count still missing, the stars of a contract play and the pause button. It
+// target with the count still missing, the stars of a contract play, the pause button and the
+// way back to the map. It
 // only shows what the board and its result controller announce.
 class MatchHeader : public Panel {
   public:
@@ -29,6 +30,10 @@ class MatchHeader : public Panel {
     Label* limitLabel = nullptr;
     Label* starsLabel = nullptr;
     Button* pauseButton = nullptr;
+    Button* mapButton = nullptr;
+
+    // Asks whether to leave the play; nothing while paused.
+    static void Map_Click();
     StarsGuiController* stars = nullptr;
 
   private:

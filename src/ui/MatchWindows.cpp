@@ -77,7 +77,9 @@ MessageWindow::MessageWindow(std::string caption, std::string message, std::stri
 MissionWindow::MissionWindow() : PopUpsController("MissionWindow", {40, 230, 460, 480}) {
     Panel& box = Box();
     titleLabel = Text(box, {20, 16, 420, 50}, "Mission", 32, true);
-    limitLabel = Text(box, {20, 70, 420, 40}, "", 24);
+    descriptionLabel = Text(box, {20, 64, 420, 40}, "", 20);
+    descriptionLabel->color = {0.8f, 0.85f, 0.9f, 1};
+    limitLabel = Text(box, {20, 102, 420, 36}, "", 24);
     playButton = MakeButton(box, {250, 395, 180, 64}, "Play", Green);
     mapButton = MakeButton(box, {30, 395, 180, 64}, "Map", Grey);
     playButton->ClickEvent.AddListener([this] { CloseWindow(); });
@@ -91,7 +93,10 @@ void MissionWindow::RefreshWindow() {
     auto* board = MatchBoard::Instance();
     if (!board) return;
     const auto contract = PlayLinks::CurrentContract;
-    if (contract) titleLabel->text = "Contract: " + std::to_string(contract->ElementsCount()) + " pieces";
+    if (contract)
+        titleLabel->text = "Contract: " + std::to_string(contract->ElementsCount()) + " pieces";
+    else if (const auto* lc = board->LcSet(); lc && lc->levelMission)
+        descriptionLabel->text = lc->levelMission->Description();
     if (const auto* w = board->WinContr.get()) {
         if (contract)
             limitLabel->text = "Moves for 3 stars: " + std::to_string(contract->Moves());
@@ -101,7 +106,7 @@ void MissionWindow::RefreshWindow() {
             limitLabel->text = "Moves: " + std::to_string(w->movesCostrain);
     }
     if (FindChild("Targets")) return;
-    auto* list = Add<UiElement>(Box(), "Targets", Rect{20, 120, 420, 260});
+    auto* list = Add<UiElement>(Box(), "Targets", Rect{20, 150, 420, 230});
     list->raycastTarget = false;
     const BoardObjectsSet* set = board->MatchSet();
     int i = 0;

@@ -37,6 +37,7 @@ class MissionWindow : public PopUpsController {
     Button* mapButton = nullptr;
     Label* titleLabel = nullptr;
     Label* limitLabel = nullptr;
+    Label* descriptionLabel = nullptr;
 };
 
 // After a won play: the stars, the rewards of a contract, and Continue, which pays the contract,

@@ -50,3 +50,17 @@ TEST_F(ScreenshotFlow, ABoardInMidCascadeDrawsEveryPicture) {
     const auto dir = out ? std::filesystem::path(out) : std::filesystem::temp_directory_path();
     EXPECT_TRUE(renderer.SavePng(dir / "board_mid_cascade.png"));
 }
+
+TEST_F(ScreenshotFlow, TheBriefingShowsTheTargetsOfTheLevel) {
+    auto loaded = ContentLoader::Load(AssetRoot());
+    ASSERT_TRUE(loaded);
+    level = loaded.content->levelSets.front();
+    showMission = true;
+    Play();
+    driver->RunFrames(15);
+    auto& renderer = static_cast<OffscreenRenderer&>(engine->GetRenderer());
+    EXPECT_EQ(MagentaPixels(renderer), 0);
+    const char* out = std::getenv("RM_SCREENSHOT_DIR");
+    const auto dir = out ? std::filesystem::path(out) : std::filesystem::temp_directory_path();
+    EXPECT_TRUE(renderer.SavePng(dir / "board_briefing.png"));
+}
