@@ -323,8 +323,16 @@ void MatchBoard::FillGridByStep(const std::vector<GridCell*>& freeCells, Action 
         return;
     }
     fillTween = std::make_shared<ParallelTween>();
+    // Either every step of a refill plays the fill sound or none does.
+    const bool sound = SoundPlayFill && (2 + freeCells.size()) % 2 == 0;
     for (GridCell* c : freeCells)
-        fillTween->Add([c](Action k) { c->FillGrab(std::move(k)); });
+        fillTween->Add([this, c, sound](Action k) {
+            if (sound)
+                SimpleTween::Value(this, 0, 1, 0.2f).AddCompleteCallBack([this] {
+                    if (SoundPlayFill) SoundPlayFill();
+                });
+            c->FillGrab(std::move(k));
+        });
     fillTween->Start(std::move(completeCallBack));
     // Once a refill rather than once a cell: a cascade would otherwise drown every other sound.
     if ((2 + freeCells.size()) % 2 == 0 && SoundPlayFill)
