@@ -7,27 +7,8 @@
 std::shared_ptr<DynamicClickBombObject>
 DynamicClickBombObject::Create(GridCell* parent, const DynamicClickBombObjectData* oData,
                                std::function<void(int)> targetCollect) {
-    if (!parent || !oData) return nullptr;
-    auto bomb = Node::Create<DynamicClickBombObject>(parent);
-    bomb->size = parent->size;
-    if (targetCollect) bomb->TargetCollectEvent.AddListener(std::move(targetCollect));
-    bomb->SetData(oData);
-    bomb->StartIddle(oData, SortingOrder::DynamicMatchBombIddleAnim);
-    return bomb;
-}
-
-int DynamicClickBombObject::GetID() const {
-    return OData ? OData->ID() : INT_MIN;
-}
-
-BombDir DynamicClickBombObject::GetBombDir() const {
-    return OData ? OData->bombType : BombObject::GetBombDir();
-}
-
-void DynamicClickBombObject::SetData(const DynamicClickBombObjectData* data) {
-    OData = data;
-    if (OData) image = OData->ObjectImage;
-    SetToFront(false);
+    return Make<DynamicClickBombObject>(parent, oData, std::move(targetCollect),
+                                        SortingOrder::DynamicMatchBombIddleAnim);
 }
 
 void DynamicClickBombObject::SetToFront(bool set) {
@@ -43,6 +24,6 @@ void DynamicClickBombObject::ExplodeArea(GridCell* gCell, float delay, bool sequ
                                          bool showEffect, bool fly, bool hitProtection,
                                          Action completeCallBack) {
     if (gCell) Log::Info(gCell->ToString());
-    ExplodeOwnArea(gCell, delay, sequenced, explodeDrag, showEffect, fly, hitProtection,
-                   std::move(completeCallBack));
+    BombObjectOf::ExplodeArea(gCell, delay, sequenced, explodeDrag, showEffect, fly, hitProtection,
+                              std::move(completeCallBack));
 }

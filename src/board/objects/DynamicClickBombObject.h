@@ -1,30 +1,24 @@
 #pragma once
 
-#include "board/objects/BombObject.h"
+#include "board/objects/BombObjectOf.h"
 
 #include <functional>
 #include <memory>
 
 // A bomb standing alone in its cell in place of a piece; it falls like a piece and goes off when
 // tapped.
-class DynamicClickBombObject : public BombObject {
+class DynamicClickBombObject : public BombObjectOf<DynamicClickBombObjectData> {
   public:
-    DynamicClickBombObject() : BombObject("DynamicClickBombObject") {}
+    DynamicClickBombObject() : BombObjectOf("DynamicClickBombObject") {}
 
     static std::shared_ptr<DynamicClickBombObject>
     Create(GridCell* parent, const DynamicClickBombObjectData* oData, std::function<void(int)> targetCollect);
 
-    [[nodiscard]] int GetID() const override;
-    [[nodiscard]] BombDir GetBombDir() const override;
-    [[nodiscard]] CellsGroup GetExplodeArea(GridCell* gCell) const override { return DirectionArea(gCell); }
     // Plays the explode animation with the record's sound doubled; see BombObject.
     void PlayExplodeAnimation(GridCell* gCell, float delay, Action completeCallBack) override;
     void ExplodeArea(GridCell* gCell, float delay, bool sequenced, bool explodeDrag, bool showEffect,
                      bool fly, bool hitProtection, Action completeCallBack) override;
     using BombObject::ExplodeArea;
-    virtual void SetData(const DynamicClickBombObjectData* data);
     void SetToFront(bool set) override;
     [[nodiscard]] GridSlot Slot() const override { return GridSlot::DynamicClickBomb; }
-
-    const DynamicClickBombObjectData* OData = nullptr;
 };

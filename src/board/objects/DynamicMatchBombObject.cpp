@@ -8,21 +8,8 @@
 std::shared_ptr<DynamicMatchBombObject>
 DynamicMatchBombObject::Create(MatchObject* piece, const DynamicMatchBombObjectData* oData,
                                std::function<void(int)> targetCollect) {
-    if (!piece || !oData) return nullptr;
-    auto bomb = Node::Create<DynamicMatchBombObject>(piece);
-    bomb->size = piece->size;
-    if (targetCollect) bomb->TargetCollectEvent.AddListener(std::move(targetCollect));
-    bomb->SetData(oData);
-    bomb->StartIddle(oData, SortingOrder::DynamicMatchBombIddleAnim);
-    return bomb;
-}
-
-int DynamicMatchBombObject::GetID() const {
-    return OData ? OData->ID() : INT_MIN;
-}
-
-BombDir DynamicMatchBombObject::GetBombDir() const {
-    return OData ? OData->bombType : BombObject::GetBombDir();
+    return Make<DynamicMatchBombObject>(piece, oData, std::move(targetCollect),
+                                        SortingOrder::DynamicMatchBombIddleAnim);
 }
 
 // The picture is the carrying piece kind's gift sprite for the direction.
@@ -57,6 +44,6 @@ void DynamicMatchBombObject::ExplodeArea(GridCell* gCell, float delay, bool sequ
                                          bool showEffect, bool fly, bool hitProtection,
                                          Action completeCallBack) {
     if (gCell) Log::Info(gCell->ToString());
-    ExplodeOwnArea(gCell, delay, sequenced, explodeDrag, showEffect, fly, hitProtection,
-                   std::move(completeCallBack));
+    BombObjectOf::ExplodeArea(gCell, delay, sequenced, explodeDrag, showEffect, fly, hitProtection,
+                              std::move(completeCallBack));
 }
