@@ -19,10 +19,10 @@ void TouchPad::awake() {
 
 void TouchPad::ListenTo(Input& input) {
     inputConnections.clear();
-    inputConnections.push_back(
-        input.PointerDownEvent.Subscribe([this](const PointerEventArgs& e) { PointerDown(e.screenPosition); }));
-    inputConnections.push_back(
-        input.PointerDragEvent.Subscribe([this](const PointerEventArgs& e) { PointerMove(e.screenPosition); }));
+    inputConnections.push_back(input.PointerDownEvent.Subscribe(
+        [this](const PointerEventArgs& e) { PointerDown(e.screenPosition); }));
+    inputConnections.push_back(input.PointerDragEvent.Subscribe(
+        [this](const PointerEventArgs& e) { PointerMove(e.screenPosition); }));
     inputConnections.push_back(
         input.PointerUpEvent.Subscribe([this](const PointerEventArgs& e) { PointerUp(e.screenPosition); }));
 }
