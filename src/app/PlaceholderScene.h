@@ -3,11 +3,12 @@
 #include "platform/Event.h"
 #include "platform/Node.h"
 
-class Label;
-class Sprite;
+#include <string>
+#include <vector>
 
-// Scene 0 until the map exists: a background, a title, a recycling bin gliding back and forth
-// and a button that counts its presses. Escape quits.
+// Scene 0 until the map exists: the title, the list of levels with the stars won on each (a
+// level opens once the one before it is passed) and a button that plays the next level.
+// Escape quits.
 class PlaceholderScene : public Node {
   public:
     PlaceholderScene() : Node("PlaceholderScene") {}
@@ -17,13 +18,16 @@ class PlaceholderScene : public Node {
     // The builder registered as scene 0.
     static void Build(Node& sceneRoot);
 
-    [[nodiscard]] int Presses() const { return presses; }
+    // The first level not yet passed (the last one once all are).
+    [[nodiscard]] static int NextLevel();
 
   private:
+    void BuildLevelList(Node& canvas);
     void PlayButton_Click();
+    static void OpenLevel(int level);
+    static std::string StarsText(int stars);
 
-    std::weak_ptr<Label> status;
     Connection clickConnection;
     Connection backConnection;
-    int presses = 0;
+    std::vector<Connection> levelConnections;
 };
