@@ -5,6 +5,7 @@
 #include "board/MatchGrid.h"
 #include "board/SpawnController.h"
 #include "board/objects/MatchObject.h"
+#include "sequencing/SimpleTween.h"
 
 std::shared_ptr<MatchObject> Spawner::Get() {
     auto cell = LockAlive(gridCell);
@@ -23,9 +24,25 @@ std::shared_ptr<MatchObject> Spawner::Get() {
                                     grid ? grid->ScoreCollectForwarder() : Action{});
         piece->localScale = LossyScale();
         if (cell) piece->size = cell->size;
+        FadeIn(piece);
     }
     lastSpawned = piece;
     return piece;
+}
+
+// A new piece starts above the board, where nothing masks it: it fades in on its way down.
+// The tween belongs to the spawner so that cancelling the piece's own tweens cannot leave it
+// half transparent.
+void Spawner::FadeIn(const std::shared_ptr<MatchObject>& piece) {
+    std::weak_ptr<MatchObject> weak = piece;
+    piece->color.a = 0;
+    SimpleTween::Value(this, 0, 1, fadeInTime)
+        .SetOnUpdate([weak](float a) {
+            if (auto p = LockAlive(weak)) p->color.a = a;
+        })
+        .AddCompleteCallBack([weak] {
+            if (auto p = LockAlive(weak)) p->color.a = 1;
+        });
 }
 
 template <>

@@ -24,4 +24,8 @@ class Spawner : public Node {
 
     std::weak_ptr<GridCell> gridCell; // the cell it feeds
     std::weak_ptr<MatchObject> lastSpawned;
+    float fadeInTime = 0.12f;
+
+  private:
+    void FadeIn(const std::shared_ptr<MatchObject>& piece);
 };
