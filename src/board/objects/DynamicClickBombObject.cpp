@@ -7,8 +7,8 @@
 std::shared_ptr<DynamicClickBombObject>
 DynamicClickBombObject::Create(GridCell* parent, const DynamicClickBombObjectData* oData,
                                std::function<void(int)> targetCollect) {
-    return Make<DynamicClickBombObject>(parent, oData, std::move(targetCollect),
-                                        SortingOrder::DynamicMatchBombIddleAnim);
+    return MakeBomb<DynamicClickBombObject>(parent, oData, std::move(targetCollect),
+                                            SortingOrder::DynamicMatchBombIddleAnim);
 }
 
 void DynamicClickBombObject::SetToFront(bool set) {

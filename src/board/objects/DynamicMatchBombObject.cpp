@@ -8,8 +8,8 @@
 std::shared_ptr<DynamicMatchBombObject>
 DynamicMatchBombObject::Create(MatchObject* piece, const DynamicMatchBombObjectData* oData,
                                std::function<void(int)> targetCollect) {
-    return Make<DynamicMatchBombObject>(piece, oData, std::move(targetCollect),
-                                        SortingOrder::DynamicMatchBombIddleAnim);
+    return MakeBomb<DynamicMatchBombObject>(piece, oData, std::move(targetCollect),
+                                            SortingOrder::DynamicMatchBombIddleAnim);
 }
 
 // The picture is the carrying piece kind's gift sprite for the direction.

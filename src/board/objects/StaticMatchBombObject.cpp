@@ -6,8 +6,8 @@
 std::shared_ptr<StaticMatchBombObject> StaticMatchBombObject::Create(GridCell* parent,
                                                                      const StaticMatchBombObjectData* oData,
                                                                      std::function<void(int)> targetCollect) {
-    return Make<StaticMatchBombObject>(parent, oData, std::move(targetCollect),
-                                       SortingOrder::StaticMatchBombIddleAnim);
+    return MakeBomb<StaticMatchBombObject>(parent, oData, std::move(targetCollect),
+                                           SortingOrder::StaticMatchBombIddleAnim);
 }
 
 void StaticMatchBombObject::SetToFront(bool set) {
