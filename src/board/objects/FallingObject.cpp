@@ -12,25 +12,12 @@
 std::shared_ptr<FallingObject> FallingObject::Create(GridCell* parent, const FallingObjectData* oData,
                                                      bool addCollider, bool,
                                                      std::function<void(int)> targetCollect) {
-    if (!parent || !oData) return nullptr;
-    auto falling = Node::Create<FallingObject>(parent);
-    falling->size = parent->size;
+    auto falling = Make<FallingObject>(parent, oData, std::move(targetCollect));
+    if (!falling) return nullptr;
     if (addCollider) falling->collider = Node::BoxCollider{falling->size, {}};
-    if (targetCollect) falling->TargetCollectEvent.AddListener(std::move(targetCollect));
-    falling->SetData(oData);
     Creator::InstantiateAnimTemplate(oData->iddleAnimTemplate, falling.get(), falling->GetPosition(),
                                      SortingOrder::DynamicMatchBombIddleAnim, false, nullptr);
     return falling;
-}
-
-int FallingObject::GetID() const {
-    return OData ? OData->ID() : INT_MIN;
-}
-
-void FallingObject::SetData(const FallingObjectData* data) {
-    OData = data;
-    if (OData) image = OData->ObjectImage;
-    SetToFront(false);
 }
 
 void FallingObject::SetToFront(bool set) {

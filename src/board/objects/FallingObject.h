@@ -1,24 +1,20 @@
 #pragma once
 
-#include "board/objects/GridObject.h"
+#include "board/objects/GridObjectOf.h"
 
 #include <functional>
 #include <memory>
 
-class FallingObjectData;
-
 // The falling item: moves like a piece but never matches; the board collects it when it
 // reaches the bottom.
-class FallingObject : public GridObject {
+class FallingObject : public GridObjectOf<FallingObjectData> {
   public:
-    FallingObject() : GridObject("FallingObject") {}
+    FallingObject() : GridObjectOf("FallingObject") {}
 
     static std::shared_ptr<FallingObject> Create(GridCell* parent, const FallingObjectData* oData,
                                                  bool addCollider, bool isTrigger,
                                                  std::function<void(int)> targetCollect);
 
-    [[nodiscard]] int GetID() const override;
-    virtual void SetData(const FallingObjectData* data);
     void SetToFront(bool set) override;
     [[nodiscard]] GridSlot Slot() const override { return GridSlot::Falling; }
 
@@ -27,6 +23,5 @@ class FallingObject : public GridObject {
     // is destroyed 0.6 s later when flying, at once otherwise. There is no other way off the board.
     virtual void Collect(float delay, bool showEffect, bool fly, Action completeCallBack);
 
-    const FallingObjectData* OData = nullptr;
     Event<int> TargetCollectEvent;
 };

@@ -48,19 +48,9 @@ std::shared_ptr<MatchObject> MatchObject::Create(const MatchObjectData* mData, V
     return piece;
 }
 
-int MatchObject::GetID() const {
-    return OData ? OData->ID() : INT_MIN;
-}
-
 bool MatchObject::Equals(const MatchObject* other) const {
     if (!other || !OData || !other->OData) return false;
     return GetID() == other->GetID() && GetID() > 0;
-}
-
-void MatchObject::SetData(const MatchObjectData* data) {
-    OData = data;
-    if (OData) image = OData->ObjectImage;
-    SetToFront(false);
 }
 
 void MatchObject::SetToFront(bool set) {

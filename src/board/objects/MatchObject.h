@@ -1,19 +1,18 @@
 #pragma once
 
-#include "board/objects/GridObject.h"
+#include "board/objects/GridObjectOf.h"
 #include "platform/Vec.h"
 
 #include <functional>
 #include <memory>
 
 class DynamicMatchBombObject;
-class MatchObjectData;
 
 // An ordinary piece. It belongs to a cell by being its child and is the only object that takes
 // part in matches; a dynamic match bomb rides on it as its child.
-class MatchObject : public GridObject {
+class MatchObject : public GridObjectOf<MatchObjectData> {
   public:
-    MatchObject() : GridObject("MatchObject") {}
+    MatchObject() : GridObjectOf("MatchObject") {}
 
     // A piece in the cell at the cell's position; none without a cell or a record.
     static std::shared_ptr<MatchObject> Create(GridCell* parent, const MatchObjectData* oData,
@@ -24,10 +23,8 @@ class MatchObject : public GridObject {
                                                bool addCollider, bool isTrigger,
                                                std::function<void(int)> targetCollect, Action scoreCollect);
 
-    [[nodiscard]] int GetID() const override;
     // Same kind, and the kind is a real one (id above 0).
     [[nodiscard]] bool Equals(const MatchObject* other) const;
-    void SetData(const MatchObjectData* data);
     void SetToFront(bool set) override;
     void CancellTweensAndSequences() override;
     [[nodiscard]] GridSlot Slot() const override { return GridSlot::Match; }
@@ -60,7 +57,6 @@ class MatchObject : public GridObject {
     void SideHitOverlay(GridCell* cell, Action completeCallBack);
     void DirectHitOverlay(GridCell* cell, Action completeCallBack);
 
-    const MatchObjectData* OData = nullptr;
     Event<int> TargetCollectEvent;
     Event<> ScoreCollectEvent;
     bool IsExploidable = false;
