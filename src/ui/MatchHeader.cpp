@@ -13,15 +13,6 @@
 
 #include <cmath>
 
-namespace {
-template <typename T, typename... A> T* Add(Node& parent, A&&... args) {
-    auto n = std::make_shared<T>(std::forward<A>(args)...);
-    parent.AddChild(n);
-    n->RunAwake();
-    return n.get();
-}
-} // namespace
-
 MatchHeader::MatchHeader() : Panel("MatchHeader", {10, 10, 520, 170}, {0.1f, 0.13f, 0.17f, 0.85f}) {
     cornerRadius = 20;
     borderWidth = 2;
@@ -31,23 +22,23 @@ MatchHeader::MatchHeader() : Panel("MatchHeader", {10, 10, 520, 170}, {0.1f, 0.1
 MatchHeader::~MatchHeader() = default;
 
 void MatchHeader::awake() {
-    limitLabel = Add<Label>(*this, "Limit", Rect{14, 10, 150, 70}, "");
+    limitLabel = Node::Create<Label>(this, "Limit", Rect{14, 10, 150, 70}, "").get();
     limitLabel->fontSize = 30;
     limitLabel->bold = true;
-    starsLabel = Add<Label>(*this, "Stars", Rect{14, 82, 150, 40}, "");
+    starsLabel = Node::Create<Label>(this, "Stars", Rect{14, 82, 150, 40}, "").get();
     starsLabel->fontSize = 30;
     starsLabel->color = {1, 0.84f, 0.2f, 1};
-    mapButton = Add<Button>(*this, "MapButton", Rect{420, 96, 88, 56}, "Map");
+    mapButton = Node::Create<Button>(this, "MapButton", Rect{420, 96, 88, 56}, "Map").get();
     mapButton->color = {0.3f, 0.34f, 0.4f, 1};
     mapButton->GetLabel().fontSize = 22;
     connections.push_back(mapButton->ClickEvent.Subscribe([] { Map_Click(); }));
-    pauseButton = Add<Button>(*this, "PauseButton", Rect{420, 18, 88, 56}, "II");
+    pauseButton = Node::Create<Button>(this, "PauseButton", Rect{420, 18, 88, 56}, "II").get();
     pauseButton->color = {0.3f, 0.34f, 0.4f, 1};
     connections.push_back(pauseButton->ClickEvent.Subscribe([this] {
         if (auto* board = MatchBoard::Instance()) board->Pause();
         pauseButton->SetText(Time::timeScale() == 0 ? ">" : "II");
     }));
-    stars = Add<StarsGuiController>(*this);
+    stars = Node::Create<StarsGuiController>(this).get();
     stars->SoundPlayGetStar = [] { Creator::PlaySound("get_star"); };
     if (auto* board = MatchBoard::Instance())
         ready = board->PlayReadyEvent.Subscribe([this, board] { Bind(*board); });
@@ -110,11 +101,13 @@ void MatchHeader::Bind(MatchBoard& board) {
     float x = 175;
     for (const auto& t : board.Targets) {
         if (t->NeedCount <= 0) continue;
-        auto* root = Add<UiElement>(*this, "Target", Rect{x, 14, 60, 140});
+        auto* root = Node::Create<UiElement>(this, "Target", Rect{x, 14, 60, 140}).get();
         root->raycastTarget = false;
-        auto* icon = Add<Image>(*root, "Icon", Rect{4, 0, 52, 52}, set ? t->GetImage(*set) : std::string{});
+        auto* icon =
+            Node::Create<Image>(root, "Icon", Rect{4, 0, 52, 52}, set ? t->GetImage(*set) : std::string{})
+                .get();
         icon->raycastTarget = false;
-        auto* count = Add<Label>(*root, "Count", Rect{-10, 56, 80, 36}, "");
+        auto* count = Node::Create<Label>(root, "Count", Rect{-10, 56, 80, 36}, "").get();
         count->fontSize = 24;
         count->bold = true;
         auto fill = [count](TargetData& d) {

@@ -15,15 +15,8 @@
 #include <cmath>
 
 namespace {
-template <typename T, typename... A> T* Add(Node& parent, A&&... args) {
-    auto n = std::make_shared<T>(std::forward<A>(args)...);
-    parent.AddChild(n);
-    n->RunAwake();
-    return n.get();
-}
-
 Label* Text(Node& parent, Rect r, std::string text, int size, bool bold = false) {
-    auto* l = Add<Label>(parent, "Text", r, std::move(text));
+    auto* l = Node::Create<Label>(&parent, "Text", r, std::move(text)).get();
     l->fontSize = size;
     l->bold = bold;
     l->wrap = true;
@@ -31,7 +24,7 @@ Label* Text(Node& parent, Rect r, std::string text, int size, bool bold = false)
 }
 
 Button* MakeButton(Node& parent, Rect r, std::string text, Color color) {
-    auto* b = Add<Button>(parent, text + "Button", r, text);
+    auto* b = Node::Create<Button>(&parent, text + "Button", r, text).get();
     b->color = color;
     b->GetLabel().fontSize = 26;
     b->GetLabel().bold = true;
@@ -106,7 +99,7 @@ void MissionWindow::RefreshWindow() {
             limitLabel->text = "Moves: " + std::to_string(w->movesCostrain);
     }
     if (FindChild("Targets")) return;
-    auto* list = Add<UiElement>(Box(), "Targets", Rect{20, 150, 420, 230});
+    auto* list = Node::Create<UiElement>(&Box(), "Targets", Rect{20, 150, 420, 230}).get();
     list->raycastTarget = false;
     const BoardObjectsSet* set = board->MatchSet();
     int i = 0;
@@ -114,8 +107,9 @@ void MissionWindow::RefreshWindow() {
         if (t->NeedCount <= 0) continue;
         const float x = static_cast<float>(i % 4) * 105.0f;
         const float y = static_cast<float>(i / 4) * 125.0f;
-        auto* icon =
-            Add<Image>(*list, "Icon", Rect{x + 12, y, 80, 80}, set ? t->GetImage(*set) : std::string{});
+        auto* icon = Node::Create<Image>(list, "Icon", Rect{x + 12, y, 80, 80},
+                                         set ? t->GetImage(*set) : std::string{})
+                         .get();
         icon->raycastTarget = false;
         Text(*list, {x, y + 82, 105, 36}, "x" + std::to_string(t->NeedCount), 24, true);
         ++i;
