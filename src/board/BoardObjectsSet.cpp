@@ -2,6 +2,8 @@
 
 #include "platform/Random.h"
 
+#include <array>
+
 namespace {
 
 template <typename T> const T* FindById(const std::vector<T>& list, int id) {
@@ -16,32 +18,44 @@ template <typename T> void EnumerateFrom(std::vector<T>& list, int firstId) {
         r.Enumerate(id++);
 }
 
-template <typename T> const T* FindBomb(const T& v, const T& h, const T& r, int id) {
-    if (v.id == id) return &v;
-    if (h.id == id) return &h;
-    if (r.id == id) return &r;
+// A bomb family's three records in the order vertical, horizontal, radial.
+template <typename T> using BombFamily = std::array<T BoardObjectsSet::*, 3>;
+
+constexpr BombFamily<StaticMatchBombObjectData> staticBombs{&BoardObjectsSet::staticMatchBombObjectVertical,
+                                                            &BoardObjectsSet::staticMatchBombObjectHorizontal,
+                                                            &BoardObjectsSet::staticMatchBombObjectRadial};
+constexpr BombFamily<DynamicMatchBombObjectData> dynamicBombs{
+    &BoardObjectsSet::dynamicMatchBombObjectVertical, &BoardObjectsSet::dynamicMatchBombObjectHorizontal,
+    &BoardObjectsSet::dynamicMatchBombObjectRadial};
+constexpr BombFamily<DynamicClickBombObjectData> clickBombs{
+    &BoardObjectsSet::dynamicClickBombObjectVertical, &BoardObjectsSet::dynamicClickBombObjectHorizontal,
+    &BoardObjectsSet::dynamicClickBombObjectRadial};
+
+constexpr std::array<BombDir, 3> familyDirs{BombDir::Vertical, BombDir::Horizontal, BombDir::Radial};
+
+template <typename T>
+std::vector<const T*> ListBombs(const BoardObjectsSet& set, const BombFamily<T>& family) {
+    return {&(set.*family[0]), &(set.*family[1]), &(set.*family[2])};
+}
+
+template <typename T> const T* FindBomb(const BoardObjectsSet& set, const BombFamily<T>& family, int id) {
+    for (auto member : family)
+        if ((set.*member).id == id) return &(set.*member);
     return nullptr;
 }
 
-template <typename T> const T* PickBomb(const T& v, const T& h, const T& r, BombDir dir) {
-    switch (dir) {
-    case BombDir::Vertical:
-        return &v;
-    case BombDir::Horizontal:
-        return &h;
-    case BombDir::Radial:
-        return &r;
+template <typename T>
+const T* PickBomb(const BoardObjectsSet& set, const BombFamily<T>& family, BombDir dir) {
+    for (size_t i = 0; i < family.size(); ++i)
+        if (familyDirs[i] == dir) return &(set.*family[i]);
+    return nullptr;
+}
+
+template <typename T> void EnumerateBombs(BoardObjectsSet& set, const BombFamily<T>& family, int firstId) {
+    for (size_t i = 0; i < family.size(); ++i) {
+        (set.*family[i]).bombType = familyDirs[i];
+        (set.*family[i]).Enumerate(firstId + static_cast<int>(i));
     }
-    return nullptr;
-}
-
-template <typename T> void EnumerateBombs(T& v, T& h, T& r, int firstId) {
-    v.bombType = BombDir::Vertical;
-    h.bombType = BombDir::Horizontal;
-    r.bombType = BombDir::Radial;
-    v.Enumerate(firstId);
-    h.Enumerate(firstId + 1);
-    r.Enumerate(firstId + 2);
 }
 
 const std::string emptyText;
@@ -59,28 +73,23 @@ void BoardObjectsSet::AssignIds() {
     EnumerateFrom(underlayObjects, FirstUnderlayID);
     EnumerateFrom(boosterObjects, FirstBoosterID);
 
-    EnumerateBombs(staticMatchBombObjectVertical, staticMatchBombObjectHorizontal,
-                   staticMatchBombObjectRadial, StaticMatchBombFirstID);
-    EnumerateBombs(dynamicMatchBombObjectVertical, dynamicMatchBombObjectHorizontal,
-                   dynamicMatchBombObjectRadial, DynamicMatchBombFirstID);
-    EnumerateBombs(dynamicClickBombObjectVertical, dynamicClickBombObjectHorizontal,
-                   dynamicClickBombObjectRadial, DynamicClickBombFirstID);
+    EnumerateBombs(*this, staticBombs, StaticMatchBombFirstID);
+    EnumerateBombs(*this, dynamicBombs, DynamicMatchBombFirstID);
+    EnumerateBombs(*this, clickBombs, DynamicClickBombFirstID);
 
     fallingObject.Enumerate(FallingID);
 }
 
 std::vector<const StaticMatchBombObjectData*> BoardObjectsSet::StaticMatchBombObjects() const {
-    return {&staticMatchBombObjectVertical, &staticMatchBombObjectHorizontal, &staticMatchBombObjectRadial};
+    return ListBombs(*this, staticBombs);
 }
 
 std::vector<const DynamicMatchBombObjectData*> BoardObjectsSet::DynamicMatchBombObjects() const {
-    return {&dynamicMatchBombObjectVertical, &dynamicMatchBombObjectHorizontal,
-            &dynamicMatchBombObjectRadial};
+    return ListBombs(*this, dynamicBombs);
 }
 
 std::vector<const DynamicClickBombObjectData*> BoardObjectsSet::DynamicClickBombObjects() const {
-    return {&dynamicClickBombObjectVertical, &dynamicClickBombObjectHorizontal,
-            &dynamicClickBombObjectRadial};
+    return ListBombs(*this, clickBombs);
 }
 
 std::vector<const BaseObjectData*> BoardObjectsSet::TargetObjects() const {
@@ -116,33 +125,27 @@ const BoosterObjectData* BoardObjectsSet::GetBoosterObject(int id) const {
 }
 
 const StaticMatchBombObjectData* BoardObjectsSet::GetStaticMatchBombObject(int id) const {
-    return FindBomb(staticMatchBombObjectVertical, staticMatchBombObjectHorizontal,
-                    staticMatchBombObjectRadial, id);
+    return FindBomb(*this, staticBombs, id);
 }
 
 const DynamicMatchBombObjectData* BoardObjectsSet::GetDynamicMatchBombObject(int id) const {
-    return FindBomb(dynamicMatchBombObjectVertical, dynamicMatchBombObjectHorizontal,
-                    dynamicMatchBombObjectRadial, id);
+    return FindBomb(*this, dynamicBombs, id);
 }
 
 const DynamicClickBombObjectData* BoardObjectsSet::GetDynamicClickBombObject(int id) const {
-    return FindBomb(dynamicClickBombObjectVertical, dynamicClickBombObjectHorizontal,
-                    dynamicClickBombObjectRadial, id);
+    return FindBomb(*this, clickBombs, id);
 }
 
 const StaticMatchBombObjectData* BoardObjectsSet::GetStaticMatchBombObject(BombDir dir) const {
-    return PickBomb(staticMatchBombObjectVertical, staticMatchBombObjectHorizontal,
-                    staticMatchBombObjectRadial, dir);
+    return PickBomb(*this, staticBombs, dir);
 }
 
 const DynamicMatchBombObjectData* BoardObjectsSet::GetDynamicMatchBombObject(BombDir dir) const {
-    return PickBomb(dynamicMatchBombObjectVertical, dynamicMatchBombObjectHorizontal,
-                    dynamicMatchBombObjectRadial, dir);
+    return PickBomb(*this, dynamicBombs, dir);
 }
 
 const DynamicClickBombObjectData* BoardObjectsSet::GetDynamicClickBombObject(BombDir dir) const {
-    return PickBomb(dynamicClickBombObjectVertical, dynamicClickBombObjectHorizontal,
-                    dynamicClickBombObjectRadial, dir);
+    return PickBomb(*this, clickBombs, dir);
 }
 
 const BaseObjectData* BoardObjectsSet::GetObject(int id) const {
