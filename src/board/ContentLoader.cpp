@@ -3,6 +3,7 @@
 #include "platform/Json.h"
 
 #include <algorithm>
+#include <array>
 #include <climits>
 #include <cmath>
 #include <fstream>
@@ -266,6 +267,18 @@ bool ReadBomb(Checker& c, const Json& root, std::string_view key, int id, BombOb
            c.String(obj, path, "explodeAnimTemplate", r.explodeAnimTemplate, false);
 }
 
+// A bomb family's records, keyed by the prefix and Vertical, Horizontal, Radial, with ids from
+// firstId in that order; stops at the first that fails.
+bool ReadBombFamily(Checker& c, const Json& root, std::string_view prefix, int firstId,
+                    const std::array<BombObjectData*, 3>& records) {
+    constexpr std::array<std::string_view, 3> dirs{"Vertical", "Horizontal", "Radial"};
+    for (size_t i = 0; i < records.size(); ++i)
+        if (!ReadBomb(c, root, std::string(prefix).append(dirs[i]), firstId + static_cast<int>(i),
+                      *records[i]))
+            return false;
+    return true;
+}
+
 bool ReadBooster(Checker& c, const Json& obj, const std::string& path, int id, BoosterObjectData& r) {
     if (!c.Object(obj, path) || !c.OnlyKeys(obj, path, {"behaviourTemplate", "animTemplate"}, BaseKeys) ||
         !ReadBase(c, obj, path, id, r) ||
@@ -329,24 +342,16 @@ bool ReadCatalogueInto(Checker& c, const Json& root, BoardObjectsSet& set) {
                    S::StaticMatchBombFirstID - S::FirstBoosterID, false, set.boosterObjects, ReadBooster);
     if (!families) return false;
 
-    const bool bombs = ReadBomb(c, root, "staticMatchBombObjectVertical", S::StaticMatchBombFirstID,
-                                set.staticMatchBombObjectVertical) &&
-                       ReadBomb(c, root, "staticMatchBombObjectHorizontal", S::StaticMatchBombFirstID + 1,
-                                set.staticMatchBombObjectHorizontal) &&
-                       ReadBomb(c, root, "staticMatchBombObjectRadial", S::StaticMatchBombFirstID + 2,
-                                set.staticMatchBombObjectRadial) &&
-                       ReadBomb(c, root, "dynamicMatchBombObjectVertical", S::DynamicMatchBombFirstID,
-                                set.dynamicMatchBombObjectVertical) &&
-                       ReadBomb(c, root, "dynamicMatchBombObjectHorizontal", S::DynamicMatchBombFirstID + 1,
-                                set.dynamicMatchBombObjectHorizontal) &&
-                       ReadBomb(c, root, "dynamicMatchBombObjectRadial", S::DynamicMatchBombFirstID + 2,
-                                set.dynamicMatchBombObjectRadial) &&
-                       ReadBomb(c, root, "dynamicClickBombObjectVertical", S::DynamicClickBombFirstID,
-                                set.dynamicClickBombObjectVertical) &&
-                       ReadBomb(c, root, "dynamicClickBombObjectHorizontal", S::DynamicClickBombFirstID + 1,
-                                set.dynamicClickBombObjectHorizontal) &&
-                       ReadBomb(c, root, "dynamicClickBombObjectRadial", S::DynamicClickBombFirstID + 2,
-                                set.dynamicClickBombObjectRadial);
+    const bool bombs =
+        ReadBombFamily(c, root, "staticMatchBombObject", S::StaticMatchBombFirstID,
+                       {&set.staticMatchBombObjectVertical, &set.staticMatchBombObjectHorizontal,
+                        &set.staticMatchBombObjectRadial}) &&
+        ReadBombFamily(c, root, "dynamicMatchBombObject", S::DynamicMatchBombFirstID,
+                       {&set.dynamicMatchBombObjectVertical, &set.dynamicMatchBombObjectHorizontal,
+                        &set.dynamicMatchBombObjectRadial}) &&
+        ReadBombFamily(c, root, "dynamicClickBombObject", S::DynamicClickBombFirstID,
+                       {&set.dynamicClickBombObjectVertical, &set.dynamicClickBombObjectHorizontal,
+                        &set.dynamicClickBombObjectRadial});
     if (!bombs) return false;
 
     if (!root.contains("fallingObject")) return c.Fail("fallingObject", "missing");
