@@ -12,6 +12,17 @@ std::filesystem::path DefaultDataDir() {
     return std::filesystem::current_path() / "sortopolis-data";
 }
 
+bool ParseLevelRange(const std::string& text, int& first, int& last) {
+    int a = 0, b = 0;
+    char dash = 0;
+    std::istringstream in(text);
+    if (!(in >> a >> dash >> b) || dash != '-' || in.peek() != std::char_traits<char>::eof()) return false;
+    if (a < 1 || b < a) return false;
+    first = a;
+    last = b;
+    return true;
+}
+
 CommandLineResult ParseCommandLine(int argc, const char* const* argv) {
     AppOptions o;
     std::string dataDir, screenshot, root;
@@ -26,6 +37,28 @@ CommandLineResult ParseCommandLine(int argc, const char* const* argv) {
     app.add_option("--screenshot", screenshot, "Write the last frame as PNG (needs --frames)")->needs(frames);
     auto* seedOption = app.add_option("--seed", seed, "Seed of the random source (tests)");
     app.add_option("--root", root, "Folder holding assets/ and content/")->check(CLI::ExistingDirectory);
+
+    SimOptions sim;
+    std::string levels, simDataDir;
+    int level = 0;
+    std::uint32_t simSeed = 1;
+    auto* simCommand = app.add_subcommand("sim", "A bot plays levels headless and prints the results");
+    auto* levelsOption =
+        simCommand->add_option("--levels", levels, "Levels A-B to play (1-based)")
+            ->check(CLI::Validator(
+                [](std::string& text) {
+                    int a = 0, b = 0;
+                    return ParseLevelRange(text, a, b) ? std::string{} : "expected A-B with 1 <= A <= B";
+                },
+                "A-B"));
+    auto* levelOption = simCommand->add_option("--level", level, "The one level to play (1-based)")
+                            ->check(CLI::PositiveNumber);
+    levelOption->excludes(levelsOption);
+    simCommand->add_option("--runs", sim.runs, "Plays of each level")->check(CLI::Range(1, 1000000));
+    auto* simSeedOption = simCommand->add_option("--seed", simSeed, "Seed of the first play of each level");
+    simCommand->add_option("--max-frames", sim.maxFrames, "Frames a play may take")
+        ->check(CLI::Range(1, 1000000000));
+    simCommand->add_option("--data-dir", simDataDir, "Folder of the saved game; default: a temporary one");
     try {
         app.parse(argc, argv);
     } catch (const CLI::ParseError& e) {
@@ -39,5 +72,17 @@ CommandLineResult ParseCommandLine(int argc, const char* const* argv) {
     o.screenshot = screenshot;
     o.root = root;
     if (seedOption->count() > 0) o.seed = seed;
+    if (simCommand->parsed()) {
+        if (levelOption->count() > 0) sim.firstLevel = sim.lastLevel = level;
+        if (levelsOption->count() > 0) (void)ParseLevelRange(levels, sim.firstLevel, sim.lastLevel);
+        sim.seed = simSeedOption->count() > 0 ? simSeed : o.seed.value_or(1);
+        // Only a folder asked for by name: the default one holds the player's real save.
+        if (!simDataDir.empty())
+            sim.dataDir = simDataDir;
+        else if (!dataDir.empty())
+            sim.dataDir = dataDir;
+        sim.root = o.root;
+        o.sim = sim;
+    }
     return {o, 0, {}};
 }

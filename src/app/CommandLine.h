@@ -1,5 +1,7 @@
 #pragma once
 
+#include "app/SimRunner.h"
+
 #include <cstdint>
 #include <filesystem>
 #include <optional>
@@ -13,7 +15,8 @@ struct AppOptions {
     int frames = 0; // quit after this many frames; 0: run until closed
     std::filesystem::path screenshot;
     std::optional<std::uint32_t> seed;
-    std::filesystem::path root; // folder with assets/ and content/; empty: the built-in one
+    std::filesystem::path root;    // folder with assets/ and content/; empty: the built-in one
+    std::optional<SimOptions> sim; // the `sim` subcommand: the bot plays levels instead
 };
 
 struct CommandLineResult {
@@ -27,3 +30,6 @@ struct CommandLineResult {
 
 // $XDG_DATA_HOME/sortopolis, else ~/.local/share/sortopolis, else ./sortopolis-data.
 [[nodiscard]] std::filesystem::path DefaultDataDir();
+
+// "A-B" (1-based, A <= B) into first and last; false when it is not such a range.
+[[nodiscard]] bool ParseLevelRange(const std::string& text, int& first, int& last);

@@ -1,5 +1,6 @@
 #include "app/CommandLine.h"
 #include "app/GameRunner.h"
+#include "app/SimRunner.h"
 
 #include <iostream>
 
@@ -9,5 +10,6 @@ int main(int argc, char** argv) {
         (parsed.exitCode == 0 ? std::cout : std::cerr) << parsed.message;
         return parsed.exitCode;
     }
+    if (parsed.options->sim) return RunSimCommand(*parsed.options->sim);
     return RunGame(*parsed.options);
 }

@@ -1,0 +1,195 @@
+#include "app/SimRunner.h"
+
+#include "app/BoardBot.h"
+#include "app/BoardDriver.h"
+#include "board/GameConstructSet.h"
+#include "board/LevelConstructSet.h"
+#include "board/MissionConstruct.h"
+#include "platform/Engine.h"
+#include "platform/KeyValueStore.h"
+#include "platform/Log.h"
+#include "platform/Node.h"
+#include "platform/Random.h"
+#include "platform/SceneManager.h"
+#include "platform/SqliteStore.h"
+#include "platform/Time.h"
+#include "platform/render/AssetRoot.h"
+#include "play/PlayLinks.h"
+#include "player/MatchPlayer.h"
+#include "sequencing/SimpleTween.h"
+#include "ui/MatchScene.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <iomanip>
+#include <iostream>
+#include <map>
+#include <memory>
+#include <sstream>
+#include <unistd.h>
+
+namespace {
+// A fresh folder under the system's temporary one; empty when none could be made.
+std::filesystem::path MakeTempDir() {
+    std::error_code ec;
+    auto base = std::filesystem::temp_directory_path(ec);
+    if (ec) return {};
+    std::string pattern = (base / "sortopolis-sim-XXXXXX").string();
+    if (!mkdtemp(pattern.data())) return {};
+    return pattern;
+}
+
+// Shared game state left by an earlier run in this process (tests run several).
+void ResetGlobals() {
+    Time::Reset();
+    SimpleTween::Reset();
+    SceneManager::Get().Clear();
+    PlayLinks::Reset();
+    MatchPlayer::CurrentLevel = 0;
+}
+} // namespace
+
+const char* OutcomeName(SimOutcome outcome) {
+    switch (outcome) {
+    case SimOutcome::Won:
+        return "won";
+    case SimOutcome::Lost:
+        return "lost";
+    case SimOutcome::Stalled:
+        return "stalled";
+    }
+    return "stalled";
+}
+
+std::string PlayLine(const SimPlay& play) {
+    std::ostringstream line;
+    line << "level " << play.level << " run " << play.run + 1 << ": " << OutcomeName(play.outcome)
+         << ", moves " << play.moves << '/';
+    if (play.movesLimit > 0)
+        line << play.movesLimit;
+    else
+        line << "- (time " << play.timeLimit << " s)";
+    line << ", frames " << play.frames;
+    return line.str();
+}
+
+std::string SimSummary(const SimReport& report) {
+    struct Tally {
+        int plays = 0, won = 0;
+        long moves = 0;
+    };
+    std::map<int, Tally> levels;
+    int won = 0;
+    for (const auto& p : report.plays) {
+        auto& t = levels[p.level];
+        ++t.plays;
+        t.moves += p.moves;
+        if (p.outcome == SimOutcome::Won) {
+            ++t.won;
+            ++won;
+        }
+    }
+    std::ostringstream out;
+    out << std::fixed << std::setprecision(1);
+    out << "level  plays  win rate  mean moves\n";
+    for (const auto& [level, t] : levels) {
+        out << std::setw(5) << level << std::setw(7) << t.plays << std::setw(9) << 100.0 * t.won / t.plays
+            << '%' << std::setw(12) << static_cast<double>(t.moves) / t.plays << '\n';
+    }
+    out << "plays: " << report.plays.size() << ", won: " << won << '\n';
+    return out.str();
+}
+
+SimReport RunSim(const SimOptions& options, std::ostream* out) {
+    SimReport report;
+    std::filesystem::path dataDir = options.dataDir;
+    const bool temporary = dataDir.empty();
+    if (temporary) dataDir = MakeTempDir();
+    std::error_code ec;
+    if (dataDir.empty() || (std::filesystem::create_directories(dataDir, ec), ec)) {
+        report.error = "Cannot make a data folder for the simulation";
+        return report;
+    }
+    Log::SetQuiet(true);
+    Log::SetFile(dataDir / "sortopolis.log");
+    if (!options.root.empty()) SetAssetRoot(options.root);
+
+    auto opened = SqliteStore::Open(dataDir / "sortopolis.db");
+    if (!opened.store) {
+        report.error = opened.error;
+    } else {
+        SetPrefs(opened.store.get());
+        ResetGlobals();
+        auto engine = std::make_unique<Engine>();
+        EngineOptions eo;
+        eo.renderer = RendererKind::None;
+        eo.headless = true;
+        eo.audio = false;
+        std::string contentError;
+        if (!engine->Init(eo)) {
+            report.error = engine->Error();
+        } else if (!MatchScene::EnsureServices(contentError)) {
+            report.error = contentError;
+        } else {
+            report.loaded = true;
+            auto content = MatchScene::Content();
+            report.levelCount = content->LevelCount();
+            const int first = std::max(1, options.firstLevel);
+            const int last =
+                options.lastLevel > 0 ? std::min(options.lastLevel, report.levelCount) : report.levelCount;
+            SceneManager::Get().Register(0, [](Node& root) { Node::Create<Node>(&root, "Map"); });
+            SceneManager::Get().Register(MatchScene::Index, MatchScene::Build);
+            BoardDriver driver(*engine);
+            for (int level = first; level <= last; ++level) {
+                const auto* set = content->GetLevelConstructSet(level - 1);
+                for (int run = 0; run < options.runs; ++run) {
+                    // Each play has its own seed, so one play repeats whatever else was asked.
+                    Random::Seed(options.seed + static_cast<std::uint32_t>(run));
+                    MatchPlayer::CurrentLevel = level - 1;
+                    SceneManager::Get().LoadScene(MatchScene::Index);
+                    driver.RunFrames(1);
+                    BoardBot bot(driver);
+                    const auto r = bot.PlayLevel(options.maxFrames);
+                    SimPlay play;
+                    play.level = level;
+                    play.run = run;
+                    play.outcome = r.won ? SimOutcome::Won : r.lost ? SimOutcome::Lost : SimOutcome::Stalled;
+                    play.moves = r.moves;
+                    play.frames = r.frames + 1;
+                    if (set && set->levelMission) {
+                        const auto& m = *set->levelMission;
+                        play.movesLimit = m.IsTimeLevel() ? 0 : m.MovesConstrain();
+                        play.timeLimit = m.TimeConstrain();
+                    }
+                    if (out) *out << PlayLine(play) << '\n' << std::flush;
+                    report.plays.push_back(play);
+                    // Back to the map the way the game goes, also after a stalled play.
+                    SceneManager::Get().LoadScene(0);
+                    driver.RunFrames(1);
+                }
+            }
+        }
+        engine.reset();
+        SceneManager::Get().Clear();
+        PlayLinks::Reset();
+        MatchScene::SetContent(nullptr);
+        SetPrefs(nullptr);
+    }
+    opened.store.reset();
+    Log::SetFile({});
+    if (temporary) std::filesystem::remove_all(dataDir, ec);
+    return report;
+}
+
+int RunSimCommand(const SimOptions& options) {
+    const auto report = RunSim(options, &std::cout);
+    if (!report.loaded) {
+        std::cerr << report.error << '\n';
+        return 1;
+    }
+    if (options.lastLevel > report.levelCount)
+        std::cout << "the content has " << report.levelCount << " levels\n";
+    std::cout << SimSummary(report);
+    return 0;
+}

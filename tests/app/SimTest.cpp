@@ -1,0 +1,113 @@
+#include "app/CommandLine.h"
+#include "app/SimRunner.h"
+
+#include <gtest/gtest.h>
+#include <optional>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace {
+CommandLineResult Parse(std::vector<std::string> args) {
+    args.insert(args.begin(), "sortopolis");
+    std::vector<const char*> argv;
+    for (const auto& a : args)
+        argv.push_back(a.c_str());
+    return ParseCommandLine(static_cast<int>(argv.size()), argv.data());
+}
+
+struct SimCase {
+    std::vector<std::string> args;
+    bool ok;
+    int first = 0, last = 0, runs = 1;
+    std::uint32_t seed = 1;
+    int maxFrames = SimOptions{}.maxFrames;
+    std::string dataDir = {};
+};
+} // namespace
+
+TEST(SimCommandLine, OptionsTable) {
+    const std::vector<SimCase> cases = {
+        {{"sim"}, true},
+        {{"sim", "--level", "3"}, true, 3, 3},
+        {{"sim", "--levels", "2-5", "--runs", "4"}, true, 2, 5, 4},
+        {{"sim", "--levels", "7-7"}, true, 7, 7},
+        {{"sim", "--seed", "9", "--max-frames", "100"}, true, 0, 0, 1, 9, 100},
+        {{"--seed", "7", "sim"}, true, 0, 0, 1, 7},
+        {{"--seed", "7", "sim", "--seed", "8"}, true, 0, 0, 1, 8},
+        {{"sim", "--data-dir", "/tmp/sim-here"}, true, 0, 0, 1, 1, SimOptions{}.maxFrames, "/tmp/sim-here"},
+        {{"--data-dir", "/tmp/named", "sim"}, true, 0, 0, 1, 1, SimOptions{}.maxFrames, "/tmp/named"},
+        {{"sim", "--levels", "5-2"}, false},
+        {{"sim", "--levels", "0-2"}, false},
+        {{"sim", "--levels", "2"}, false},
+        {{"sim", "--levels", "1-2x"}, false},
+        {{"sim", "--level", "0"}, false},
+        {{"sim", "--level", "1", "--levels", "1-2"}, false},
+        {{"sim", "--runs", "0"}, false},
+        {{"sim", "--max-frames", "-5"}, false},
+    };
+    for (const auto& c : cases) {
+        std::string joined;
+        for (const auto& a : c.args)
+            joined += a + ' ';
+        SCOPED_TRACE(joined);
+        const auto r = Parse(c.args);
+        if (!c.ok) {
+            EXPECT_FALSE(r.options);
+            EXPECT_NE(r.exitCode, 0);
+            continue;
+        }
+        ASSERT_TRUE(r.options) << r.message;
+        ASSERT_TRUE(r.options->sim);
+        const auto& s = *r.options->sim;
+        EXPECT_EQ(s.firstLevel, c.first);
+        EXPECT_EQ(s.lastLevel, c.last);
+        EXPECT_EQ(s.runs, c.runs);
+        EXPECT_EQ(s.seed, c.seed);
+        EXPECT_EQ(s.maxFrames, c.maxFrames);
+        // Without a folder named the sim must not fall back to the player's real save.
+        EXPECT_EQ(s.dataDir, std::filesystem::path(c.dataDir));
+    }
+}
+
+TEST(SimCommandLine, WithoutTheSubcommandNothingIsSimulated) {
+    const auto r = Parse({"--headless", "--frames", "3"});
+    ASSERT_TRUE(r.options);
+    EXPECT_FALSE(r.options->sim);
+}
+
+TEST(SimRunner, PlaysTheFirstLevelOnceAndReportsIt) {
+    SimOptions options;
+    options.firstLevel = options.lastLevel = 1;
+    options.runs = 1;
+    std::ostringstream out;
+    const auto report = RunSim(options, &out);
+    ASSERT_TRUE(report.loaded) << report.error;
+    ASSERT_EQ(report.plays.size(), 1u);
+    const auto& play = report.plays.front();
+    EXPECT_EQ(play.level, 1);
+    EXPECT_GT(play.frames, 1);
+    EXPECT_LE(play.frames, options.maxFrames + 1);
+    if (play.outcome != SimOutcome::Stalled) {
+        EXPECT_GT(play.moves, 0);
+    }
+    if (play.movesLimit > 0 && play.outcome == SimOutcome::Won) {
+        EXPECT_LE(play.moves, play.movesLimit);
+    }
+    EXPECT_EQ(out.str(), PlayLine(play) + '\n');
+    const auto summary = SimSummary(report);
+    const std::string won = play.outcome == SimOutcome::Won ? "1" : "0";
+    EXPECT_NE(summary.find("plays: 1, won: " + won), std::string::npos) << summary;
+}
+
+TEST(SimRunner, SummaryCountsEachLevel) {
+    SimReport report;
+    report.loaded = true;
+    report.plays = {{2, 0, SimOutcome::Won, 10, 20, 0, 300},
+                    {2, 1, SimOutcome::Lost, 20, 20, 0, 400},
+                    {5, 0, SimOutcome::Stalled, 3, 15, 0, 900}};
+    const auto summary = SimSummary(report);
+    EXPECT_NE(summary.find("    2      2     50.0%        15.0\n"), std::string::npos) << summary;
+    EXPECT_NE(summary.find("    5      1      0.0%         3.0\n"), std::string::npos) << summary;
+    EXPECT_NE(summary.find("plays: 3, won: 1\n"), std::string::npos) << summary;
+}
