@@ -74,15 +74,16 @@ BoardBot::Result BoardBot::PlayLevel(int maxFrames) {
             idle = 0;
         } else {
             driver.RunFrames(1);
-            if (++idle > patience && !(result.won || result.lost)) {
-                auto* board = MatchBoard::Instance();
-                // Only a board that waits for a player with nothing to play is stuck: animations and
-                // the automatic finish just take time.
-                if (board && board->MbState == MatchBoardState::Waiting && board->WinContr &&
-                    board->WinContr->Result == GameResult::None)
-                    break;
-                idle = 0;
-            }
+            // Only a board that has waited for a player, with nothing to play, for the whole of
+            // `patience` is stuck: animations (touch off meanwhile) and the automatic finish just
+            // take time.
+            auto* board = MatchBoard::Instance();
+            auto* pad = TouchPad::Instance();
+            const bool waitsForPlayer = board && board->MbState == MatchBoardState::Waiting &&
+                                        board->WinContr && board->WinContr->Result == GameResult::None &&
+                                        pad && pad->TouchActivity() && board->grid && board->grid->NoPhys();
+            idle = waitsForPlayer ? idle + 1 : 0;
+            if (idle > patience && !(result.won || result.lost)) break;
         }
         result.frames += static_cast<int>(Time::frameCount() - before);
         if ((result.won || result.lost) && scenes.ActiveScene() != MatchScene::Index) break;

@@ -378,7 +378,12 @@ void MatchBoard::EstimateState() {
         MakeStep();
         return;
     }
-    if (EstimateGroups->Length() == 0) return;
+    if (EstimateGroups->Length() == 0) {
+        // Without pieces to come nothing will ever change: the play ends instead of waiting.
+        if (auto* spawn = MSpawn(); spawn && spawn->IsEmpty() && grid->GetFreeCells(true).empty())
+            WinContr->SupplyExhausted();
+        return;
+    }
     lastiEstimateShowed = Time::time();
     auto* p = Player();
     if (p && p->Hardmode() == HardMode::Hard) {

@@ -70,6 +70,12 @@ void WinController::CheckResult() {
         CheckMissionResult();
 }
 
+void WinController::SupplyExhausted() {
+    if (PlayLinks::CurrentContract || Result != GameResult::None) return;
+    Log::Info("no pieces and no moves left - > loose");
+    RaiseLoss(GameResult::Loose, LevelLooseEvent);
+}
+
 void WinController::CheckContractResult() {
     auto contract = PlayLinks::CurrentContract;
     if (mGrid) contract->SaveGridState(mGrid->GetState());

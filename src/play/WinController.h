@@ -24,6 +24,9 @@ class WinController {
 
     // Called each time the board settles without matches, and when the time of a timed level is up.
     void CheckResult();
+    // The supply of pieces is used up and no move is left: a mission play can no longer be won
+    // and is lost. A contract keeps its board for another visit.
+    void SupplyExhausted();
     void MakeMove();
     void SetMoves(int count);
     void AddMoves(int count) { SetMoves(MovesRest + count); }

@@ -120,6 +120,18 @@ TEST_F(WinControllerTest, OutOfMovesIsALossOrALastChanceAndFallsBackToNone) {
     EXPECT_EQ(counts.preLoose, 0);
 }
 
+TEST_F(WinControllerTest, AMissionOutOfPiecesIsLostButAContractKeepsItsBoard) {
+    board->Targets.Add(1000, 5);
+    auto w = Make(10);
+    w->SupplyExhausted();
+    EXPECT_EQ(counts.loose, 1);
+    EXPECT_EQ(w->Result, GameResult::None);
+
+    PlayLinks::CurrentContract = std::make_shared<FakeContract>();
+    w->SupplyExhausted();
+    EXPECT_EQ(counts.loose, 1) << "a contract play is only ever left, never lost";
+}
+
 TEST_F(WinControllerTest, MovesClampAtZeroAndFiveLeftIsAnnouncedEveryTime) {
     auto w = Make(6);
     w->MakeMove();
