@@ -10,6 +10,8 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 // Ids of the test catalogue.
 namespace kind {
@@ -24,6 +26,15 @@ constexpr int DynamicV = 400010, DynamicH = 400011, DynamicR = 400012;
 constexpr int ClickV = 400020, ClickH = 400021, ClickR = 400022;
 constexpr int Falling = 500000;
 } // namespace kind
+
+// (row, column) of each cell, in order; (−1, −1) for a missing one.
+using Pos = std::pair<int, int>;
+inline std::vector<Pos> Positions(const std::vector<GridCell*>& cells) {
+    std::vector<Pos> out;
+    for (const GridCell* c : cells)
+        out.emplace_back(c ? c->Row : -1, c ? c->Column : -1);
+    return out;
+}
 
 // Six piece kinds A … F (999 … 1004, all possible targets), one blocker, a blocking and a plain
 // overlay, an underlay, all bombs, one booster and the falling item (a possible target).

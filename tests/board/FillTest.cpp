@@ -9,15 +9,6 @@
 #include <utility>
 
 namespace {
-using Pos = std::pair<int, int>;
-
-std::vector<Pos> Positions(const std::vector<GridCell*>& cells) {
-    std::vector<Pos> out;
-    for (const GridCell* c : cells)
-        out.emplace_back(c->Row, c->Column);
-    return out;
-}
-
 // Seconds of game time (in 1/60 s frames) until done becomes true; -1 after 5 s.
 float TimeUntil(const std::function<bool()>& done) {
     const float frame = 1.0f / 60;

@@ -16,15 +16,6 @@
 #include <utility>
 
 namespace {
-using Pos = std::pair<int, int>;
-
-std::vector<Pos> Positions(const std::vector<GridCell*>& cells) {
-    std::vector<Pos> out;
-    for (const GridCell* c : cells)
-        out.emplace_back(c ? c->Row : -1, c ? c->Column : -1);
-    return out;
-}
-
 // True when some row or column holds three equal pieces in a line.
 bool HasLineOfThree(const MatchGrid& g) {
     auto same = [&](int r0, int c0, int r1, int c1) {

@@ -8,15 +8,6 @@
 #include <utility>
 
 namespace {
-using Pos = std::pair<int, int>;
-
-std::vector<Pos> Positions(const std::vector<GridCell*>& cells) {
-    std::vector<Pos> out;
-    for (const GridCell* c : cells)
-        out.emplace_back(c ? c->Row : -1, c ? c->Column : -1);
-    return out;
-}
-
 std::set<Pos> Members(const MatchGroup& g) {
     auto p = Positions(g.Cells);
     return {p.begin(), p.end()};

@@ -10,14 +10,7 @@
 #include <utility>
 
 namespace {
-using Cells = std::vector<std::pair<int, int>>;
-
-Cells Positions(const std::vector<GridCell*>& cells) {
-    Cells out;
-    for (const GridCell* c : cells)
-        out.emplace_back(c->Row, c->Column);
-    return out;
-}
+using Cells = std::vector<Pos>;
 
 const char* FamilyName(int firstId) {
     if (firstId == kind::StaticV) return "static";
