@@ -23,17 +23,21 @@ struct ScratchDir {
     fs::path path;
 };
 
+// A fresh store in the scratch folder; none (and the benchmark skipped) when it cannot open.
+std::unique_ptr<SqliteStore> OpenQuiet(const ScratchDir& dir, benchmark::State& state) {
+    Log::SetQuiet(true);
+    auto opened = SqliteStore::Open(dir.path / "prefs.db");
+    if (!opened.store) state.SkipWithError(opened.error.c_str());
+    return std::move(opened.store);
+}
+
 // One frame's commit: 20 keys with 2 KB string values changed since the last flush. The log is
 // folded back outside the timing every 200 frames, as quiet moments of the game would do.
 void BM_FlushTwentyDirtyKeys(benchmark::State& state) {
-    Log::SetQuiet(true);
     ScratchDir dir;
-    auto opened = SqliteStore::Open(dir.path / "prefs.db");
-    if (!opened.store) {
-        state.SkipWithError(opened.error.c_str());
-        return;
-    }
-    auto& store = *opened.store;
+    auto opened = OpenQuiet(dir, state);
+    if (!opened) return;
+    auto& store = *opened;
     std::vector<std::string> keys;
     for (int i = 0; i < 20; ++i)
         keys.push_back("contract_" + std::to_string(i) + ".dat");
@@ -55,14 +59,10 @@ BENCHMARK(BM_FlushTwentyDirtyKeys)->Unit(benchmark::kMicrosecond);
 
 // A quiet-moment checkpoint after 30 frames of such writes.
 void BM_CheckpointAfterThirtyFrames(benchmark::State& state) {
-    Log::SetQuiet(true);
     ScratchDir dir;
-    auto opened = SqliteStore::Open(dir.path / "prefs.db");
-    if (!opened.store) {
-        state.SkipWithError(opened.error.c_str());
-        return;
-    }
-    auto& store = *opened.store;
+    auto opened = OpenQuiet(dir, state);
+    if (!opened) return;
+    auto& store = *opened;
     std::string value(2048, 'b');
     for (auto _ : state) {
         state.PauseTiming();
