@@ -17,7 +17,7 @@
 #include "platform/Time.h"
 #include "platform/render/AssetRoot.h"
 #include "play/MatchBoard.h"
-#include "play/PlayLinks.h"
+#include "play/PlayContext.h"
 #include "player/MatchPlayer.h"
 #include "sequencing/SimpleTween.h"
 #include "ui/MatchScene.h"
@@ -40,7 +40,7 @@ struct Session {
         Time::Reset();
         SimpleTween::Reset();
         SceneManager::Get().Clear();
-        PlayLinks::Reset();
+        MatchScene::SetPlay({});
         engine = std::make_unique<Engine>();
         EngineOptions options;
         options.renderer = RendererKind::None;

@@ -14,7 +14,7 @@
 #include "platform/SqliteStore.h"
 #include "platform/Time.h"
 #include "platform/render/AssetRoot.h"
-#include "play/PlayLinks.h"
+#include "play/PlayContext.h"
 #include "player/MatchPlayer.h"
 #include "sequencing/SimpleTween.h"
 #include "ui/MatchScene.h"
@@ -45,7 +45,7 @@ void ResetGlobals() {
     Time::Reset();
     SimpleTween::Reset();
     SceneManager::Get().Clear();
-    PlayLinks::Reset();
+    MatchScene::SetPlay({});
     MatchPlayer::CurrentLevel = 0;
 }
 } // namespace
@@ -172,7 +172,7 @@ SimReport RunSim(const SimOptions& options, std::ostream* out) {
         }
         engine.reset();
         SceneManager::Get().Clear();
-        PlayLinks::Reset();
+        MatchScene::SetPlay({});
         MatchScene::SetContent(nullptr);
         SetPrefs(nullptr);
     }

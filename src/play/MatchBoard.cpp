@@ -20,12 +20,11 @@
 #include "platform/Random.h"
 #include "platform/Time.h"
 #include "play/BoardFlyer.h"
-#include "play/PlayLinks.h"
+#include "play/PlayContext.h"
 #include "player/MatchPlayer.h"
 #include "sequencing/ParallelTween.h"
 #include "sequencing/SimpleTween.h"
 #include "sequencing/TweenSeq.h"
-#include "ui/MatchGUIController.h"
 
 #include <algorithm>
 
@@ -141,8 +140,8 @@ void MatchBoard::StartPlay() {
         connections.push_back(WinContr->LevelWinEvent.Subscribe([this] { LevelWinHandler(); }));
         CreateTargets();
 
-        if (showMission && MatchGUIController::Instance())
-            MatchGUIController::Instance()->ShowMission([this] { BeginPlay(); });
+        if (showMission && Context.windows)
+            Context.windows->ShowMission([this] { BeginPlay(); });
         else
             BeginPlay();
         showMission = true;
@@ -172,7 +171,7 @@ void MatchBoard::BeginPlay() {
 void MatchBoard::CreateTargets() {
     const BoardObjectsSet* goSet = MatchSet();
     const MissionConstruct& mission = *LcSet()->levelMission;
-    auto contract = PlayLinks::CurrentContract;
+    auto contract = Context.contract;
     for (const BaseObjectData* o : goSet->TargetObjects()) {
         const int id = o->ID();
         if (!contract) {
@@ -238,7 +237,7 @@ void MatchBoard::CreateGameBoard() {
         MaxDragDistance = (grid->Cells[0]->GetPosition() - grid->Cells[1]->GetPosition()).Magnitude();
     if (MaxDragDistance > 0) MatchGrid::MaxDragDistance = MaxDragDistance;
 
-    auto contract = PlayLinks::CurrentContract;
+    auto contract = Context.contract;
     if (contract && grid->LoadState(contract->GridState()))
         Log::Info("Contract grid state restored ");
     else
@@ -250,7 +249,7 @@ void MatchBoard::CreateGameBoard() {
 }
 
 void MatchBoard::BindTouchInput() {
-    TouchManager::ToolWornOut = [] { return PlayLinks::CurrentTool && PlayLinks::CurrentTool->Force() <= 0; };
+    TouchManager::ToolWornOut = [this] { return Context.tool && Context.tool->Force() <= 0; };
     if (auto* tm = TouchManager::Instance()) {
         tm->showDrag = settings.showDrag;
         tm->dlog = settings.dlog;
@@ -362,9 +361,9 @@ void MatchBoard::CollectState() {
     }
     MbState = MatchBoardState::ShowEstimate;
     const auto result = WinContr->Result;
-    auto tool = PlayLinks::CurrentTool;
+    auto tool = Context.tool;
     if (tool && tool->Force() <= 0 && result != GameResult::WinAuto && result != GameResult::Win)
-        if (auto* gui = MatchGUIController::Instance()) gui->ShowToolRepair();
+        if (Context.windows) Context.windows->ShowToolRepair();
 }
 
 void MatchBoard::EstimateState() {
@@ -425,7 +424,7 @@ void MatchBoard::MatchPointerDownHandler(GridCell* c) {
         hintShowing = false;
         if (MbState == MatchBoardState::Waiting) MbState = MatchBoardState::Iddle;
     }
-    if (PlayLinks::Boosters.HasActive && PlayLinks::Boosters.HasActive())
+    if (Context.boosters.HasActive && Context.boosters.HasActive())
         ApplyBooster(c);
     else if (c && c->HasBomb() && settings.bombType == BombType::DynamicClick)
         ExplodeClickBomb(c);
@@ -458,10 +457,10 @@ void MatchBoard::MatchEndSwapHandler(GridCell*) {
 
 void MatchBoard::ApplyBooster(GridCell* gCell) {
     collected = 0;
-    if (!PlayLinks::Boosters.HasActive || !PlayLinks::Boosters.HasActive() || !gCell) return;
+    if (!Context.boosters.HasActive || !Context.boosters.HasActive() || !gCell) return;
     MbState = MatchBoardState::Waiting;
     SetControlActivity(false, false);
-    PlayLinks::Boosters.ApplyActive(*gCell, [this] { MbState = MatchBoardState::Fill; });
+    Context.boosters.ApplyActive(*gCell, [this] { MbState = MatchBoardState::Fill; });
 }
 
 void MatchBoard::ExplodeClickBomb(GridCell* c) {
@@ -574,16 +573,17 @@ void MatchBoard::CreateCombo(MatchGroup& m) {
         TargetCollectEventHandler(id);
     GridCell* at = m.lastMatchedCell;
     if (!at) return;
-    if (PlayLinks::Analytics) PlayLinks::Analytics->EventCollectCombo(id, length - 2);
+    if (Context.analytics) Context.analytics->EventCollectCombo(id, length - 2);
     const BoardObjectsSet* goSet = MatchSet();
     const BaseObjectData* kind = goSet ? goSet->GetObject(id) : nullptr;
     auto flyer = MakeFlyer(comboTemplate, at->GetPosition(), kind ? kind->GuiImage : std::string{},
                            "x" + std::to_string(bonus));
     const Vec3 target = id == BoardObjectsSet::FirstMatchID ? PartsFlyTarget() : FlyTarget();
-    FlyAndDestroy(flyer, 2 * at->LossyScale().x, target, 0.5f, static_cast<int>(EaseAnim::EaseInOutSine), [] {
-        Log::Info("combo destroed");
-        if (auto* gui = MatchGUIController::Instance()) gui->ShowTutorial("tutorial_combo");
-    });
+    FlyAndDestroy(flyer, 2 * at->LossyScale().x, target, 0.5f, static_cast<int>(EaseAnim::EaseInOutSine),
+                  [windows = Context.windows] {
+                      Log::Info("combo destroed");
+                      if (windows) windows->ShowTutorial("tutorial_combo");
+                  });
 }
 
 void MatchBoard::TargetCollectEventHandler(int id) {
@@ -647,7 +647,7 @@ void MatchBoard::CreatePart(Node* cellNode, int count) {
     FlyAndDestroy(flyer, scale, ComboFlyTarget(), 0.4f, static_cast<int>(EaseAnim::EaseInCirc),
                   [] { Log::Info("parts destroed"); });
     if (auto* p = Player()) p->AddParts(count);
-    if (PlayLinks::Analytics) PlayLinks::Analytics->EventCollectParts(count);
+    if (Context.analytics) Context.analytics->EventCollectParts(count);
     if (SoundPlayGetParts) SoundPlayGetParts();
 }
 
@@ -676,8 +676,8 @@ void MatchBoard::CollectFalling(Action completeCallBack) {
             if (!item) return k();
             CreatePart(item, 10);
             item->Collect(0, false, true, std::move(k));
-            if (PlayLinks::Analytics) PlayLinks::Analytics->EventCollectFalling();
-            if (auto* gui = MatchGUIController::Instance()) gui->ShowTutorial("tutorial_falling");
+            if (Context.analytics) Context.analytics->EventCollectFalling();
+            if (Context.windows) Context.windows->ShowTutorial("tutorial_falling");
         });
     }
     group->Start([group, done = std::move(completeCallBack)] {
@@ -781,13 +781,13 @@ void MatchBoard::MixGrid(Action completeCallBack) {
 
 void MatchBoard::LevelWinHandler() {
     auto* p = Player();
-    if (auto contract = PlayLinks::CurrentContract; contract && p) {
+    if (auto contract = Context.contract; contract && p) {
         p->SetStarsCount(contract->GetStars());
         p->AddExperienceByStars();
     }
-    if (auto* gui = MatchGUIController::Instance()) gui->ShowWin(nullptr);
+    if (Context.windows) Context.windows->ShowWin(nullptr);
     if (p) p->PassLevel();
-    if (PlayLinks::Boosters.ClearUsed) PlayLinks::Boosters.ClearUsed();
+    if (Context.boosters.ClearUsed) Context.boosters.ClearUsed();
 }
 
 void MatchBoard::Pause() {

@@ -5,6 +5,7 @@
 #include "platform/Node.h"
 #include "platform/SingleInstance.h"
 #include "play/BoardSettings.h"
+#include "play/PlayContext.h"
 #include "play/TargetData.h"
 #include "play/WinController.h"
 
@@ -103,6 +104,8 @@ class MatchBoard : public Node, public SingleInstance<MatchBoard> {
     static inline bool showMission = true;
     static inline float MaxDragDistance = 0;
 
+    // What this play works with besides the level; set by the scene before the first frame.
+    PlayContext Context;
     // Settings, and the scene objects they refer to (set by the scene builder).
     BoardSettings settings;
     Node* GridContainer = nullptr;

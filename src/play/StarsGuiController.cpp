@@ -1,7 +1,7 @@
 #include "play/StarsGuiController.h"
 
 #include "platform/ui/Image.h"
-#include "play/PlayLinks.h"
+#include "play/MatchBoard.h"
 #include "player/MatchPlayer.h"
 #include "sequencing/SimpleTween.h"
 
@@ -16,7 +16,8 @@ float StarsGuiController::MovesFill(int completeMoves, int budget) {
 }
 
 void StarsGuiController::start() {
-    auto contract = PlayLinks::CurrentContract;
+    auto* board = MatchBoard::Instance();
+    auto contract = board ? board->Context.contract : nullptr;
     auto* player = MatchPlayer::Instance();
     if (!contract || !player) return;
     std::weak_ptr<PlayContract> weak = contract;

@@ -5,7 +5,7 @@
 #include "economy/SessionTimer.h"
 #include "platform/Log.h"
 #include "play/MatchBoard.h"
-#include "play/PlayLinks.h"
+#include "play/PlayContext.h"
 #include "player/MatchPlayer.h"
 
 WinController::WinController(const MissionConstruct& mission, MatchBoard* board) : mBoard(board) {
@@ -55,8 +55,8 @@ void WinController::SetMoves(int count) {
 
 void WinController::MakeMove() {
     SetMoves(MovesRest - 1);
-    if (auto contract = PlayLinks::CurrentContract) contract->AddCompleteMoves(1);
-    if (auto tool = PlayLinks::CurrentTool) tool->AddForce(-1);
+    if (auto contract = mBoard->Context.contract) contract->AddCompleteMoves(1);
+    if (auto tool = mBoard->Context.tool) tool->AddForce(-1);
 }
 
 bool WinController::ObjectTargetsIsCollected() const {
@@ -64,20 +64,20 @@ bool WinController::ObjectTargetsIsCollected() const {
 }
 
 void WinController::CheckResult() {
-    if (PlayLinks::CurrentContract)
+    if (mBoard->Context.contract)
         CheckContractResult();
     else
         CheckMissionResult();
 }
 
 void WinController::SupplyExhausted() {
-    if (PlayLinks::CurrentContract || Result != GameResult::None) return;
+    if (mBoard->Context.contract || Result != GameResult::None) return;
     Log::Info("no pieces and no moves left - > loose");
     RaiseLoss(GameResult::Loose, LevelLooseEvent);
 }
 
 void WinController::CheckContractResult() {
-    auto contract = PlayLinks::CurrentContract;
+    auto contract = mBoard->Context.contract;
     if (mGrid) contract->SaveGridState(mGrid->GetState());
     if (Result == GameResult::Win || !mBoard) return;
     if (!contract->IsGarbageCollected(mBoard->Targets)) return;

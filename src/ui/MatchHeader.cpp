@@ -7,9 +7,9 @@
 #include "platform/ui/Image.h"
 #include "platform/ui/Label.h"
 #include "play/MatchBoard.h"
-#include "play/PlayLinks.h"
 #include "play/StarsGuiController.h"
 #include "ui/MatchGUIController.h"
+#include "ui/MatchScene.h"
 
 #include <cmath>
 
@@ -50,7 +50,7 @@ void MatchHeader::onDestroy() {
 }
 
 void MatchHeader::update() {
-    if (stars && PlayLinks::CurrentContract) {
+    if (stars && MatchScene::Play().contract) {
         std::string s;
         for (int i = 1; i <= 3; ++i)
             s += i <= stars->shownStars ? "\u2605" : "\u2606";

@@ -19,7 +19,7 @@
 #include "play/BoardFlyer.h"
 #include "play/BoardSettings.h"
 #include "play/MatchBoard.h"
-#include "play/PlayLinks.h"
+#include "play/PlayContext.h"
 #include "player/MatchPlayer.h"
 #include "ui/MatchGUIController.h"
 #include "ui/MatchHeader.h"
@@ -30,6 +30,27 @@ namespace {
 struct Loaded {
     std::shared_ptr<const GameConstructSet> content;
     std::optional<BoardSettings> settings;
+    PlayContext play;
+};
+
+// The windows of a play, opened through the GUI manager.
+class GuiPlayWindows : public PlayWindows {
+  public:
+    void ShowMission(Action closeCallback) override {
+        if (auto* gui = MatchGUIController::Instance())
+            gui->ShowMission(std::move(closeCallback));
+        else if (closeCallback)
+            closeCallback();
+    }
+    void ShowWin(Action closeCallback) override {
+        if (auto* gui = MatchGUIController::Instance()) gui->ShowWin(std::move(closeCallback));
+    }
+    void ShowToolRepair() override {
+        if (auto* gui = MatchGUIController::Instance()) gui->ShowToolRepair();
+    }
+    void ShowTutorial(std::string_view key) override {
+        if (auto* gui = MatchGUIController::Instance()) gui->ShowTutorial(key);
+    }
 };
 Loaded& State() {
     static Loaded loaded;
@@ -77,6 +98,14 @@ std::shared_ptr<const GameConstructSet> MatchScene::Content() {
 const BoardSettings& MatchScene::Settings() {
     static const BoardSettings defaults;
     return State().settings ? *State().settings : defaults;
+}
+
+void MatchScene::SetPlay(PlayContext play) {
+    State().play = std::move(play);
+}
+
+const PlayContext& MatchScene::Play() {
+    return State().play;
 }
 
 void MatchScene::SetContent(std::shared_ptr<const GameConstructSet> content) {
@@ -134,7 +163,7 @@ void MatchScene::Build(Node& sceneRoot) {
     auto spawn = Node::Create<SpawnController>(root.get());
     spawn->goSet = content->GOSet();
     spawn->levelMission = level && level->levelMission ? level->levelMission.get() : nullptr;
-    if (auto contract = PlayLinks::CurrentContract)
+    if (auto contract = Play().contract)
         spawn->currentContract = StackContract{contract->Id(), level, &contract->Elements()};
 
     Node::Create<TouchManager>(root.get());
@@ -150,6 +179,8 @@ void MatchScene::Build(Node& sceneRoot) {
     background->sortingOrder = -100;
 
     auto board = Node::Create<MatchBoard>(root.get());
+    board->Context = Play();
+    if (!board->Context.windows) board->Context.windows = std::make_shared<GuiPlayWindows>();
     board->settings = Settings();
     board->backGround = background.get();
     board->cellSize = {CellSize, CellSize};

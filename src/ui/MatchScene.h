@@ -1,5 +1,7 @@
 #pragma once
 
+#include "play/PlayContext.h"
+
 #include <memory>
 #include <string>
 
@@ -23,6 +25,11 @@ class MatchScene {
     // Replaces the loaded content and settings (tests, the simulator).
     static void SetContent(std::shared_ptr<const GameConstructSet> content);
     static void SetSettings(const BoardSettings& settings);
+
+    // What the next play is built with (contract, tool, reporter, boosters); empty for a mission
+    // level. It stays until replaced, so a replay of the same level plays with it again.
+    static void SetPlay(PlayContext play);
+    [[nodiscard]] static const PlayContext& Play();
 
     // The size of one cell in the grid container's units.
     static constexpr float CellSize = 0.5f;

@@ -8,9 +8,9 @@
 #include "platform/ui/Image.h"
 #include "platform/ui/Label.h"
 #include "play/MatchBoard.h"
-#include "play/PlayLinks.h"
 #include "player/MatchPlayer.h"
 #include "ui/MatchGUIController.h"
+#include "ui/MatchScene.h"
 
 #include <cmath>
 
@@ -85,7 +85,7 @@ MissionWindow::MissionWindow() : PopUpsController("MissionWindow", {40, 230, 460
 void MissionWindow::RefreshWindow() {
     auto* board = MatchBoard::Instance();
     if (!board) return;
-    const auto contract = PlayLinks::CurrentContract;
+    const auto contract = MatchScene::Play().contract;
     if (contract)
         titleLabel->text = "Contract: " + std::to_string(contract->ElementsCount()) + " pieces";
     else if (const auto* lc = board->LcSet(); lc && lc->levelMission)
@@ -133,7 +133,7 @@ void VictoryWindow::RefreshWindow() {
     for (int i = 1; i <= 3; ++i)
         s += i <= stars ? "\u2605" : "\u2606";
     starsLabel->text = s;
-    if (const auto contract = PlayLinks::CurrentContract) {
+    if (const auto contract = MatchScene::Play().contract) {
         std::string reward = "+" + std::to_string(p ? p->GetExperienceByStars() : 0) + " experience\n" +
                              Money(contract->Price()) + "$";
         if (contract->FeatureReward() > 0)
@@ -147,7 +147,7 @@ void VictoryWindow::RefreshWindow() {
 
 void VictoryWindow::CloseContract_Click() {
     auto* p = MatchPlayer::Instance();
-    if (const auto contract = PlayLinks::CurrentContract; contract && p) {
+    if (const auto contract = MatchScene::Play().contract; contract && p) {
         Log::Info("add stars:" + std::to_string(p->StarCount()));
         p->AddParts(contract->FeatureReward());
         p->AddCoins(contract->Price());

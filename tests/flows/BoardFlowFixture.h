@@ -24,7 +24,7 @@
 #include "platform/ui/Button.h"
 #include "play/BoardSettings.h"
 #include "play/MatchBoard.h"
-#include "play/PlayLinks.h"
+#include "play/PlayContext.h"
 #include "player/MatchPlayer.h"
 #include "sequencing/SimpleTween.h"
 #include "ui/MatchGUIController.h"
@@ -95,7 +95,7 @@ class BoardFlow : public ::testing::Test {
         Time::Reset();
         SimpleTween::Reset();
         SceneManager::Get().Clear();
-        PlayLinks::Reset();
+        MatchScene::SetPlay({});
         MatchGUIController::mapStartActions.reset();
         MatchGUIController::matchMapEndActions.reset();
         MatchPlayer::CurrentLevel = 0;
@@ -117,7 +117,7 @@ class BoardFlow : public ::testing::Test {
         Log::SetSink(nullptr); // tests capture lines into their own locals
         engine.reset();
         SceneManager::Get().Clear();
-        PlayLinks::Reset();
+        MatchScene::SetPlay({});
         MatchScene::SetContent(nullptr);
         SetClock(nullptr);
         SetPrefs(nullptr);
@@ -143,6 +143,7 @@ class BoardFlow : public ::testing::Test {
         game->levelSets.push_back(level);
         MatchScene::SetContent(game);
         MatchScene::SetSettings(settings);
+        MatchScene::SetPlay(play);
         MatchBoard::showMission = showMission;
         SceneManager::Get().LoadScene(MatchScene::Index);
         driver->RunFrames(1);
@@ -180,6 +181,7 @@ class BoardFlow : public ::testing::Test {
     }
 
     bool showMission = false; // the briefing before the play
+    PlayContext play;         // the contract and tool of the next Play(); none for a mission
     MemoryStore store;
     FakeClock clock;
     std::unique_ptr<Engine> engine;

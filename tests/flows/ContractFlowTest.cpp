@@ -24,7 +24,7 @@ TEST_F(BoardFlow, AContractPlayHasATargetForEveryTargetKindAndStarsFollowItsMove
     MakeLevel(6, 6, 10, 0);
     auto contract = MakeContract();
     contract->completeMoves = 10; // a resumed contract at its budget: still 3 stars
-    PlayLinks::CurrentContract = contract;
+    play.contract = contract;
     Play();
     const auto kinds = catalogue->TargetObjects();
     ASSERT_EQ(Board()->Targets.Count(), kinds.size()) << "kinds with nothing to collect get a target of 0";
@@ -48,7 +48,7 @@ TEST_F(BoardFlow, AContractPlayHasATargetForEveryTargetKindAndStarsFollowItsMove
 TEST_F(BoardFlow, ALeftContractResumesWithItsBoardAndItsCollectedCounts) {
     MakeLevel(6, 6, 10, 0);
     auto contract = MakeContract();
-    PlayLinks::CurrentContract = contract;
+    play.contract = contract;
     Play();
     Paint({{3, 0, A}, {3, 1, A}, {2, 2, A}});
     ASSERT_TRUE(Settle());
@@ -73,8 +73,8 @@ TEST_F(BoardFlow, AToolWornOutByAMoveOpensTheRepairWindowWhenTheBoardSettles) {
     MakeLevel(6, 6, 10, 0);
     auto contract = MakeContract();
     auto tool = std::make_shared<CountingTool>();
-    PlayLinks::CurrentContract = contract;
-    PlayLinks::CurrentTool = tool;
+    play.contract = contract;
+    play.tool = tool;
     Play();
     ASSERT_TRUE(MatchGUIController::Instance()->HasNoPopUp());
     Paint({{3, 0, A}, {3, 1, A}, {2, 2, A}});

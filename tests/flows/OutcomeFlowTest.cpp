@@ -111,7 +111,7 @@ TEST_F(BoardFlow, TheBotWinsAContractThroughThePointerAndTheVictoryWindowPaysIt)
     for (int id : {A, 1001, 1002, 1003})
         contract->elements.AddById(id, 40);
     contract->toCollect.AddById(A, 5);
-    PlayLinks::CurrentContract = contract;
+    play.contract = contract;
     Play();
     auto* player = MatchPlayer::Instance();
     const float coins = player->Coins();

@@ -27,7 +27,7 @@ TEST_F(BoardFlow, RefusedDragsPutThePieceBackWithoutAMove) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        PlayLinks::Reset();
+        MatchScene::SetPlay({});
         MakeLevel(6, 6, 10, 30);
         Play();
         // Were the swap made, A would complete the column above its right neighbour.
@@ -38,7 +38,7 @@ TEST_F(BoardFlow, RefusedDragsPutThePieceBackWithoutAMove) {
         if (c.overlayRight) Cell(c.row, c.col + 1).SetOverlay(&catalogue->OverlayObjects().front());
         ASSERT_TRUE(Settle());
         // Worn out after the board settled: the repair window would open at the next settle.
-        if (c.wornTool) PlayLinks::CurrentTool = std::make_shared<WornTool>();
+        if (c.wornTool) Board()->Context.tool = std::make_shared<WornTool>();
         ASSERT_TRUE(MatchGUIController::Instance()->HasNoPopUp());
         const int kind = Kind(c.row, c.col);
         const float pitch = MatchGrid::MaxDragDistance;

@@ -6,7 +6,7 @@
 #include "economy/SessionTimer.h"
 #include "platform/Log.h"
 #include "play/MatchBoard.h"
-#include "play/PlayLinks.h"
+#include "play/PlayContext.h"
 
 #include <gtest/gtest.h>
 
@@ -54,13 +54,11 @@ struct Counts {
 class WinControllerTest : public ::testing::Test {
   protected:
     void SetUp() override {
-        PlayLinks::Reset();
         board = Node::Create<MatchBoard>(nullptr);
         Log::SetQuiet(true);
     }
     void TearDown() override {
         board->Destroy();
-        PlayLinks::Reset();
         Log::SetSink(nullptr);
     }
     std::unique_ptr<WinController> Make(int moves, int time = 0, int score = 0) {
@@ -127,7 +125,7 @@ TEST_F(WinControllerTest, AMissionOutOfPiecesIsLostButAContractKeepsItsBoard) {
     EXPECT_EQ(counts.loose, 1);
     EXPECT_EQ(w->Result, GameResult::None);
 
-    PlayLinks::CurrentContract = std::make_shared<FakeContract>();
+    board->Context.contract = std::make_shared<FakeContract>();
     w->SupplyExhausted();
     EXPECT_EQ(counts.loose, 1) << "a contract play is only ever left, never lost";
 }
@@ -149,8 +147,8 @@ TEST_F(WinControllerTest, MovesClampAtZeroAndFiveLeftIsAnnouncedEveryTime) {
 TEST_F(WinControllerTest, AMoveCountsOnTheContractAndWearsTheToolEvenWithNoMovesLeft) {
     auto contract = std::make_shared<FakeContract>();
     auto tool = std::make_shared<FakeTool>();
-    PlayLinks::CurrentContract = contract;
-    PlayLinks::CurrentTool = tool;
+    board->Context.contract = contract;
+    board->Context.tool = tool;
     auto w = Make(0);
     w->MakeMove();
     w->MakeMove();
@@ -161,7 +159,7 @@ TEST_F(WinControllerTest, AMoveCountsOnTheContractAndWearsTheToolEvenWithNoMoves
 
 TEST_F(WinControllerTest, AContractIsWonOnlyWhenItsGarbageIsCollectedWhateverTheMoves) {
     auto contract = std::make_shared<FakeContract>();
-    PlayLinks::CurrentContract = contract;
+    board->Context.contract = contract;
     auto w = Make(0);
     contract->completeMoves = 40;
     w->CheckResult();

@@ -70,18 +70,25 @@ struct PlayBoosters {
     std::function<void()> ClearUsed;
 };
 
-// The shared values a play reads from the rest of the game (the current contract and tool of
-// the location being played, the reporters). Each may be empty; the board then plays without it.
-struct PlayLinks {
-    static inline std::shared_ptr<PlayContract> CurrentContract;
-    static inline std::shared_ptr<PlayTool> CurrentTool;
-    static inline std::shared_ptr<PlayAnalytics> Analytics;
-    static inline PlayBoosters Boosters;
+// The windows a play opens; the match scene provides them. Without them the board plays on
+// without showing anything (the briefing is then skipped).
+class PlayWindows {
+  public:
+    virtual ~PlayWindows() = default;
+    // The briefing; `closeCallback` starts the play.
+    virtual void ShowMission(Action closeCallback) = 0;
+    virtual void ShowWin(Action closeCallback) = 0;
+    virtual void ShowToolRepair() = 0;
+    virtual void ShowTutorial(std::string_view key) = 0;
+};
 
-    static void Reset() {
-        CurrentContract.reset();
-        CurrentTool.reset();
-        Analytics.reset();
-        Boosters = {};
-    }
+// Everything one play of the board works with besides the level: the contract and tool of the
+// location being played, the reporter, the player's boosters and the windows. The scene sets it
+// on the board before the board's first frame; any part may be empty and is then left out.
+struct PlayContext {
+    std::shared_ptr<PlayContract> contract;
+    std::shared_ptr<PlayTool> tool;
+    std::shared_ptr<PlayAnalytics> analytics;
+    PlayBoosters boosters;
+    std::shared_ptr<PlayWindows> windows;
 };
