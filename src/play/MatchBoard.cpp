@@ -333,9 +333,6 @@ void MatchBoard::FillGridByStep(const std::vector<GridCell*>& freeCells, Action 
             c->FillGrab(std::move(k));
         });
     fillTween->Start(std::move(completeCallBack));
-    // Once a refill rather than once a cell: a cascade would otherwise drown every other sound.
-    if ((2 + freeCells.size()) % 2 == 0 && SoundPlayFill)
-        SimpleTween::Value(this, 0, 1, 0.2f).AddCompleteCallBack(SoundPlayFill);
 }
 
 void MatchBoard::CollectState() {

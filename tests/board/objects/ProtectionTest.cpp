@@ -4,6 +4,7 @@
 #include "board/objects/UnderlayObject.h"
 
 #include <functional>
+#include <limits>
 
 namespace {
 struct WearCase {
@@ -131,6 +132,26 @@ TEST_F(ProtectionTest, MatchesBesideABlockingOverlayWearItAwayAndFreeItsPiece) {
     EXPECT_EQ(locked->Overlay(), nullptr);
     EXPECT_TRUE(locked->IsMatchable());
     EXPECT_EQ(CountOf(kind::BlockingOverlay), 1);
+}
+
+TEST_F(ProtectionTest, AStoredProtectionOutOfRangeIsHeldToTheObjectsHits) {
+    struct Case {
+        int protection;
+        int hits;
+        const char* picture;
+    } const cases[] = {{std::numeric_limits<int>::max(), 0, "net"},
+                       {std::numeric_limits<int>::min(), 2, "net2"},
+                       {0, 2, "net2"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.protection);
+        BuildBoard("a");
+        OverlayObject* o = At(0, 0)->Overlay();
+        o->SetProtection(c.protection);
+        EXPECT_EQ(o->hits, c.hits);
+        EXPECT_EQ(o->image, c.picture);
+        TearDown();
+        SetUp();
+    }
 }
 
 TEST_F(ProtectionTest, BlockersAreNeverWornDown) {
