@@ -23,6 +23,7 @@ int RunGame(const AppOptions& options) {
     }
     Log::SetFile(options.dataDir / "sortopolis.log");
     if (!options.root.empty()) SetAssetRoot(options.root);
+    Log::Info("game data from " + AssetRoot().string());
     if (options.seed) Random::Seed(*options.seed);
     if (!options.lang.empty()) Log::Info("language " + options.lang);
 
