@@ -46,15 +46,22 @@ template <typename T> std::string RangeText(T v, T lo, T hi) {
 }
 } // namespace
 
-std::optional<Json> FieldChecker::ReadFile(const std::filesystem::path& path) {
+std::optional<std::string> FieldChecker::ReadText(const std::filesystem::path& path) {
     std::ifstream in(path, std::ios::binary);
+    if (!in) return std::nullopt;
     std::ostringstream text;
-    if (in) text << in.rdbuf();
-    if (!in || in.bad()) {
+    text << in.rdbuf();
+    if (in.bad()) return std::nullopt;
+    return text.str();
+}
+
+std::optional<Json> FieldChecker::ReadFile(const std::filesystem::path& path) {
+    const auto text = ReadText(path);
+    if (!text) {
         Fail("", "cannot be read");
         return std::nullopt;
     }
-    return Parse(text.str());
+    return Parse(*text);
 }
 
 std::optional<Json> FieldChecker::Parse(std::string_view text) {
