@@ -173,7 +173,7 @@ SimReport RunSim(const SimOptions& options, std::ostream* out) {
         engine.reset();
         SceneManager::Get().Clear();
         MatchScene::SetPlay({});
-        MatchScene::SetContent(nullptr);
+        MatchScene::Unload();
         SetPrefs(nullptr);
     }
     opened.store.reset();
