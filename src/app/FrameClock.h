@@ -10,7 +10,8 @@
 // input is played.
 class FrameClock final : public WallClock {
   public:
-    FrameClock(WallTime start, double frameSeconds) : start(start), frameSeconds(frameSeconds) {}
+    FrameClock(WallTime start, int framesPerSecond)
+        : start(start), framesPerSecond(framesPerSecond < 1 ? 1 : framesPerSecond) {}
 
     [[nodiscard]] WallTime Now() const override;
     // The frame now running.
@@ -19,7 +20,7 @@ class FrameClock final : public WallClock {
 
   private:
     WallTime start;
-    double frameSeconds = 0;
+    int framesPerSecond = 30;
     std::int64_t frame = 0;
     std::chrono::seconds moved{0};
 };

@@ -156,7 +156,7 @@ int RunGame(const AppOptions& options, const std::function<int(Engine&)>& loop) 
     // Recorded and replayed runs take their wall clock from the frames, so timers replay exactly.
     std::optional<FrameClock> clock;
     if (script.start) {
-        clock.emplace(*script.start, 1.0 / EngineOptions{}.targetFrameRate);
+        clock.emplace(*script.start, EngineOptions{}.targetFrameRate);
         SetClock(&*clock);
     }
     int code = 1;

@@ -160,7 +160,7 @@ Json Buttons() {
 
 Json DumpGameState() {
     Json j;
-    if (auto* engine = Engine::Instance()) j["frame"] = engine->FrameCount();
+    if (auto* engine = Engine::Instance()) j["framesRun"] = engine->FrameCount();
     j["scene"] = SceneManager::Get().ActiveScene();
     j["wallClock"] = FormatDateTime(Clock().Now());
     j["gameTime"] = Time::time();

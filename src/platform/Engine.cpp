@@ -80,8 +80,8 @@ void Engine::RunFrame(float dt) {
     SceneManager::Get().Update();
     renderer->DrawFrame(camera);
     Prefs().Flush();
-    FrameEndEvent.Raise(frameCount);
     ++frameCount;
+    FrameEndEvent.Raise(frameCount - 1);
 }
 
 int Engine::Run(int maxFrames) {

@@ -56,7 +56,8 @@ class Engine : public SingleInstance<Engine> {
     [[nodiscard]] int TargetFrameRate() const { return options.targetFrameRate; }
     // Seconds of one frame at the target rate: the frame time of headless runs.
     [[nodiscard]] float FrameTime() const { return static_cast<float>(1.0 / options.targetFrameRate); }
-    // Frames run so far; during a frame, the number of that frame (from 0).
+    // Frames run so far: while a frame reads its input, the number of that frame (from 0); once
+    // it has run, one more.
     [[nodiscard]] std::int64_t FrameCount() const { return frameCount; }
     [[nodiscard]] bool QuitRequested() const { return quitRequested; }
     [[nodiscard]] bool Paused() const { return paused; }
