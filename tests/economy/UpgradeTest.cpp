@@ -70,7 +70,8 @@ class UpgradeTest : public EconomyFixture, public ::testing::WithParamInterface<
                     "plant_level_up 7 1",
                     "plant_upgrade_done_description",
                     1800,
-                    2};
+                    2,
+                    "notify_no_money_parts_and_level"};
         return {[this] { return tool->PayAndStartUpgrade(); },
                 [this] { return tool->PayAndForceUpgrade(); },
                 [this] { return tool->ApplyUpgradeVideoReward(); },
