@@ -137,10 +137,10 @@ bool LogBelongs(const fs::path& path, sqlite3* db) {
 
 // Opens the file, takes the lock for the whole run and checks that it is a sound store of ours.
 // Nothing is written to a file that already is one.
-Attempt TryOpen(const fs::path& path) {
+Attempt TryOpen(const fs::path& path, const std::string& vfs) {
     sqlite3* db = nullptr;
-    const int openRc =
-        sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+    const int openRc = sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE,
+                                       vfs.empty() ? nullptr : vfs.c_str());
     if (openRc != SQLITE_OK) {
         std::string detail = db ? sqlite3_errmsg(db) : sqlite3_errstr(openRc);
         return Fail(db, Outcome::Failed, detail);
@@ -293,7 +293,7 @@ SqliteStore::OpenResult SqliteStore::Open(const fs::path& path, Options options)
         return std::move(result);
     };
 
-    Attempt attempt = TryOpen(path);
+    Attempt attempt = TryOpen(path, options.vfs);
     if (attempt.outcome == Outcome::ForeignLog) {
         const fs::path log = path.string() + "-wal";
         const fs::path target = FreePath(log.string() + ".foreign-" + FileStamp(Clock().Now()), "", "");
@@ -306,7 +306,7 @@ SqliteStore::OpenResult SqliteStore::Open(const fs::path& path, Options options)
         result.logSetAside = target;
         Log::Error("The log file beside " + path.string() +
                    " did not belong to it; it was not applied and was kept as " + target.string());
-        attempt = TryOpen(path);
+        attempt = TryOpen(path, options.vfs);
     }
 
     StoreRows rescued;
@@ -339,7 +339,7 @@ SqliteStore::OpenResult SqliteStore::Open(const fs::path& path, Options options)
                    (result.restoredFrom.empty() ? std::string()
                                                 : ", " + std::to_string(result.restoredKeys) +
                                                       " from the backup " + result.restoredFrom.string()));
-        attempt = TryOpen(path);
+        attempt = TryOpen(path, options.vfs);
     }
     switch (attempt.outcome) {
     case Outcome::Ok:
@@ -372,8 +372,7 @@ SqliteStore::SqliteStore(sqlite3* db, fs::path path, Options options)
 }
 
 SqliteStore::~SqliteStore() {
-    Flush();
-    if (db && !failing) Backup();
+    if (WriteOut() && db) Backup();
     Close();
 }
 
@@ -479,16 +478,21 @@ SqliteStore::CommitResult SqliteStore::Commit() {
 }
 
 void SqliteStore::Flush() {
-    if (!HasPendingWrites()) return;
-    if (!db && !Reopen()) return;
+    if (HasPendingWrites() && WriteOut() &&
+        std::chrono::steady_clock::now() - lastBackup >= options.backupEvery)
+        Backup();
+}
+
+bool SqliteStore::WriteOut() {
+    if (!HasPendingWrites()) return !failing;
+    if (!db && !Reopen()) return false;
     const CommitResult result = Commit();
     if (result.rc == SQLITE_OK) {
         pending.clear();
         clearAll = false;
         if (failing) Log::Info("Saving the game works again");
         failing = false;
-        if (std::chrono::steady_clock::now() - lastBackup >= options.backupEvery) Backup();
-        return;
+        return true;
     }
     const std::string& why = result.message;
     // At most a few new files a run: a fault that follows the game to every new file is left to
@@ -498,12 +502,12 @@ void SqliteStore::Flush() {
         // A full disk fails every frame; one line is enough until it works again.
         if (!failing) Log::Error("Cannot save the game to " + path.string() + ": " + why + "; will retry");
         failing = true;
-        return;
+        return false;
     }
-    Rebuild(why);
+    return Rebuild(why);
 }
 
-void SqliteStore::Rebuild(const std::string& why) {
+bool SqliteStore::Rebuild(const std::string& why) {
     ++rebuilds;
     failing = true;
     Close();
@@ -512,15 +516,15 @@ void SqliteStore::Rebuild(const std::string& why) {
     if (!aside) {
         Log::Error("Saving the game to " + path.string() + " failed (" + why +
                    ") and the file could not be moved aside: " + moveError);
-        return;
+        return false;
     }
     Log::Error("Saving the game to " + path.string() + " failed (" + why + "); the file was kept as " +
                aside->string() + " and the game is saved into a new one");
-    if (Reopen()) Flush();
+    return Reopen() && WriteOut();
 }
 
 bool SqliteStore::Reopen() {
-    Attempt attempt = TryOpen(path);
+    Attempt attempt = TryOpen(path, options.vfs);
     if (attempt.outcome != Outcome::Ok) {
         if (!failing)
             Log::Error("Cannot save the game to " + path.string() + ": " + attempt.detail + "; will retry");

@@ -29,6 +29,7 @@ class SqliteStore final : public KeyValueStore {
         std::filesystem::path backupFolder; // empty: "backups" beside the file
         std::size_t backups = 3;            // copies kept
         std::chrono::steady_clock::duration backupEvery = std::chrono::minutes(5);
+        std::string vfs; // the SQLite file layer by name, empty for the default (tests inject faults)
     };
     struct OpenResult {
         std::unique_ptr<SqliteStore> store; // null when the store could not be opened
@@ -107,7 +108,9 @@ class SqliteStore final : public KeyValueStore {
         std::string message;
     };
     CommitResult Commit();
-    void Rebuild(const std::string& why);
+    // Commits what is pending; true when everything the game holds is on the disk.
+    bool WriteOut();
+    bool Rebuild(const std::string& why);
     bool Reopen();
     void Close();
     static int CountCommit(void* self);

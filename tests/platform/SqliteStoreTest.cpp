@@ -1,5 +1,6 @@
 #include "platform/SqliteStore.h"
 
+#include "FaultyVfs.h"
 #include "TempDir.h"
 #include "platform/Log.h"
 #include "platform/WallClock.h"
@@ -17,6 +18,7 @@
 #include <sqlite3.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
+#include <thread>
 #include <unistd.h>
 #include <vector>
 
@@ -547,5 +549,155 @@ TEST_F(SqliteStoreTest, TheFileIsMarkedAsOursAndCheckpointEmptiesTheLog) {
     EXPECT_EQ(RawInt(file, "PRAGMA application_id"), SqliteStore::ApplicationId);
     EXPECT_EQ(RawInt(file, "PRAGMA user_version"), SqliteStore::SchemaVersion);
     EXPECT_EQ(RawInt(file, "SELECT count(*) FROM prefs"), 21);
+}
+// A write the disk refuses for another reason than room or a lock: the file is set aside and
+// everything the game holds goes into a new one, which then takes the writes.
+TEST_F(SqliteStoreTest, AFileThatGoesBadWhileOpenIsReplacedByANewOneWithEverything) {
+    FaultyVfs::Register();
+    SqliteStore::Options options;
+    options.vfs = FaultyVfs::Name;
+    {
+        LogCapture log;
+        auto r = SqliteStore::Open(file, options);
+        ASSERT_NE(r.store, nullptr) << r.error;
+        auto& s = *r.store;
+        s.SetInt("parts", 936);
+        s.SetString("name", "Recycler");
+        s.Flush();
+        ASSERT_FALSE(s.SavesFailing());
+
+        FaultyVfs::DoomOpenFiles(SQLITE_CORRUPT);
+        s.SetInt("parts", 3744);
+        s.Flush();
+        EXPECT_FALSE(s.SavesFailing()) << "saving goes on in the new file";
+        EXPECT_FALSE(s.HasPendingWrites());
+        s.SetInt("coins", 5);
+        s.Flush();
+        EXPECT_FALSE(s.SavesFailing());
+        const auto kept = FilesStartingWith(dir.path, "prefs.db.corrupt-");
+        ASSERT_EQ(std::count_if(kept.begin(), kept.end(),
+                                [](const fs::path& p) { return !p.string().ends_with("-wal"); }),
+                  1)
+            << "the bad file is kept";
+        EXPECT_GE(log.errors.size(), 1u);
+    }
+    auto s = OpenOk();
+    ASSERT_TRUE(s);
+    EXPECT_EQ(s->GetInt("parts"), 3744);
+    EXPECT_EQ(s->GetString("name"), "Recycler");
+    EXPECT_EQ(s->GetInt("coins"), 5);
+}
+
+TEST_F(SqliteStoreTest, AReadableSaveOpensOnAFullDiskAndSaysItCannotSave) {
+    {
+        auto s = OpenOk();
+        s->SetInt("parts", 936);
+        s->Checkpoint();
+    }
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        signal(SIGXFSZ, SIG_IGN);
+        Log::SetQuiet(true);
+        // Not one byte more may be written to any file.
+        const rlimit full{1, RLIM_INFINITY};
+        if (setrlimit(RLIMIT_FSIZE, &full) != 0) _exit(9);
+        auto r = SqliteStore::Open(file);
+        if (!r.store) _exit(10);
+        if (r.store->GetInt("parts") != 936) _exit(11);
+        if (r.store->SavesFailing()) _exit(12);
+        r.store->SetInt("parts", 937);
+        r.store->Flush();
+        if (!r.store->SavesFailing()) _exit(13);
+        if (!r.store->HasPendingWrites()) _exit(14);
+        _exit(0);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+    auto s = OpenOk();
+    ASSERT_TRUE(s);
+    EXPECT_EQ(s->GetInt("parts"), 936);
+}
+
+TEST_F(SqliteStoreTest, ALogOfAnotherSaveOrAnOlderOneIsNotApplied) {
+    const fs::path wal = file.string() + "-wal";
+    const fs::path foreign = dir / "foreign-wal", older = dir / "older-wal";
+    {
+        auto other = SqliteStore::Open(dir / "other.db").store;
+        ASSERT_TRUE(other);
+        other->SetInt("parts", 136);
+        other->Flush();
+        fs::copy_file(dir / "other.db-wal", foreign);
+    }
+    {
+        auto s = OpenOk();
+        ASSERT_TRUE(s);
+        s->SetInt("parts", 1460);
+        s->Flush();
+        fs::copy_file(wal, older);
+        s->Checkpoint();
+        s->SetInt("parts", 2396);
+        s->Checkpoint();
+    }
+    for (const auto& log : {foreign, older}) {
+        SCOPED_TRACE(log.filename().string());
+        ASSERT_GT(fs::file_size(log), 0u);
+        fs::copy_file(log, wal, fs::copy_options::overwrite_existing);
+        LogCapture capture;
+        auto r = Open();
+        ASSERT_NE(r.store, nullptr) << r.error;
+        EXPECT_EQ(r.store->GetInt("parts"), 2396);
+        ASSERT_FALSE(r.logSetAside.empty());
+        EXPECT_TRUE(ReadFile(r.logSetAside) == ReadFile(log)) << "the log is kept as it was";
+        EXPECT_TRUE(r.movedAside.empty());
+        EXPECT_NE(r.Notice().find("did not belong"), std::string::npos) << r.Notice();
+    }
+    // The save's own log, left by a run that ended without a checkpoint, is applied.
+    {
+        auto s = OpenOk();
+        s->SetInt("parts", 3000);
+    }
+    ASSERT_GT(fs::file_size(wal), 0u);
+    auto r = Open();
+    ASSERT_NE(r.store, nullptr);
+    EXPECT_EQ(r.store->GetInt("parts"), 3000);
+    EXPECT_TRUE(r.logSetAside.empty());
+}
+
+TEST_F(SqliteStoreTest, BackupsComeAtCloseAndEveryFewMinutesAndTheNewestSoundOneIsUsed) {
+    FakeClock clock;
+    SetClock(&clock);
+    SqliteStore::Options options;
+    options.backupEvery = std::chrono::milliseconds(20);
+    {
+        auto s = SqliteStore::Open(file, options).store;
+        ASSERT_TRUE(s);
+        for (int i = 1; i <= 5; ++i) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(25));
+            s->SetInt("n", i);
+            s->Flush();
+            clock.Advance(std::chrono::minutes(1));
+        }
+        EXPECT_EQ(s->Backups().List().size(), 3u) << "the last three are kept";
+        s->SetInt("n", 6);
+    }
+    StoreBackups backups(dir / "backups", "prefs.db", 3);
+    const auto copies = backups.List();
+    ASSERT_EQ(copies.size(), 3u);
+    EXPECT_EQ(RawInt(copies[0], "SELECT value FROM prefs WHERE key = 'n'"), 6) << "closing makes one";
+    EXPECT_EQ(RawInt(copies[1], "SELECT value FROM prefs WHERE key = 'n'"), 5);
+
+    // The newest is damaged too: the one before it is used.
+    WriteFile(copies[0], "not a database");
+    WriteFile(file, "not a database either");
+    LogCapture log;
+    auto r = Open();
+    ASSERT_NE(r.store, nullptr);
+    EXPECT_EQ(r.restoredFrom, copies[1]);
+    EXPECT_EQ(r.store->GetInt("n"), 5);
+    EXPECT_NE(r.Notice().find("backup of"), std::string::npos) << r.Notice();
+    SetClock(nullptr);
 }
 } // namespace
