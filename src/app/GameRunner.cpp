@@ -9,6 +9,7 @@
 #include "platform/SqliteStore.h"
 #include "platform/render/AssetRoot.h"
 #include "platform/render/Renderer.h"
+#include "ui/MatchGUIController.h"
 #include "ui/MatchScene.h"
 
 #include <iostream>
@@ -31,10 +32,9 @@ int RunGame(const AppOptions& options) {
         std::cerr << opened.error << '\n';
         return 1;
     }
-    if (!opened.movedAside.empty())
-        std::cerr << "The damaged saved game was kept as " << opened.movedAside.string()
-                  << "; a new one was started.\n";
     SetPrefs(opened.store.get());
+    const std::string notice = opened.Notice();
+    if (!notice.empty()) std::cerr << notice << '\n';
 
     int code = 0;
     {
@@ -59,6 +59,18 @@ int RunGame(const AppOptions& options) {
         }
         SceneManager::Get().Register(0, PlaceholderScene::Build);
         SceneManager::Get().Register(MatchScene::Index, MatchScene::Build);
+        // The player hears what happened to the save once the first scene stands.
+        bool noticeShown = notice.empty();
+        auto showNotice = SceneManager::Get().SceneLoadedEvent.Subscribe([&](int) {
+            auto* gui = MatchGUIController::Instance();
+            if (noticeShown || !gui) return;
+            noticeShown = true;
+            gui->ShowSaveNotice(notice);
+        });
+        engine.ConfirmQuit = [] {
+            auto* gui = MatchGUIController::Instance();
+            return !gui || gui->QuitAllowed();
+        };
         SceneManager::Get().LoadScene(0);
         const int frames = engine.Run(options.frames);
         Log::Info("ran " + std::to_string(frames) + " frames");
@@ -69,6 +81,11 @@ int RunGame(const AppOptions& options) {
                 code = 1;
         }
         engine.Shutdown();
+    }
+    if (opened.store->SavesFailing()) {
+        std::cerr << "The last changes could not be saved to " << opened.store->Path().string()
+                  << ": the disk refused them.\n";
+        code = 1;
     }
     SetPrefs(nullptr);
     return code;

@@ -13,7 +13,9 @@
 #include "platform/ui/ScrollList.h"
 #include "player/MatchPlayer.h"
 #include "sequencing/SimpleTween.h"
+#include "ui/MatchGUIController.h"
 #include "ui/MatchScene.h"
+#include "ui/SaveWarning.h"
 
 #include <algorithm>
 
@@ -58,6 +60,7 @@ void PlaceholderScene::awake() {
     subtitle->color = {0.2f, 0.3f, 0.25f, 1};
 
     BuildLevelList(*canvas);
+    Node::Create<SaveWarning>(canvas.get(), Rect{120, 40, 300, 34});
 
     auto button = Node::Create<Button>(canvas.get(), "PlayButton", Rect{130, 770, 280, 80}, "Play");
     button->image = "art/ui/button.svg";
@@ -69,7 +72,8 @@ void PlaceholderScene::awake() {
 
     if (auto* input = Input::Instance())
         backConnection = input->BackEvent.Subscribe([] {
-            if (auto* engine = Engine::Instance()) engine->Quit();
+            auto* gui = MatchGUIController::Instance();
+            if (auto* engine = Engine::Instance(); engine && (!gui || gui->QuitAllowed())) engine->Quit();
         });
 }
 

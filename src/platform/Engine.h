@@ -4,6 +4,7 @@
 #include "platform/SingleInstance.h"
 #include "platform/render/Camera.h"
 
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -64,6 +65,9 @@ class Engine : public SingleInstance<Engine> {
 
     Event<> ApplicationQuitEvent;
     Event<bool> ApplicationPauseEvent;
+    // Asked when the window is closed (or a quit signal comes): false keeps the game running,
+    // having asked the player. Quit() itself never asks.
+    std::function<bool()> ConfirmQuit;
 
   private:
     EngineOptions options;
