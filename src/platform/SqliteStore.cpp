@@ -261,18 +261,20 @@ std::string SqliteStore::OpenResult::Notice() const {
     std::string text;
     if (!logSetAside.empty())
         text += "A log file beside the save did not belong to it and was not applied; it was kept as " +
-                logSetAside.string() + ".\n";
+                logSetAside.filename().string() + ".";
     if (movedAside.empty()) return text;
-    text += "The saved game was damaged. It was kept as " + movedAside.string() + ".\n";
+    if (!text.empty()) text += "\n";
+    text += "The saved game was damaged. It was kept beside the new one as " +
+            movedAside.filename().string() + ".\n";
     if (salvagedWhole)
-        text += "Everything in it could still be read: " + Count(salvagedKeys, "value") + " were kept.";
+        text += "Everything in it could still be read and was kept (" + Count(salvagedKeys, "value") + ").";
     else if (!restoredFrom.empty())
-        text += Count(salvagedKeys, "value") + " could still be read and were kept; " +
+        text += "What could still be read in it was kept (" + Count(salvagedKeys, "value") + "); " +
                 Count(restoredKeys, "more value") + " came from the backup of " + FormatDateTime(backupMade) +
                 ".";
     else if (salvagedKeys > 0)
-        text += Count(salvagedKeys, "value") +
-                " could still be read and were kept; the rest was lost (no sound backup).";
+        text += "What could still be read in it was kept (" + Count(salvagedKeys, "value") +
+                "); the rest was lost, as there was no sound backup.";
     else
         text += "Nothing in it could be read and there was no sound backup: a new game was started.";
     return text;
@@ -552,15 +554,18 @@ void SqliteStore::Checkpoint() {
     // A new key for the checkpoint, in the file itself once it is done.
     const std::int64_t key = NewKey();
     const std::string sql = "BEGIN;" + MetaSql(logKey.value_or(0), key) + "COMMIT;";
-    if (sqlite3_exec(db, sql.c_str(), nullptr, nullptr, nullptr) != SQLITE_OK) {
+    const bool ok =
+        sqlite3_exec(db, sql.c_str(), nullptr, nullptr, nullptr) == SQLITE_OK &&
+        sqlite3_exec(db, "PRAGMA wal_checkpoint(TRUNCATE)", nullptr, nullptr, nullptr) == SQLITE_OK;
+    if (!ok) {
+        // Nothing is lost: the log keeps what the file does not hold yet. One line until it works.
+        if (!checkpointFailing)
+            Log::Error(std::string("Checkpoint of the saved game failed: ") + sqlite3_errmsg(db));
+        checkpointFailing = true;
         if (!sqlite3_get_autocommit(db)) sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
-        Log::Error(std::string("Checkpoint of the saved game failed: ") + sqlite3_errmsg(db));
         return;
     }
-    if (sqlite3_exec(db, "PRAGMA wal_checkpoint(TRUNCATE)", nullptr, nullptr, nullptr) != SQLITE_OK) {
-        Log::Error(std::string("Checkpoint of the saved game failed: ") + sqlite3_errmsg(db));
-        return;
-    }
+    checkpointFailing = false;
     logKey = key;
     logKeyPending = true;
 }

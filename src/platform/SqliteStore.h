@@ -124,6 +124,7 @@ class SqliteStore final : public KeyValueStore {
     std::map<std::string, std::optional<MemoryStore::Value>, std::less<>> pending;
     bool clearAll = false;
     bool failing = false;
+    bool checkpointFailing = false;
     int rebuilds = 0;
     std::uint64_t commits = 0;
     // The key of the file's last checkpoint; the first commit after it writes it into the log.

@@ -62,6 +62,12 @@ bool StoreBackups::Make(sqlite3* db, std::string& error) const {
     const auto copies = List();
     for (std::size_t i = keep; i < copies.size(); ++i)
         fs::remove(copies[i], ec);
+    // Copies a killed run left half made.
+    for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
+        const std::string name = it->path().filename().string();
+        if (name.starts_with(saveName + ".") && name.find(".partial") != std::string::npos)
+            fs::remove(it->path(), ec);
+    }
     return true;
 }
 
