@@ -40,6 +40,11 @@ bool StoreBackups::Make(sqlite3* db, std::string& error) const {
     sqlite3* copy = nullptr;
     bool ok = sqlite3_open_v2(partial.c_str(), &copy, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) ==
               SQLITE_OK;
+    // No journal and no waiting for the disk: a frame of play is waiting, and a copy that a power
+    // cut leaves damaged fails the check when it is needed, so an older one is used.
+    if (ok)
+        ok = sqlite3_exec(copy, "PRAGMA journal_mode=OFF; PRAGMA synchronous=OFF", nullptr, nullptr,
+                          nullptr) == SQLITE_OK;
     if (ok) {
         sqlite3_backup* backup = sqlite3_backup_init(copy, "main", db, "main");
         ok = backup && sqlite3_backup_step(backup, -1) == SQLITE_DONE;
