@@ -13,6 +13,7 @@
 #include "platform/ui/ScrollList.h"
 #include "player/MatchPlayer.h"
 #include "sequencing/SimpleTween.h"
+#include "ui/MatchGUIController.h"
 #include "ui/MatchScene.h"
 
 #include <algorithm>
@@ -66,6 +67,9 @@ void PlaceholderScene::awake() {
     button->GetLabel().color = {0.45f, 0.22f, 0.02f, 1};
     button->SetText("Play level " + std::to_string(NextLevel() + 1));
     clickConnection = button->ClickEvent.Subscribe([this] { PlayButton_Click(); });
+
+    // What happened while the map was not showing (finished upgrades) shows now.
+    if (auto* gui = MatchGUIController::Instance()) gui->PlayMapStartActions();
 
     if (auto* input = Input::Instance())
         backConnection = input->BackEvent.Subscribe([] {

@@ -6,6 +6,8 @@
 #include "board/TouchManager.h"
 #include "board/TouchPad.h"
 #include "board/objects/Creator.h"
+#include "economy/Economy.h"
+#include "economy/UpgradeNotices.h"
 #include "platform/Engine.h"
 #include "platform/Log.h"
 #include "platform/SceneManager.h"
@@ -118,6 +120,24 @@ void MatchScene::SetSettings(const BoardSettings& settings) {
     State().settings = settings;
 }
 
+void MatchScene::WireUpgradeNotices() {
+    // Keys and values as they stand until the texts come from the language tables.
+    UpgradeNotices::Show = [](const UpgradeNotice& notice, Action closed) {
+        auto* gui = MatchGUIController::Instance();
+        if (!gui) {
+            if (closed) closed();
+            return;
+        }
+        std::string text = notice.descriptionKey;
+        for (const auto& arg : notice.args)
+            text += " " + arg;
+        gui->ShowMessage(notice.captionKey, text, 3, std::move(closed));
+    };
+    UpgradeNotices::QueueAtMapStart = [](UpgradeNotices::Step step) {
+        if (auto* gui = MatchGUIController::Instance()) gui->AddMapStartAction(std::move(step));
+    };
+}
+
 bool MatchScene::EnsureServices(std::string& error) {
     auto& s = State();
     if (!s.content) {
@@ -146,6 +166,8 @@ bool MatchScene::EnsureServices(std::string& error) {
         Node::Create<MatchPlayer>(&persistent, profile, set);
     }
     if (!MatchGUIController::Instance()) Node::Create<MatchGUIController>(&persistent);
+    if (!CreateEconomy(persistent, AssetRoot(), error)) return false;
+    WireUpgradeNotices();
     return true;
 }
 
