@@ -248,6 +248,20 @@ bool Unique(Reader& r, const std::vector<T>& items, const std::string& list, std
     return true;
 }
 
+// A file whose one member `key` lists rows, each read by `readRow` into `out`.
+template <typename T, typename RowReader>
+bool ReadRows(Reader& r, std::string_view text, std::string_view key, std::vector<T>& out,
+              RowReader readRow) {
+    const Json* root = r.Root(text);
+    if (!root || !r.Object(*root, "", {key})) return false;
+    const Json* list = r.List(*root, "", key, 1);
+    if (!list) return false;
+    out.clear();
+    for (size_t i = 0; i < list->size(); ++i)
+        if (!readRow(r, (*list)[i], Index(std::string(key), i), out.emplace_back())) return false;
+    return true;
+}
+
 std::optional<std::string> ReadFile(const std::filesystem::path& path) {
     std::ifstream in(path, std::ios::binary);
     if (!in) return std::nullopt;
@@ -266,60 +280,37 @@ const ToolSettings* EconomyContent::ToolFor(int location) const {
 std::string EconomyContent::ReadGarbage(std::string_view text, std::string_view fileName,
                                         const std::filesystem::path& assetsRoot, EconomyContent& out) {
     Reader r(fileName, assetsRoot);
-    const Json* root = r.Root(text);
-    if (!root || !r.Object(*root, "", {"garbageItems"})) return r.error;
-    const Json* list = r.List(*root, "", "garbageItems", 1);
-    if (!list) return r.error;
-    out.garbage.clear();
-    for (size_t i = 0; i < list->size(); ++i)
-        if (!ReadGarbageItem(r, (*list)[i], Index("garbageItems", i), out.garbage.emplace_back()))
-            return r.error;
-    Unique(r, out.garbage, "garbageItems", "ID", [](const GarbageItem& g) { return g.ID; });
+    if (ReadRows(r, text, "garbageItems", out.garbage, ReadGarbageItem))
+        Unique(r, out.garbage, "garbageItems", "ID", [](const GarbageItem& g) { return g.ID; });
     return r.error;
 }
 
 std::string EconomyContent::ReadStorage(std::string_view text, std::string_view fileName,
                                         EconomyContent& out) {
     Reader r(fileName);
-    const Json* root = r.Root(text);
-    if (!root || !r.Object(*root, "", {"levels"})) return r.error;
-    const Json* list = r.List(*root, "", "levels", 1);
-    if (!list) return r.error;
-    out.storageLevels.clear();
-    for (size_t i = 0; i < list->size(); ++i) {
-        if (!ReadStorageLevel(r, (*list)[i], Index("levels", i), out.storageLevels.emplace_back()))
-            return r.error;
-        // An upgrade that shrinks the storage would drop nothing but would strand its contents.
-        if (i > 0 && out.storageLevels[i].volume < out.storageLevels[i - 1].volume)
+    if (!ReadRows(r, text, "levels", out.storageLevels, ReadStorageLevel)) return r.error;
+    // An upgrade that shrinks the storage would drop nothing but would strand its contents.
+    for (size_t i = 1; i < out.storageLevels.size(); ++i)
+        if (out.storageLevels[i].volume < out.storageLevels[i - 1].volume)
             return r.Fail(Index("levels", i) + ".volume", "must not be below the level before"), r.error;
-    }
     return r.error;
 }
 
 std::string EconomyContent::ReadPlants(std::string_view text, std::string_view fileName,
                                        const std::filesystem::path& assetsRoot, EconomyContent& out) {
     Reader r(fileName, assetsRoot);
-    const Json* root = r.Root(text);
-    if (!root || !r.Object(*root, "", {"plants"})) return r.error;
-    const Json* list = r.List(*root, "", "plants", 1);
-    if (!list) return r.error;
-    out.plants.clear();
-    for (size_t i = 0; i < list->size(); ++i)
-        if (!ReadPlant(r, (*list)[i], Index("plants", i), out, out.plants.emplace_back())) return r.error;
-    Unique(r, out.plants, "plants", "id", [](const PlantSettings& p) { return p.id; });
+    auto read = [&out](Reader& rr, const Json& v, const std::string& path, PlantSettings& p) {
+        return ReadPlant(rr, v, path, out, p);
+    };
+    if (ReadRows(r, text, "plants", out.plants, read))
+        Unique(r, out.plants, "plants", "id", [](const PlantSettings& p) { return p.id; });
     return r.error;
 }
 
 std::string EconomyContent::ReadTools(std::string_view text, std::string_view fileName, EconomyContent& out) {
     Reader r(fileName);
-    const Json* root = r.Root(text);
-    if (!root || !r.Object(*root, "", {"tools"})) return r.error;
-    const Json* list = r.List(*root, "", "tools", 1);
-    if (!list) return r.error;
-    out.tools.clear();
-    for (size_t i = 0; i < list->size(); ++i)
-        if (!ReadTool(r, (*list)[i], Index("tools", i), out.tools.emplace_back())) return r.error;
-    Unique(r, out.tools, "tools", "location", [](const ToolSettings& t) { return t.location; });
+    if (ReadRows(r, text, "tools", out.tools, ReadTool))
+        Unique(r, out.tools, "tools", "location", [](const ToolSettings& t) { return t.location; });
     return r.error;
 }
 
