@@ -353,9 +353,8 @@ ActionReply Plant::PayAndStartUpgrade() {
     if (blocked || !next) return ActionReply::Refused({});
     auto* player = MatchPlayer::Instance();
     const bool levelLacking = (player ? player->DiffLevel() : 0) < next->playerLevel;
-    auto paid = upgrade.PayForStart(next->coins, next->parts, levelLacking);
-    if (paid.done) StartUpdateLevel();
-    return paid;
+    return upgrade.PayAndStart(
+        next, [this] { StartUpdateLevel(); }, levelLacking);
 }
 
 ActionReply Plant::PayAndForceUpgrade() {

@@ -306,11 +306,7 @@ ActionReply Storage::Utilize(int id) {
 }
 
 ActionReply Storage::PayAndStartUpgrade() {
-    const StorageLevel* next = GetLevelData(Level() + 1);
-    if (!next) return ActionReply::Refused({});
-    auto paid = upgrade.PayForStart(next->coins, next->parts);
-    if (paid.done) StartUpdateLevel();
-    return paid;
+    return upgrade.PayAndStart(GetLevelData(Level() + 1), [this] { StartUpdateLevel(); });
 }
 
 ActionReply Storage::PayAndForceUpgrade() {

@@ -122,11 +122,7 @@ ActionReply Tool::ApplyRepairVideoReward() {
 }
 
 ActionReply Tool::PayAndStartUpgrade() {
-    const ToolLevel* next = GetLevelData(level + 1);
-    if (!next) return ActionReply::Refused({});
-    auto paid = upgrade.PayForStart(next->coins, next->parts);
-    if (paid.done) StartUpdateLevel();
-    return paid;
+    return upgrade.PayAndStart(GetLevelData(level + 1), [this] { StartUpdateLevel(); });
 }
 
 ActionReply Tool::PayAndForceUpgrade() {
