@@ -1,10 +1,10 @@
 #include "economy/Tool.h"
 
-#include "economy/EconomyAnalytics.h"
 #include "economy/Wallet.h"
 #include "platform/KeyValueStore.h"
 #include "platform/Log.h"
 #include "player/MatchPlayer.h"
+#include "services/AnalyticsManager.h"
 
 #include <algorithm>
 #include <cmath>
@@ -89,7 +89,8 @@ void Tool::SetNextLevel(bool forced) {
         ChangeLevelEvent.Raise(level, MaxLevel());
     }
     Prefs().SetInt(LevelKey(), level);
-    if (auto* analytics = EconomyReporter()) analytics->EventToolLevelUp(locationNumber, level, forced);
+    if (auto* analytics = AnalyticsManager::Instance())
+        analytics->EventToolLevelUp(locationNumber, level, forced);
 }
 
 void Tool::StartUpdateLevel() {
@@ -112,7 +113,7 @@ ActionReply Tool::RepairWithParts() {
     }
     Repair();
     player->AddParts(-repairData.parts);
-    if (auto* analytics = EconomyReporter()) analytics->EventToolRepairParts();
+    if (auto* analytics = AnalyticsManager::Instance()) analytics->EventToolRepairParts();
     return ActionReply::Done();
 }
 
