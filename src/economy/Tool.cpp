@@ -36,11 +36,12 @@ void Tool::LoadTool(Node& owner, int number, bool saveData) {
     force = -1;
     SetForceCount(loaded);
     Log::Info(forceKey + " : " + std::to_string(force));
-    upgrade.Init(owner, levelKey,
-                 {[this](bool forced) { SetNextLevel(forced); },
-                  [this] {
-                      return UpgradeNotice{{}, "tool_moves", {std::to_string(MaxForce())}};
-                  }});
+    upgrade.Init(
+        owner, levelKey,
+        {[this](bool forced) { SetNextLevel(forced); },
+         [this] {
+             return UpgradeNotice{"tool_upgrade_done_title", "tool_moves", {std::to_string(MaxForce())}};
+         }});
 }
 
 int Tool::MaxForce() const {

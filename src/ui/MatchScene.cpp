@@ -16,6 +16,7 @@
 #include "platform/input/Input.h"
 #include "platform/render/AssetRoot.h"
 #include "platform/render/Renderer.h"
+#include "platform/services/LocalizationService.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/Label.h"
 #include "play/BoardFlyer.h"
@@ -154,17 +155,18 @@ void MatchScene::SetSettings(const BoardSettings& settings) {
 }
 
 void MatchScene::WireUpgradeNotices() {
-    // Keys and values as they stand until the texts come from the language tables.
     UpgradeNotices::Show = [](const UpgradeNotice& notice, Action closed) {
         auto* gui = MatchGUIController::Instance();
         if (!gui) {
             if (closed) closed();
             return;
         }
-        std::string text = notice.descriptionKey;
+        // A value may be a key itself (a plant's name); a number has no text and stays as it is.
+        std::vector<std::string> values;
         for (const auto& arg : notice.args)
-            text += " " + arg;
-        gui->ShowMessage(notice.captionKey, text, 3, std::move(closed));
+            values.push_back(Tr(arg));
+        gui->ShowMessage(Tr(notice.captionKey), FormatText(Tr(notice.descriptionKey), values), 3,
+                         std::move(closed));
     };
     UpgradeNotices::QueueAtMapStart = [](UpgradeNotices::Step step) {
         if (auto* gui = MatchGUIController::Instance()) gui->AddMapStartAction(std::move(step));

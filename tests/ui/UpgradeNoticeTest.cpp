@@ -5,8 +5,11 @@
 #include "platform/MemoryStore.h"
 #include "platform/SceneManager.h"
 #include "platform/Time.h"
+#include "platform/render/AssetRoot.h"
+#include "platform/services/LocalizationService.h"
 #include "platform/ui/Label.h"
 #include "sequencing/TweenSeq.h"
+#include "services/CsvLocalization.h"
 #include "ui/MatchGUIController.h"
 #include "ui/MatchScene.h"
 #include "ui/MatchWindows.h"
@@ -31,6 +34,11 @@ struct UpgradeNoticeTest : ::testing::Test {
         storage = Node::Create<Storage>(&persistent,
                                         std::vector<StorageLevel>{{0, 0, 10, 0, 0}, {0, 0, 20, 60, 1}});
         MatchScene::WireUpgradeNotices();
+        std::string error;
+        localization = CsvLocalization::Load(AssetPath("localization"), error);
+        ASSERT_TRUE(localization) << error;
+        localization->SetCurrentLanguage("en");
+        SetLocalization(localization.get());
         Frames(1);
     }
     void TearDown() override {
@@ -38,6 +46,7 @@ struct UpgradeNoticeTest : ::testing::Test {
         MatchGUIController::mapStartActions.reset();
         UpgradeNotices::Show = {};
         UpgradeNotices::QueueAtMapStart = {};
+        SetLocalization(nullptr);
         SetPrefs(nullptr);
     }
     void Frames(int n) {
@@ -57,6 +66,7 @@ struct UpgradeNoticeTest : ::testing::Test {
     }
 
     MemoryStore store;
+    std::unique_ptr<CsvLocalization> localization;
     std::shared_ptr<MatchGUIController> gui;
     std::shared_ptr<Storage> storage;
 };
@@ -70,7 +80,7 @@ TEST_F(UpgradeNoticeTest, FromTheMatchTheNoticeWaitsInTheMapStartQueue) {
     ASSERT_NE(MatchGUIController::mapStartActions, nullptr);
     ShowScene(0);
     gui->PlayMapStartActions();
-    EXPECT_EQ(ShownText(), "storage_volume_upgrade_done_description 2");
+    EXPECT_EQ(ShownText(), "The storage is now at level 2");
 }
 
 TEST_F(UpgradeNoticeTest, OnTheMapTheNoticeShowsAtOnce) {
@@ -78,5 +88,5 @@ TEST_F(UpgradeNoticeTest, OnTheMapTheNoticeShowsAtOnce) {
     storage->StartUpdateLevel();
     storage->ForceUpdateLevel();
     EXPECT_EQ(MatchGUIController::mapStartActions, nullptr);
-    EXPECT_EQ(ShownText(), "storage_volume_upgrade_done_description 2");
+    EXPECT_EQ(ShownText(), "The storage is now at level 2");
 }
