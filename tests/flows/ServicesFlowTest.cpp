@@ -1,0 +1,52 @@
+#include "BoardFlowFixture.h"
+#include "platform/DateTimeText.h"
+#include "platform/Json.h"
+#include "platform/TempDir.h"
+#include "platform/render/AssetRoot.h"
+#include "services/AnalyticsManager.h"
+#include "ui/MatchWindows.h"
+
+#include <fstream>
+
+namespace {
+std::vector<Json> Events(const std::filesystem::path& file) {
+    std::vector<Json> lines;
+    std::ifstream in(file);
+    for (std::string line; std::getline(in, line);)
+        if (auto j = ParseJson(line)) lines.push_back(*j);
+    return lines;
+}
+
+} // namespace
+
+TEST_F(BoardFlow, AWonContractLandsInTheAnalyticsFile) {
+    TempDir dir;
+    std::string error;
+    ASSERT_TRUE(GameServices::Install(
+        {AssetPath("localization"), ContentPath("ads_settings.json"), dir / "analytics.jsonl"}, error))
+        << error;
+    MakeLevel(6, 6, 10, 0);
+    auto contract = MakeContract(3);
+    play.contract = contract;
+    Play();
+    auto* analytics = AnalyticsManager::Instance();
+    ASSERT_NE(analytics, nullptr);
+    ASSERT_TRUE(
+        driver->RunUntil([&] { return Eventually([&] { return analytics->analyticsInitialized; }); }, 600));
+
+    Paint({{3, 0, A}, {3, 1, A}, {2, 2, A}});
+    ASSERT_TRUE(Settle());
+    driver->Swipe(Cell(2, 2), Cell(3, 2));
+    ASSERT_TRUE(driver->RunUntil([] { return OpenWindow<VictoryWindow>() != nullptr; }, 1500));
+    const int stars = MatchPlayer::Instance()->StarCount();
+    driver->Click(*OpenWindow<VictoryWindow>()->continueButton);
+    ASSERT_TRUE(driver->RunUntil([] { return SceneManager::Get().ActiveScene() == 0; }, 60));
+    EXPECT_EQ(contract->doneWithStars, stars);
+
+    const auto events = Events(dir / "analytics.jsonl");
+    auto complete =
+        std::find_if(events.begin(), events.end(), [](auto& e) { return e["name"] == "contract_complete"; });
+    ASSERT_NE(complete, events.end());
+    EXPECT_EQ((*complete)["parameters"]["stars_count"], stars);
+    EXPECT_TRUE(ParseDateTime((*complete)["time"].get<std::string>())) << "stamped with the wall time";
+}
