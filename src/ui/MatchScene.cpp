@@ -6,6 +6,9 @@
 #include "board/TouchManager.h"
 #include "board/TouchPad.h"
 #include "board/objects/Creator.h"
+#include "economy/Economy.h"
+#include "economy/EconomyAnalytics.h"
+#include "economy/UpgradeNotices.h"
 #include "platform/Engine.h"
 #include "platform/Log.h"
 #include "platform/SceneManager.h"
@@ -14,6 +17,7 @@
 #include "platform/input/Input.h"
 #include "platform/render/AssetRoot.h"
 #include "platform/render/Renderer.h"
+#include "platform/services/LocalizationService.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/Label.h"
 #include "play/BoardFlyer.h"
@@ -55,8 +59,8 @@ class GuiPlayWindows : public PlayWindows {
         if (auto* gui = MatchGUIController::Instance()) gui->ShowTutorial(key);
     }
 };
-// The board's events, reported by the game's analytics manager when there is one.
-class ManagerPlayAnalytics : public PlayAnalytics {
+// The board's and the economy's events, reported by the game's analytics manager when there is one.
+class ManagerAnalytics : public PlayAnalytics, public EconomyAnalytics {
   public:
     void EventCollectCombo(int elementID, int comboCount) override {
         if (auto* m = AnalyticsManager::Instance()) m->EventCollectCombo(elementID, comboCount);
@@ -67,7 +71,36 @@ class ManagerPlayAnalytics : public PlayAnalytics {
     void EventCollectParts(int amount) override {
         if (auto* m = AnalyticsManager::Instance()) m->EventCollectParts(amount);
     }
+    void EventStorageLevelUp(int newLevel, bool forced) override {
+        if (auto* m = AnalyticsManager::Instance()) m->EventStorageLevelUp(newLevel, forced);
+    }
+    void EventToolLevelUp(int locationNumber, int newLevel, bool forced) override {
+        if (auto* m = AnalyticsManager::Instance()) m->EventToolLevelUp(locationNumber, newLevel, forced);
+    }
+    void EventPlantBuy(int plantID) override {
+        if (auto* m = AnalyticsManager::Instance()) m->EventPlantBuy(plantID);
+    }
+    void EventPlantLevelUp(int plantID, int newLevel, bool forced) override {
+        if (auto* m = AnalyticsManager::Instance()) m->EventPlantLevelUp(plantID, newLevel, forced);
+    }
+    void EventPlantStartUpgrade(int plantID) override {
+        if (auto* m = AnalyticsManager::Instance()) m->EventPlantStartUpgrade(plantID);
+    }
+    void EventSellTrash(int elementID) override {
+        if (auto* m = AnalyticsManager::Instance()) m->EventSellTrash(elementID);
+    }
+    void EventSendToRecycleTrash(int elementID) override {
+        if (auto* m = AnalyticsManager::Instance()) m->EventSendToRecycleTrash(elementID);
+    }
+    void EventToolRepairParts() override {
+        if (auto* m = AnalyticsManager::Instance()) m->EventToolRepairParts();
+    }
 };
+
+const std::shared_ptr<ManagerAnalytics>& Reporter() {
+    static const auto reporter = std::make_shared<ManagerAnalytics>();
+    return reporter;
+}
 
 Loaded& State() {
     static Loaded loaded;
@@ -135,6 +168,21 @@ void MatchScene::SetSettings(const BoardSettings& settings) {
     State().settings = settings;
 }
 
+void MatchScene::WireUpgradeNotices() {
+    UpgradeNotices::Show = [](const UpgradeNotice& notice, Action closed) {
+        auto* gui = MatchGUIController::Instance();
+        if (!gui) {
+            if (closed) closed();
+            return;
+        }
+        gui->ShowMessage(notice.captionKey.empty() ? std::string{} : Tr(notice.captionKey),
+                         TrFill(notice.descriptionKey, notice.args), 3, std::move(closed));
+    };
+    UpgradeNotices::QueueAtMapStart = [](UpgradeNotices::Step step) {
+        if (auto* gui = MatchGUIController::Instance()) gui->AddMapStartAction(std::move(step));
+    };
+}
+
 bool MatchScene::EnsureServices(std::string& error) {
     if (!GameServices::Install({AssetPath("localization"), ContentPath("ads_settings.json"), {}}, error))
         return false;
@@ -165,6 +213,9 @@ bool MatchScene::EnsureServices(std::string& error) {
         Node::Create<MatchPlayer>(&persistent, profile, set);
     }
     if (!MatchGUIController::Instance()) Node::Create<MatchGUIController>(&persistent);
+    SetEconomyAnalytics(Reporter().get());
+    if (!CreateEconomy(persistent, AssetRoot(), error)) return false;
+    WireUpgradeNotices();
     return true;
 }
 
@@ -200,7 +251,7 @@ void MatchScene::Build(Node& sceneRoot) {
     auto board = Node::Create<MatchBoard>(root.get());
     board->Context = Play();
     if (!board->Context.windows) board->Context.windows = std::make_shared<GuiPlayWindows>();
-    if (!board->Context.analytics) board->Context.analytics = std::make_shared<ManagerPlayAnalytics>();
+    if (!board->Context.analytics) board->Context.analytics = Reporter();
     if (auto* ads = AdsControl::Instance()) ads->HideBanner();
     board->settings = Settings();
     board->backGround = background.get();

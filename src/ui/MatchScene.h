@@ -17,9 +17,12 @@ class MatchScene {
 
     static void Build(Node& sceneRoot);
 
-    // The shared managers a play needs (content, profile, GUI manager, the services), made once
-    // under the persistent root. False, with the reason in `error`, when the content is bad.
+    // The shared managers a play needs (content, profile, GUI manager, the economy, the services),
+    // made once under the persistent root. False, with the reason in `error`, when the content is bad.
     static bool EnsureServices(std::string& error);
+    // The economy's finished-upgrade popups: shown by the GUI manager, or queued on its
+    // map-start queue while the map is not showing.
+    static void WireUpgradeNotices();
     [[nodiscard]] static std::shared_ptr<const GameConstructSet> Content();
     [[nodiscard]] static const BoardSettings& Settings();
     // Replaces the loaded content and settings (tests, the simulator).

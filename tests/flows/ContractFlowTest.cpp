@@ -93,7 +93,7 @@ TEST_F(BoardFlow, AToolWornOutByAMoveOpensTheRepairWindowWhenTheBoardSettlesAndA
     EXPECT_EQ(tool->force, 0) << "the reward comes from the network's thread, not from the screen";
     driver->Click(*Video()->closeButton);
     ASSERT_TRUE(driver->RunUntil([&] { return Eventually([&] { return tool->force > 0; }); }, 600));
-    EXPECT_EQ(tool->force, ToolRepairWindow::AdsRepairForce);
+    EXPECT_EQ(tool->force, 5);
     ASSERT_TRUE(driver->RunUntil([] { return MatchGUIController::Instance()->HasNoPopUp(); }, 60));
     EXPECT_EQ(SceneManager::Get().ActiveScene(), MatchScene::Index) << "the play goes on";
     EXPECT_FALSE(TouchManager::ToolWornOut());

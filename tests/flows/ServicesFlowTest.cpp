@@ -1,4 +1,5 @@
 #include "BoardFlowFixture.h"
+#include "economy/Storage.h"
 #include "platform/DateTimeText.h"
 #include "platform/Json.h"
 #include "platform/TempDir.h"
@@ -19,7 +20,7 @@ std::vector<Json> Events(const std::filesystem::path& file) {
 
 } // namespace
 
-TEST_F(BoardFlow, AWonContractLandsInTheAnalyticsFile) {
+TEST_F(BoardFlow, AWonContractAndASoldBlockLandInTheAnalyticsFile) {
     TempDir dir;
     std::string error;
     ASSERT_TRUE(GameServices::Install(
@@ -43,10 +44,21 @@ TEST_F(BoardFlow, AWonContractLandsInTheAnalyticsFile) {
     ASSERT_TRUE(driver->RunUntil([] { return SceneManager::Get().ActiveScene() == 0; }, 60));
     EXPECT_EQ(contract->doneWithStars, stars);
 
+    // Back on the map the player sells a block of what the contract brought in.
+    auto* storage = Storage::Instance();
+    ASSERT_NE(storage, nullptr);
+    for (int i = 0; i < 8; ++i)
+        storage->AddGarbageItem(A);
+    ASSERT_TRUE(storage->Sell(A).done);
+
     const auto events = Events(dir / "analytics.jsonl");
     auto complete =
         std::find_if(events.begin(), events.end(), [](auto& e) { return e["name"] == "contract_complete"; });
     ASSERT_NE(complete, events.end());
     EXPECT_EQ((*complete)["parameters"]["stars_count"], stars);
     EXPECT_TRUE(ParseDateTime((*complete)["time"].get<std::string>())) << "stamped with the wall time";
+    auto sold =
+        std::find_if(events.begin(), events.end(), [](auto& e) { return e["name"] == "trash_to_sell"; });
+    ASSERT_NE(sold, events.end());
+    EXPECT_EQ((*sold)["parameters"]["element_ID"], A);
 }

@@ -2,6 +2,9 @@
 
 #include "board/ContentLoader.h"
 #include "board/GameConstructSet.h"
+#include "economy/GarbageItem.h"
+#include "economy/Tool.h"
+#include "platform/Json.h"
 #include "platform/KeyValueStore.h"
 #include "platform/Log.h"
 #include "platform/MemoryStore.h"
@@ -18,6 +21,7 @@
 #include "ui/MatchGUIController.h"
 #include "ui/MatchScene.h"
 #include "ui/MatchWindows.h"
+#include "ui/RewardedVideos.h"
 
 #include <fstream>
 #include <gtest/gtest.h>
@@ -63,9 +67,9 @@ struct LocalizedUi : ::testing::Test {
     std::shared_ptr<Canvas> canvas;
 };
 
-class Tool : public PlayTool {
+class PlayedTool : public PlayTool {
   public:
-    Tool(int force, int max) : force(force), max(max) {}
+    PlayedTool(int force, int max) : force(force), max(max) {}
     int Force() const override { return force; }
     int MaxForce() const override { return max; }
     void AddForce(int count) override { force = std::clamp(force + count, 0, max); }
@@ -123,21 +127,38 @@ TEST_F(LocalizedUi, TheRepairVideoAddsFiveForceUpToTheMaximum) {
     struct Case {
         int force, max, expected;
     };
-    for (const auto& c : {Case{2, 10, 7}, Case{2, 6, 6}, Case{0, 10, 5}}) {
-        auto tool = std::make_shared<Tool>(c.force, c.max);
+    const Case cases[] = {{2, 10, 7}, {2, 6, 6}, {0, 10, 5}};
+    for (const auto& c : cases) {
+        // The location's tool, when the player is in one.
+        ToolSettings settings;
+        settings.levels = {{0, 0, c.max, 0, 0}};
+        auto tool = std::make_shared<Tool>(settings);
+        auto location = Node::Create<Node>(&SceneManager::Get().Root(), "Location");
+        tool->LoadTool(*location, 1, false);
+        tool->SetForceCount(c.force);
+        Tool::SetCurrentTool(tool);
+        RewardedVideos::RepairCurrentTool();
+        EXPECT_EQ(tool->Force(), c.expected) << c.force << " of " << c.max;
+        Tool::SetCurrentTool(nullptr);
+        location->Destroy();
+
+        // Else the tool the play was given.
+        auto played = std::make_shared<PlayedTool>(c.force, c.max);
         PlayContext play;
-        play.tool = tool;
+        play.tool = played;
         MatchScene::SetPlay(play);
-        ToolRepairWindow::RepairByVideo();
-        EXPECT_EQ(tool->force, c.expected) << c.force << " of " << c.max;
+        RewardedVideos::RepairCurrentTool();
+        EXPECT_EQ(played->force, c.expected) << c.force << " of " << c.max;
     }
 }
 
 TEST_F(LocalizedUi, EveryKeyTheGameUsesHasATextInEveryLanguage) {
     std::set<std::string> keys;
-    // Keys written in the code: the lookups, the windows made from keys, the tutorial steps.
+    // Keys written in the code: the lookups, the windows made from keys, the tutorial steps, the
+    // economy's replies and notices.
     const std::regex uses(
-        R"re((?:\bTr|TrFormat|ShowTutorial)\("([a-z0-9_]+)")re"
+        R"re((?:\bTr|TrFormat|TrFill|ShowTutorial|Refused|Done)\(\s*"([a-z0-9_]+)")re"
+        R"re(|UpgradeNotice\{\s*(?:\{\}|"([a-z0-9_]+)"),\s*"([a-z0-9_]+)")re"
         R"re(|make_shared<MessageWindow>\(\s*"([a-z0-9_]+)",\s*"([a-z0-9_]*)"(?:,\s*"([a-z0-9_]*)")?(?:,\s*"([a-z0-9_]*)")?)re");
     const auto src = std::filesystem::path(RM_SOURCE_ROOT) / "src";
     int files = 0;
@@ -157,7 +178,20 @@ TEST_F(LocalizedUi, EveryKeyTheGameUsesHasATextInEveryLanguage) {
     ASSERT_TRUE(loaded) << loaded.error;
     for (size_t i = 0; i < loaded.content->levelSets.size(); ++i)
         keys.insert("level_" + std::to_string(i + 1) + "_description");
-    for (const char* used : {"mission_title", "button_map", "header_moves", "ads_skip", "tool_repair_video"})
+    // Keys composed from the economy's content: the names of the garbage kinds and of the plants.
+    auto content = [](const char* file) {
+        return ParseJson(ReadText(std::filesystem::path(RM_SOURCE_ROOT) / "content" / file)).value_or(Json{});
+    };
+    const Json garbage = content("garbage.json"), plants = content("plants.json");
+    for (const auto& item : garbage["garbageItems"])
+        keys.insert(GarbageItem::NameKey(item["ID"].get<int>()));
+    for (const auto& plant : plants["plants"]) {
+        keys.insert(std::to_string(plant["id"].get<int>()) + "_plant_name");
+        keys.insert(std::to_string(plant["id"].get<int>()) + "_plant_description");
+    }
+    ASSERT_TRUE(keys.contains("1003_element_name"));
+    for (const char* used : {"mission_title", "button_map", "header_moves", "ads_skip", "tool_repair_video",
+                             "storage_sold", "plant_upgrade_done_title", "tool_moves"})
         EXPECT_TRUE(keys.contains(used)) << used << " was not found in the code: the scan is broken";
 
     std::string error;
