@@ -114,6 +114,18 @@ TEST_F(LocalizedWindows, EveryWindowFitsItsTextsInEnglishAndRussian) {
         SceneManager::Get().LoadScene(0);
         driver->RunFrames(3);
         Look("levels_" + lang);
+        // The video of the life button, over the level list with its banner.
+        auto* ads = AdsControl::Instance();
+        auto life = *std::find_if(ads->placements.begin(), ads->placements.end(),
+                                  [](auto& p) { return p->tag == "life_ad"; });
+        ASSERT_TRUE(
+            driver->RunUntil([&] { return Eventually([&] { return life->rewardedAd->IsLoaded(); }); }, 600));
+        ads->ShowRewardedAd("life_ad", nullptr, nullptr, nullptr);
+        driver->RunFrames(30);
+        Look("video_" + lang);
+        SceneManager::Get().Persistent().FindFirst<VideoAdScreen>()->Skip_Click();
+        driver->RunFrames(1);
+
         LocalizeControl::Instance()->ShowPU();
         ASSERT_TRUE(driver->RunUntil([] { return OpenWindow<LanguageWindow>() != nullptr; }, 60));
         Look("");

@@ -4,8 +4,11 @@
 #include "platform/Json.h"
 #include "platform/TempDir.h"
 #include "platform/render/AssetRoot.h"
+#include "services/AdsControl.h"
 #include "services/AnalyticsManager.h"
+#include "services/VideoAdScreen.h"
 #include "ui/MatchWindows.h"
+#include "ui/RewardedVideos.h"
 
 #include <fstream>
 
@@ -61,4 +64,31 @@ TEST_F(BoardFlow, AWonContractAndASoldBlockLandInTheAnalyticsFile) {
         std::find_if(events.begin(), events.end(), [](auto& e) { return e["name"] == "trash_to_sell"; });
     ASSERT_NE(sold, events.end());
     EXPECT_EQ((*sold)["parameters"]["element_ID"], A);
+}
+
+TEST_F(BoardFlow, AWatchedStorageVideoShortensTheRunningUpgrade) {
+    MakeLevel(6, 6, 10, 0);
+    Play();
+    auto* storage = Storage::Instance();
+    auto* player = MatchPlayer::Instance();
+    ASSERT_TRUE(storage && player);
+    player->AddCoins(1000);
+    player->AddParts(50);
+    ASSERT_TRUE(storage->PayAndStartUpgrade().done);
+    ASSERT_TRUE(storage->UpdateInProgress());
+    ASSERT_EQ(storage->Level(), 0);
+    auto* ads = AdsControl::Instance();
+    auto placement = *std::find_if(ads->placements.begin(), ads->placements.end(),
+                                   [](auto& p) { return p->tag == "storage_upgrade"; });
+    ASSERT_TRUE(
+        driver->RunUntil([&] { return Eventually([&] { return placement->rewardedAd->IsLoaded(); }); }, 600));
+
+    RewardedVideos::StorageUpgrade();
+    auto* video = SceneManager::Get().Persistent().FindFirst<VideoAdScreen>();
+    ASSERT_NE(video, nullptr);
+    ASSERT_TRUE(driver->RunUntil([&] { return video->Completed(); }, 400));
+    driver->Click(*video->closeButton);
+    // The first upgrade takes less than one video's worth of time: the video finishes it.
+    ASSERT_TRUE(driver->RunUntil([&] { return Eventually([&] { return storage->Level() == 1; }); }, 600));
+    EXPECT_FALSE(storage->UpdateInProgress());
 }
