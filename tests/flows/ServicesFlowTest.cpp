@@ -1,7 +1,7 @@
 #include "BoardFlowFixture.h"
 #include "economy/Storage.h"
 #include "platform/DateTimeText.h"
-#include "platform/Json.h"
+#include "platform/JsonLines.h"
 #include "platform/TempDir.h"
 #include "platform/render/AssetRoot.h"
 #include "services/AdsControl.h"
@@ -9,19 +9,6 @@
 #include "services/VideoAdScreen.h"
 #include "ui/MatchWindows.h"
 #include "ui/RewardedVideos.h"
-
-#include <fstream>
-
-namespace {
-std::vector<Json> Events(const std::filesystem::path& file) {
-    std::vector<Json> lines;
-    std::ifstream in(file);
-    for (std::string line; std::getline(in, line);)
-        if (auto j = ParseJson(line)) lines.push_back(*j);
-    return lines;
-}
-
-} // namespace
 
 TEST_F(BoardFlow, AWonContractAndASoldBlockLandInTheAnalyticsFile) {
     TempDir dir;
@@ -54,7 +41,7 @@ TEST_F(BoardFlow, AWonContractAndASoldBlockLandInTheAnalyticsFile) {
         storage->AddGarbageItem(A);
     ASSERT_TRUE(storage->Sell(A).done);
 
-    const auto events = Events(dir / "analytics.jsonl");
+    const auto events = ReadJsonLines(dir / "analytics.jsonl");
     auto complete =
         std::find_if(events.begin(), events.end(), [](auto& e) { return e["name"] == "contract_complete"; });
     ASSERT_NE(complete, events.end());
