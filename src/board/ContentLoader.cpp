@@ -1,12 +1,12 @@
 #include "board/ContentLoader.h"
 
 #include "platform/Json.h"
+#include "platform/TextFile.h"
 
 #include <algorithm>
 #include <array>
 #include <climits>
 #include <cmath>
-#include <fstream>
 #include <initializer_list>
 #include <map>
 #include <span>
@@ -564,15 +564,6 @@ bool ReadLevelInto(Checker& c, const Json& root, const BoardObjectsSet& set, Lev
     return CheckPositions(c, level) && CheckFillPaths(c, level) && ReadMission(c, root, set, level);
 }
 
-std::optional<std::string> ReadFile(const std::filesystem::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return std::nullopt;
-    std::ostringstream s;
-    s << in.rdbuf();
-    if (in.bad()) return std::nullopt;
-    return s.str();
-}
-
 } // namespace
 
 ContentLoader::CatalogueResult ContentLoader::ReadCatalogue(std::string_view text, std::string_view fileName,
@@ -599,7 +590,7 @@ ContentLoader::LevelResult ContentLoader::ReadLevel(std::string_view text, std::
 
 ContentLoader::ContentResult ContentLoader::Load(const std::filesystem::path& root) {
     const std::string catalogueName = "content/catalogue.json";
-    const auto catalogueText = ReadFile(root / catalogueName);
+    const auto catalogueText = ReadTextFile(root / catalogueName);
     if (!catalogueText) return {nullptr, catalogueName + ": cannot be read"};
     auto catalogue = ReadCatalogue(*catalogueText, catalogueName, root / "assets");
     if (!catalogue.catalogue) return {nullptr, catalogue.error};
@@ -620,7 +611,7 @@ ContentLoader::ContentResult ContentLoader::Load(const std::filesystem::path& ro
     game->gOSet = catalogue.catalogue;
     for (const auto& file : files) {
         const std::string name = levelsName + "/" + file.filename().string();
-        const auto text = ReadFile(file);
+        const auto text = ReadTextFile(file);
         if (!text) return {nullptr, name + ": cannot be read"};
         auto level = ReadLevel(*text, name, *game->gOSet);
         if (!level.level) return {nullptr, level.error};
