@@ -2,10 +2,8 @@
 
 #include "board/GameConstructSet.h"
 #include "platform/Engine.h"
-#include "platform/Log.h"
 #include "platform/SceneManager.h"
 #include "platform/Sprite.h"
-#include "platform/audio/Audio.h"
 #include "platform/input/Input.h"
 #include "platform/render/Renderer.h"
 #include "platform/services/LocalizationService.h"
@@ -21,6 +19,7 @@
 #include "ui/MatchGUIController.h"
 #include "ui/MatchScene.h"
 #include "ui/SaveWarning.h"
+#include "ui/RewardedVideos.h"
 
 #include <algorithm>
 
@@ -118,33 +117,7 @@ void PlaceholderScene::Localize() {
 }
 
 void PlaceholderScene::LifeVideo_Click() {
-    auto* ads = AdsControl::Instance();
-    const std::string name = Tr("map_life_video");
-    auto granted = [name](bool good, const std::string& mess, double) {
-        auto* gui = MatchGUIController::Instance();
-        if (!good) {
-            Log::Info(mess);
-            if (gui) gui->ShowMessage("", "Rewarded ad not loaded", 2, nullptr);
-            return;
-        }
-        if (gui) gui->ShowMessage("Succesfull!!!", name + " received successfull.", 2, nullptr);
-        // Both networks report a reward of 0: the item's own count is what the player watched for.
-        if (auto* player = MatchPlayer::Instance()) player->AddLifes(LifeVideoCount);
-    };
-    if (!ads) {
-        granted(false, "no ad controller", 0);
-        return;
-    }
-    // The music goes off while the video plays and on after it, whatever it was before.
-    ads->ShowRewardedAd(
-        "life_ad",
-        [] {
-            if (auto* audio = Audio::Instance()) audio->SetMusicOn(false);
-        },
-        [] {
-            if (auto* audio = Audio::Instance()) audio->SetMusicOn(true);
-        },
-        granted);
+    RewardedVideos::Life(LifeVideoCount, Tr("map_life_video"));
 }
 
 void PlaceholderScene::BuildLevelList(Node& canvas) {

@@ -8,17 +8,6 @@
 
 #include <chrono>
 
-namespace {
-template <typename W> W* OpenWindow() {
-    auto* gui = MatchGUIController::Instance();
-    if (!gui) return nullptr;
-    for (const auto& weak : gui->PopupsList())
-        if (auto w = LockAlive(weak))
-            if (auto* typed = dynamic_cast<W*>(w.get()); typed && typed->IsVisible) return typed;
-    return nullptr;
-}
-} // namespace
-
 TEST_F(BoardFlow, AMissionWonWithMovesLeftFinishesByItselfThenWinsAndLeadsToTheMap) {
     MakeLevel(6, 6, 8, 3);
     showMission = true;
