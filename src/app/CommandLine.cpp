@@ -2,6 +2,7 @@
 
 #include <CLI/CLI.hpp>
 #include <cstdlib>
+#include <map>
 #include <sstream>
 
 std::filesystem::path DefaultDataDir() {
@@ -59,6 +60,13 @@ CommandLineResult ParseCommandLine(int argc, const char* const* argv) {
     auto* levelOption = simCommand->add_option("--level", level, "The one level to play (1-based)")
                             ->check(CLI::PositiveNumber);
     levelOption->excludes(levelsOption);
+    const std::map<std::string, BotStrategy> bots{{"first", BotStrategy::First},
+                                                  {"greedy", BotStrategy::Greedy}};
+    simCommand
+        ->add_option("--bot", sim.bot,
+                     "How the bot moves: greedy (what the targets need, then bombs, then long lines) or "
+                     "first (the first possible move)")
+        ->transform(CLI::CheckedTransformer(bots));
     simCommand->add_option("--runs", sim.runs, "Plays of each level")->check(CLI::Range(1, 1000000));
     auto* simSeedOption = simCommand->add_option("--seed", simSeed, "Seed of the first play of each level");
     simCommand->add_option("--max-frames", sim.maxFrames, "Frames a play may take")

@@ -149,7 +149,9 @@ int RunGame(const AppOptions& options, const std::function<int(Engine&)>& loop) 
     }
     Log::SetFile(dataDir / "sortopolis.log");
     if (!options.root.empty()) SetAssetRoot(options.root);
-    ResetGameGlobals();
+    Log::Info("game data from " + AssetRoot().string());
+    // A recording plays back from what a new process holds, also where tests run several games.
+    if (script.start) ResetGameGlobals();
     if (script.seed) Random::Seed(*script.seed);
     if (!options.lang.empty()) Log::Info("language " + options.lang);
 
@@ -171,7 +173,7 @@ int RunGame(const AppOptions& options, const std::function<int(Engine&)>& loop) 
         code = PlayGame(options, script, clock ? &*clock : nullptr, loop);
         SetPrefs(nullptr);
         // The next run in this process may read other content.
-        MatchScene::SetContent(nullptr);
+        MatchScene::Unload();
     }
     opened.store.reset();
     SetClock(nullptr);

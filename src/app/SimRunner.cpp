@@ -127,7 +127,7 @@ SimReport RunSim(const SimOptions& options, std::ostream* out) {
                     MatchPlayer::CurrentLevel = level - 1;
                     SceneManager::Get().LoadScene(MatchScene::Index);
                     driver.RunFrames(1);
-                    BoardBot bot(driver);
+                    BoardBot bot(driver, options.bot);
                     const auto r = bot.PlayLevel(options.maxFrames);
                     SimPlay play;
                     play.level = level;
@@ -151,7 +151,7 @@ SimReport RunSim(const SimOptions& options, std::ostream* out) {
         engine.reset();
         SceneManager::Get().Clear();
         MatchScene::SetPlay({});
-        MatchScene::SetContent(nullptr);
+        MatchScene::Unload();
         SetPrefs(nullptr);
     }
     opened.store.reset();

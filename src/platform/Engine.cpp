@@ -60,8 +60,9 @@ bool Engine::Init(const EngineOptions& o) {
     pauseConnection = input->PauseEvent.Subscribe([this](bool pause) {
         if (pause == paused) return;
         paused = pause;
-        if (pause) Prefs().Checkpoint();
+        // What the game writes on its way to the background is part of the checkpoint.
         ApplicationPauseEvent.Raise(pause);
+        if (pause) Prefs().Checkpoint();
     });
     sceneConnection = SceneManager::Get().SceneLoadedEvent.Subscribe([](int) { Prefs().Checkpoint(); });
     initialised = true;

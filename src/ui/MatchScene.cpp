@@ -57,6 +57,22 @@ Loaded& State() {
     return loaded;
 }
 
+// What the profile checks when it starts: the level to play and the catalogue, in whatever
+// content is loaded by then.
+PlayerGameSet ProfileGameSet() {
+    PlayerGameSet set;
+    set.set = State().content.get();
+    set.HasLevel = [](int index) {
+        const auto& content = State().content;
+        return content && content->InRange(index);
+    };
+    set.HasCatalogue = [] {
+        const auto& content = State().content;
+        return content && content->GOSet() != nullptr;
+    };
+    return set;
+}
+
 // A label on the HUD that follows a flyer of the board across the screen.
 class FlyerLabel : public Label {
   public:
@@ -118,6 +134,11 @@ void MatchScene::SetSettings(const BoardSettings& settings) {
     State().settings = settings;
 }
 
+void MatchScene::Unload() {
+    SetContent(nullptr);
+    State().settings.reset();
+}
+
 bool MatchScene::EnsureServices(std::string& error) {
     auto& s = State();
     if (!s.content) {
@@ -129,21 +150,17 @@ bool MatchScene::EnsureServices(std::string& error) {
         s.content = loaded.content;
     }
     if (!s.settings) {
-        auto settings = BoardSettings::Load(ContentPath("board_settings.json"), error);
+        auto settings =
+            BoardSettings::Load(ContentPath("board_settings.json"), "content/board_settings.json", error);
         if (!settings) return false;
         s.settings = *settings;
     }
     auto& persistent = SceneManager::Get().Persistent();
     if (!MatchPlayer::Instance()) {
-        ProfileSettings profile;
-        std::string profileError;
-        if (auto loaded = ProfileSettings::Load(ContentPath("profile_settings.json"), profileError))
-            profile = *loaded;
-        else
-            Log::Error(profileError);
-        PlayerGameSet set;
-        set.set = s.content.get();
-        Node::Create<MatchPlayer>(&persistent, profile, set);
+        auto profile = ProfileSettings::Load(ContentPath("profile_settings.json"),
+                                             "content/profile_settings.json", error);
+        if (!profile) return false;
+        Node::Create<MatchPlayer>(&persistent, *profile, ProfileGameSet());
     }
     if (!MatchGUIController::Instance()) Node::Create<MatchGUIController>(&persistent);
     return true;
