@@ -3,6 +3,7 @@
 #include "platform/DateTimeText.h"
 
 #include <array>
+#include <cctype>
 #include <charconv>
 #include <cmath>
 #include <fstream>
@@ -98,9 +99,11 @@ std::optional<std::chrono::seconds> ClockOffset(std::string_view word) {
         return std::nullopt;
     }
     word.remove_suffix(1);
-    if (word.front() == '+') word.remove_prefix(1);
+    // One sign at most: "+-3h" is a slip of the pen, not three hours back.
+    if (word.front() == '+' && word.size() > 1 && word[1] != '-') word.remove_prefix(1);
     const auto count = Number<std::int64_t>(word);
-    if (!count || std::llabs(*count) > MaxClockMove.count() / unit) return std::nullopt;
+    const std::int64_t most = MaxClockMove.count() / unit;
+    if (!count || *count > most || *count < -most) return std::nullopt;
     return std::chrono::seconds(*count * unit);
 }
 

@@ -29,7 +29,7 @@ TEST(InputRecording, ReadsEveryKindOfLineAndWritesItBackTheSameWay) {
                              "\n"
                              "120 down 270 640\n"
                              "124 move 337.25 640.5\n"
-                             "126   up\t337 -3\n"
+                             "126   up\t337 -3\r\n"
                              "200 key Escape\n"
                              "210 quit\n"
                              "211 pause\n"
@@ -107,6 +107,8 @@ TEST(InputRecording, AMalformedLineIsRefusedNamingItsNumber) {
         {"5 clock +3y\n", "bug.txt:1: clock offset \"+3y\""},
         {"5 clock +h\n", "bug.txt:1: clock offset \"+h\""},
         {"5 clock +99999999999999999999d\n", "bug.txt:1: clock offset"},
+        {"5 clock -9223372036854775808s\n", "bug.txt:1: clock offset"},
+        {"5 clock +-3h\n", "bug.txt:1: clock offset"},
         {"5 clock +36000d\n6 clock +36000d\n", "bug.txt:2: the clock would move more than a hundred years"},
         {"5 shot\n", "bug.txt:1: shot takes a file name"},
         {"5 dump   \n", "bug.txt:1: dump takes a file name"},
