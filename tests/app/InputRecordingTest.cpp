@@ -4,8 +4,8 @@
 #include "app/CommandLine.h"
 #include "app/FrameClock.h"
 #include "app/GameRunner.h"
-#include "app/TempFolder.h"
 #include "platform/DateTimeText.h"
+#include "platform/TempDir.h"
 
 #include <fstream>
 #include <gtest/gtest.h>
@@ -176,7 +176,8 @@ TEST(RecordCommandLine, RecordAndReplayOptions) {
 }
 
 TEST(RecordCommandLine, AMalformedReplayStopsBeforeTheGameStarts) {
-    const auto folder = MakeTempFolder("sortopolis-replay-cli-");
+    const TempDir scratch;
+    const auto& folder = scratch.path;
     ASSERT_FALSE(folder.empty());
     const auto file = folder / "bug.txt";
     std::ofstream(file) << "seed 3\n10 down 270 810\n11 up 270\n";
@@ -195,5 +196,4 @@ TEST(RecordCommandLine, AMalformedReplayStopsBeforeTheGameStarts) {
     testing::internal::CaptureStderr();
     EXPECT_EQ(RunGame(o), 1);
     EXPECT_NE(testing::internal::GetCapturedStderr().find("Cannot read the recording"), std::string::npos);
-    std::filesystem::remove_all(folder);
 }
