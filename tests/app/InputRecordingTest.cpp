@@ -132,6 +132,15 @@ TEST(InputRecording, AMalformedLineIsRefusedNamingItsNumber) {
     }
 }
 
+TEST(InputRecording, EveryInputEventHasALineThatReplaysAsItself) {
+    for (auto input :
+         {InputKind::PointerDown, InputKind::PointerDrag, InputKind::PointerUp, InputKind::Back,
+          InputKind::Quit, InputKind::Pause, InputKind::Resume, InputKind::FocusGained, InputKind::FocusLost})
+        EXPECT_EQ(InputOf(KindOf(input)), input) << static_cast<int>(input);
+    for (auto kind : {Kind::Clock, Kind::Shot, Kind::Dump, Kind::End})
+        EXPECT_FALSE(InputOf(kind)) << static_cast<int>(kind);
+}
+
 TEST(InputRecording, AnEmptyFileHasNothingToPlay) {
     const auto r = ParseText("# nothing yet\n");
     ASSERT_TRUE(r.recording) << r.error;
