@@ -17,8 +17,10 @@
 #include "platform/Time.h"
 #include "platform/render/AssetRoot.h"
 #include "platform/render/Renderer.h"
+#include "platform/services/LocalizationService.h"
 #include "player/MatchPlayer.h"
 #include "sequencing/SimpleTween.h"
+#include "services/GameServices.h"
 #include "ui/MatchGUIController.h"
 #include "ui/MatchScene.h"
 
@@ -27,6 +29,21 @@
 #include <random>
 
 namespace {
+// The language asked for on the command line becomes the current one (and is kept); empty keeps
+// the saved choice.
+bool ChooseLanguage(const std::string& code, std::string& error) {
+    if (code.empty()) return true;
+    auto* l = Localization();
+    if (!l) return true;
+    for (const auto& known : l->LanguageCodes())
+        if (known == code) return l->SetCurrentLanguage(code);
+    std::string codes;
+    for (const auto& known : l->LanguageCodes())
+        codes += (codes.empty() ? "" : ", ") + known;
+    error = "Unknown language '" + code + "' for --lang: choose one of " + codes;
+    return false;
+}
+
 // Where a hand-written recording without a start line begins: a fixed instant, so that it plays
 // the same on every day.
 constexpr WallTime DefaultReplayStart{std::chrono::hours(24 * 365 * 56)};
@@ -130,7 +147,6 @@ void ResetGameGlobals() {
     SimpleTween::Reset();
     SceneManager::Get().Clear();
     MatchScene::SetPlay({});
-    MatchPlayer::CurrentLevel = 0;
     MatchGroupsHelper::next = 0;
     MatchGUIController::mapStartActions.reset();
     MatchGUIController::matchMapEndActions.reset();
@@ -150,10 +166,8 @@ int RunGame(const AppOptions& options, const std::function<int(Engine&)>& loop) 
     Log::SetFile(dataDir / "sortopolis.log");
     if (!options.root.empty()) SetAssetRoot(options.root);
     Log::Info("game data from " + AssetRoot().string());
-    // A recording plays back from what a new process holds, also where tests run several games.
-    if (script.start) ResetGameGlobals();
+    ResetGameGlobals();
     if (script.seed) Random::Seed(*script.seed);
-    if (!options.lang.empty()) Log::Info("language " + options.lang);
 
     // Recorded and replayed runs take their wall clock from the frames, so timers replay exactly.
     std::optional<FrameClock> clock;
@@ -170,7 +184,19 @@ int RunGame(const AppOptions& options, const std::function<int(Engine&)>& loop) 
             std::cerr << "The damaged saved game was kept as " << opened.movedAside.string()
                       << "; a new one was started.\n";
         SetPrefs(opened.store.get());
-        code = PlayGame(options, script, clock ? &*clock : nullptr, loop);
+        // The language tables come first: a --lang they do not know stops the game before a window
+        // opens.
+        std::string servicesError;
+        const GameServices::Options services{AssetPath("localization"), ContentPath("ads_settings.json"),
+                                             dataDir / "analytics.jsonl"};
+        if (!GameServices::Install(services, servicesError) || !ChooseLanguage(options.lang, servicesError)) {
+            std::cerr << servicesError << '\n';
+            code = 2;
+        } else {
+            code = PlayGame(options, script, clock ? &*clock : nullptr, loop);
+        }
+        GameServices::Uninstall();
+        SceneManager::Get().Clear();
         SetPrefs(nullptr);
         // The next run in this process may read other content.
         MatchScene::Unload();

@@ -9,6 +9,7 @@
 #include "platform/TempDir.h"
 #include "platform/ui/Button.h"
 #include "play/MatchBoard.h"
+#include "player/MatchPlayer.h"
 #include "ui/MatchGUIController.h"
 #include "ui/MatchScene.h"
 #include "ui/MatchWindows.h"
@@ -93,11 +94,14 @@ bool VictoryShown() {
 class ReplayFlow : public ::testing::Test {
   protected:
     void SetUp() override {
+        MatchPlayer::CurrentLevel = 0; // as in a new process
         ASSERT_FALSE(folder.empty());
         root = folder / "root";
+        fs::create_directories(root);
+        // All the game's content but its levels.
+        fs::copy(fs::path(RM_SOURCE_ROOT) / "content", root / "content", fs::copy_options::recursive);
+        fs::remove_all(root / "content" / "levels");
         fs::create_directories(root / "content" / "levels");
-        for (const char* file : {"catalogue.json", "board_settings.json", "profile_settings.json"})
-            fs::copy_file(fs::path(RM_SOURCE_ROOT) / "content" / file, root / "content" / file);
         std::ofstream(root / "content" / "levels" / "level_01.json") << EasyLevel;
         fs::create_directory_symlink(fs::path(RM_SOURCE_ROOT) / "assets", root / "assets");
     }
