@@ -215,7 +215,7 @@ int RunGame(const AppOptions& options, const std::function<int(Engine&)>& loop) 
         SceneManager::Get().Clear();
         SetPrefs(nullptr);
         // The next run in this process may read other content.
-        MatchScene::SetContent(nullptr);
+        MatchScene::Unload();
     }
     opened.store.reset();
     SetClock(nullptr);

@@ -3,10 +3,10 @@
 #include "app/GameRunner.h"
 #include "app/InputRecording.h"
 #include "app/StateDump.h"
-#include "app/TempFolder.h"
 #include "platform/Engine.h"
 #include "platform/Json.h"
 #include "platform/SceneManager.h"
+#include "platform/TempDir.h"
 #include "platform/ui/Button.h"
 #include "play/MatchBoard.h"
 #include "player/MatchPlayer.h"
@@ -95,7 +95,6 @@ class ReplayFlow : public ::testing::Test {
   protected:
     void SetUp() override {
         MatchPlayer::CurrentLevel = 0; // as in a new process
-        folder = MakeTempFolder("sortopolis-replay-test-");
         ASSERT_FALSE(folder.empty());
         root = folder / "root";
         fs::create_directories(root);
@@ -105,11 +104,6 @@ class ReplayFlow : public ::testing::Test {
         fs::create_directories(root / "content" / "levels");
         std::ofstream(root / "content" / "levels" / "level_01.json") << EasyLevel;
         fs::create_directory_symlink(fs::path(RM_SOURCE_ROOT) / "assets", root / "assets");
-    }
-
-    void TearDown() override {
-        std::error_code ec;
-        fs::remove_all(folder, ec);
     }
 
     [[nodiscard]] AppOptions Options(const std::string& dataName) const {
@@ -135,7 +129,8 @@ class ReplayFlow : public ::testing::Test {
         return ReadJson(dump);
     }
 
-    fs::path folder;
+    TempDir scratch;
+    const fs::path& folder = scratch.path;
     fs::path root;
 };
 
