@@ -152,9 +152,11 @@ float GameStatistic::Volume(const ObjectSetCollection& items) {
 
 ObjectSetCollection GameStatistic::GetCollectedElements() const {
     ObjectSetCollection all;
-    for (const auto& c : completedContracts)
-        for (const auto& e : Collected(c).ObjectsList())
+    for (const auto& c : completedContracts) {
+        const ObjectSetCollection collected = Collected(c);
+        for (const auto& e : collected.ObjectsList())
             if (ElementVolume && ElementVolume(e->ID())) all.AddById(e->ID(), e->Count());
+    }
     return all;
 }
 
