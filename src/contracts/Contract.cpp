@@ -2,6 +2,7 @@
 
 #include "board/GameConstructSet.h"
 #include "board/LevelConstructSet.h"
+#include "economy/GarbageSettings.h"
 #include "platform/KeyValueStore.h"
 #include "platform/Log.h"
 #include "platform/Random.h"
@@ -199,17 +200,19 @@ int Contract::GetStars() const {
 }
 
 float Contract::GetMaxVolume() const {
-    if (!VolumeForCount) return 0;
+    auto* catalogue = GarbageSettings::Instance();
+    if (!catalogue) return 0;
     if (IsVolume()) {
         const int n = static_cast<int>(percentage * elementsCount / 100.0 * 1.1);
         float most = 0;
         for (const auto& kind : availableIDs)
-            if (auto v = VolumeForCount(kind.id, n)) most = std::max(most, *v);
+            if (const auto* item = catalogue->GetByID(kind.id))
+                most = std::max(most, item->GetVolumeForCount(n));
         return most;
     }
     float sum = 0;
     for (const auto& e : toCollect.ObjectsList())
-        if (auto v = VolumeForCount(e->ID(), e->Count())) sum += *v;
+        if (const auto* item = catalogue->GetByID(e->ID())) sum += item->GetVolumeForCount(e->Count());
     return sum;
 }
 

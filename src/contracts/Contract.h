@@ -97,9 +97,6 @@ class Contract : public PlayContract, public std::enable_shared_from_this<Contra
     // The level list the level references resolve in: LevelSet's, else the profile's.
     [[nodiscard]] static const GameConstructSet* Levels();
     static inline std::function<const GameConstructSet*()> LevelSet;
-    // The storage volume `count` pieces of a garbage kind fill; none for a kind the garbage
-    // catalogue does not know. The economy provides it.
-    static inline std::function<std::optional<float>(int id, int count)> VolumeForCount;
     // The parts piece: four of them join every board mix.
     static constexpr int PartsId = 999;
     static constexpr int PartsCount = 4;

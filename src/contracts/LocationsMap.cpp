@@ -1,7 +1,10 @@
 #include "contracts/LocationsMap.h"
 
+#include "economy/Plant.h"
+#include "economy/Storage.h"
 #include "platform/Log.h"
 #include "platform/Time.h"
+#include "player/LevelUpEvents.h"
 
 #include <algorithm>
 
@@ -15,6 +18,7 @@ void LocationsMap::awake() {
         return;
     }
     Location::AllStartedContracts = [this] { return GetStartedContracts(); };
+    LevelUpEvents::LocationsStep = [this](int newDiffLevel) { LevelUpStep(newDiffLevel); };
 }
 
 void LocationsMap::start() {
@@ -28,6 +32,7 @@ void LocationsMap::start() {
 
 void LocationsMap::onDestroy() {
     Location::AllStartedContracts = {};
+    LevelUpEvents::LocationsStep = {};
     UnregisterInstance();
 }
 
@@ -140,4 +145,60 @@ void LocationsMap::CameraMoveToInit(Action completeCallback) {
         IsInitPos = true;
         if (completeCallback) completeCallback();
     });
+}
+
+namespace {
+// Shows one window per entry, one after another, then continues.
+void ShowEach(std::shared_ptr<Location> location, std::vector<int> ids, std::size_t next,
+              const std::function<void(Location&, int, Action)>& show, Action continuation) {
+    if (next >= ids.size() || !show) {
+        if (continuation) continuation();
+        return;
+    }
+    const int id = ids[next];
+    show(*location, id, [location, ids = std::move(ids), next, show, continuation]() mutable {
+        ShowEach(std::move(location), std::move(ids), next + 1, show, std::move(continuation));
+    });
+}
+} // namespace
+
+std::vector<int> LocationsMap::NewPlants(const Location& location, int level) {
+    std::vector<int> ids;
+    auto* storage = Storage::Instance();
+    if (!storage) return ids;
+    Log::Info("found plants: " + std::to_string(storage->Plants().size()));
+    for (const auto* plant : storage->Plants()) {
+        Log::Info(plant->ToString() + " ,udl: " + std::to_string(plant->GetUnBlockDiffLevel()));
+        const auto& own = location.plantsIDs;
+        if (plant->GetUnBlockDiffLevel() == level &&
+            std::find(own.begin(), own.end(), plant->Id()) != own.end())
+            ids.push_back(plant->Id());
+    }
+    return ids;
+}
+
+void LocationsMap::LevelUpStep(int newDiffLevel) {
+    for (const auto& l : GetAllLocations()) {
+        if (!l->Blocked()) l->AddSingleContract();
+        if (!LevelUpEvents::AddMapStartAction) continue;
+        std::weak_ptr<Location> weak = l;
+        LevelUpEvents::AddMapStartAction([weak](Action continuation) {
+            auto location = LockAlive(weak);
+            auto ids = location ? location->difficulty.GetAddElementIds() : std::nullopt;
+            if (!location || location->Blocked() || !ids || ids->empty()) {
+                if (continuation) continuation();
+                return;
+            }
+            ShowEach(location, *ids, 0, ShowNewElement, continuation);
+        });
+        LevelUpEvents::AddMapStartAction([weak, newDiffLevel](Action continuation) {
+            auto location = LockAlive(weak);
+            auto ids = location ? NewPlants(*location, newDiffLevel) : std::vector<int>{};
+            if (!location || location->Blocked() || ids.empty()) {
+                if (continuation) continuation();
+                return;
+            }
+            ShowEach(location, ids, 0, ShowNewPlant, continuation);
+        });
+    }
 }

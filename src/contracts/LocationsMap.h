@@ -44,11 +44,20 @@ class LocationsMap : public Node, public SingleInstance<LocationsMap> {
     [[nodiscard]] bool Flying() const { return flight.has_value(); }
     [[nodiscard]] Vec3 CameraPosition() const { return cameraPosition; }
 
+    // A level-up's part on the map: one contract for every unblocked location, then for each
+    // location a step announcing its new kinds and one announcing its new plants.
+    void LevelUpStep(int newDiffLevel);
+    // The plants of the location that unblock at `level`.
+    [[nodiscard]] static std::vector<int> NewPlants(const Location& location, int level);
+
     // The map-start queue: whether one waits, and playing it (the ui provides both).
     static inline std::function<bool()> HasMapStartActions;
     static inline std::function<void()> PlayMapStartActions;
     // The blocked-location window.
     static inline std::function<void(Location&)> ShowBlockedLocation;
+    // The new-kind and new-plant windows; each calls back when it closes.
+    static inline std::function<void(Location&, int id, Action closed)> ShowNewElement;
+    static inline std::function<void(Location&, int plantId, Action closed)> ShowNewPlant;
     // Passes before a waiting map-start queue plays.
     static constexpr int MapStartPass = 31;
 

@@ -1,5 +1,6 @@
 #include "player/GameStatistic.h"
 
+#include "economy/GarbageSettings.h"
 #include "platform/KeyValueStore.h"
 #include "platform/Log.h"
 
@@ -10,6 +11,11 @@ float Number(const Json& record, std::string_view key) {
     return JsonFloat(record, key).value_or(0.0f);
 }
 
+const GarbageItem* Known(int id) {
+    auto* catalogue = GarbageSettings::Instance();
+    return catalogue ? catalogue->GetByID(id) : nullptr;
+}
+
 ObjectSetCollection Collected(const Json& record) {
     const Json* c = JsonObject(record, "collected");
     if (!c) return {};
@@ -18,6 +24,7 @@ ObjectSetCollection Collected(const Json& record) {
 } // namespace
 
 GameStatistic::~GameStatistic() {
+    if (EconomyStats() == this) SetEconomyStatistics(nullptr);
     UnregisterInstance();
 }
 
@@ -27,9 +34,11 @@ void GameStatistic::awake() {
         return;
     }
     Load();
+    SetEconomyStatistics(this);
 }
 
 void GameStatistic::onDestroy() {
+    if (EconomyStats() == this) SetEconomyStatistics(nullptr);
     UnregisterInstance();
 }
 
@@ -144,9 +153,9 @@ float GameStatistic::GetCaptalization() const {
 
 float GameStatistic::Volume(const ObjectSetCollection& items) {
     float sum = 0;
-    if (!ElementVolume) return sum;
     for (const auto& e : items.ObjectsList())
-        if (auto v = ElementVolume(e->ID())) sum += *v * static_cast<float>(e->Count());
+        if (const auto* item = Known(e->ID()))
+            sum += item->GetElementVolume() * static_cast<float>(e->Count());
     return sum;
 }
 
@@ -155,7 +164,7 @@ ObjectSetCollection GameStatistic::GetCollectedElements() const {
     for (const auto& c : completedContracts) {
         const ObjectSetCollection collected = Collected(c);
         for (const auto& e : collected.ObjectsList())
-            if (ElementVolume && ElementVolume(e->ID())) all.AddById(e->ID(), e->Count());
+            if (Known(e->ID())) all.AddById(e->ID(), e->Count());
     }
     return all;
 }

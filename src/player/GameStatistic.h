@@ -1,12 +1,11 @@
 #pragma once
 
 #include "board/ObjectSetCollection.h"
+#include "economy/EconomyStatistics.h"
 #include "platform/Json.h"
 #include "platform/Node.h"
 #include "platform/SingleInstance.h"
 
-#include <functional>
-#include <optional>
 #include <string_view>
 #include <vector>
 
@@ -14,8 +13,9 @@
 // recycled, sold, utilized and lost, and the coins selling and utilizing brought. Every change is
 // stored at once. Contracts are kept as their stored records (the contract record's keys `id`,
 // `price`, `rejectPrice` and `collected` are what the figures read), so this layer needs no
-// contract type. One instance for the run, under the persistent root; it loads itself in awake().
-class GameStatistic : public Node, public SingleInstance<GameStatistic> {
+// contract type. It books the economy's entries once it awakes. One instance for the run, under
+// the persistent root; it loads itself in awake(). Volumes come from the garbage catalogue.
+class GameStatistic : public Node, public SingleInstance<GameStatistic>, public EconomyStatistics {
   public:
     GameStatistic() : Node("GameStatistic") {}
     ~GameStatistic() override;
@@ -29,9 +29,9 @@ class GameStatistic : public Node, public SingleInstance<GameStatistic> {
     void AddCompletedContract(const Json& contract);
     void AddRejectedContract(const Json& contract);
     void AddExpiredContract(const Json& contract);
-    void AddRecycledItems(const ObjectsSetData& item);
-    void AddSelledItems(const ObjectsSetData& item, float coins);
-    void AddUtilizedItems(const ObjectsSetData& item, float coins);
+    void AddRecycledItems(const ObjectsSetData& item) override;
+    void AddSelledItems(const ObjectsSetData& item, float coins) override;
+    void AddUtilizedItems(const ObjectsSetData& item, float coins) override;
     void AddLostItems(const ObjectsSetData& item);
 
     // The figures of the statistics window.
@@ -51,10 +51,6 @@ class GameStatistic : public Node, public SingleInstance<GameStatistic> {
     [[nodiscard]] const ObjectSetCollection& Utilized() const { return utilized; }
     [[nodiscard]] float SellCoins() const { return sellCoins; }
     [[nodiscard]] float UtilizeCoins() const { return utilizeCoins; }
-
-    // The piece volume of a garbage kind of the catalogue; none for a kind it does not know.
-    // The economy provides it; without it no kind is known.
-    static inline std::function<std::optional<float>(int id)> ElementVolume;
 
     static constexpr std::string_view CompletedKey = "completedcontracts_stats";
     static constexpr std::string_view ExpiredKey = "expiredcontracts_stats";

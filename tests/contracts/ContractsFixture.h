@@ -3,6 +3,7 @@
 #include "board/GameConstructSet.h"
 #include "board/LevelConstructSet.h"
 #include "contracts/Contract.h"
+#include "economy/GarbageSettings.h"
 #include "platform/KeyValueStore.h"
 #include "platform/Log.h"
 #include "platform/MemoryStore.h"
@@ -16,8 +17,8 @@
 #include <string>
 #include <vector>
 
-// A memory store and clock, a profile whose level follows its experience (thresholds 0, 10, 30,
-// 60, …), the statistics, and a level list of three 6×6 layouts named "l0", "l1", "l2".
+// A memory store and clock, a garbage catalogue, a profile whose level follows its experience (thresholds 0,
+// 10, 30, 60, …), the statistics, and a level list of three 6×6 layouts named "l0", "l1", "l2".
 class ContractsFixture : public ::testing::Test {
   protected:
     void SetUp() override {
@@ -34,22 +35,19 @@ class ContractsFixture : public ::testing::Test {
             levels->levelSets.push_back(level);
         }
         Contract::LevelSet = [this] { return levels.get(); };
-        Contract::VolumeForCount = [](int id, int count) -> std::optional<float> {
-            if (id < 1000 || id > 1011) return std::nullopt;
-            return static_cast<float>(count) * 0.5f;
-        };
-        GameStatistic::ElementVolume = [](int id) -> std::optional<float> {
-            if (id < 1000 || id > 1011) return std::nullopt;
-            return 0.5f;
-        };
+        std::vector<GarbageItem> items(12);
+        for (int i = 0; i < 12; ++i) {
+            items[static_cast<std::size_t>(i)].ID = 1000 + i;
+            items[static_cast<std::size_t>(i)].elementVolume = 0.5f;
+        }
+        catalogue = Node::Create<GarbageSettings>(nullptr, std::move(items));
         Restart();
     }
     void TearDown() override {
         if (player) player->Destroy();
         if (stats) stats->Destroy();
         Contract::LevelSet = {};
-        Contract::VolumeForCount = {};
-        GameStatistic::ElementVolume = {};
+        catalogue->Destroy();
         Log::SetSink(previousSink);
         SetPrefs(nullptr);
         SetClock(nullptr);
@@ -82,6 +80,7 @@ class ContractsFixture : public ::testing::Test {
     MemoryStore store;
     FakeClock clock;
     std::shared_ptr<GameConstructSet> levels = std::make_shared<GameConstructSet>();
+    std::shared_ptr<GarbageSettings> catalogue; // kinds 1000 … 1011, half a unit of volume each
     std::shared_ptr<MatchPlayer> player;
     std::shared_ptr<GameStatistic> stats;
     std::vector<std::string> lines;
