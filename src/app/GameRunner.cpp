@@ -1,6 +1,7 @@
 #include "app/GameRunner.h"
 
 #include "app/PlaceholderScene.h"
+#include "contracts/ContractLoop.h"
 #include "platform/Engine.h"
 #include "platform/KeyValueStore.h"
 #include "platform/Log.h"
@@ -9,6 +10,7 @@
 #include "platform/SqliteStore.h"
 #include "platform/render/AssetRoot.h"
 #include "platform/render/Renderer.h"
+#include "ui/ContractWindows.h"
 #include "ui/MatchScene.h"
 
 #include <iostream>
@@ -51,12 +53,14 @@ int RunGame(const AppOptions& options) {
             return 1;
         }
         std::string contentError;
-        if (!MatchScene::EnsureServices(contentError)) {
+        if (!MatchScene::EnsureServices(contentError) ||
+            !ContractLoop::Ensure(*MatchScene::Content(), contentError)) {
             std::cerr << contentError << '\n';
             engine.Shutdown();
             SetPrefs(nullptr);
             return 1;
         }
+        ContractWindows::Install();
         SceneManager::Get().Register(0, PlaceholderScene::Build);
         SceneManager::Get().Register(MatchScene::Index, MatchScene::Build);
         SceneManager::Get().LoadScene(0);

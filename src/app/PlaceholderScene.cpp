@@ -1,6 +1,9 @@
 #include "app/PlaceholderScene.h"
 
 #include "board/GameConstructSet.h"
+#include "contracts/ContractLoop.h"
+#include "contracts/LocationsMap.h"
+#include "economy/GarbageSettings.h"
 #include "platform/Engine.h"
 #include "platform/SceneManager.h"
 #include "platform/Sprite.h"
@@ -57,15 +60,35 @@ void PlaceholderScene::awake() {
     subtitle->fontSize = 24;
     subtitle->color = {0.2f, 0.3f, 0.25f, 1};
 
+    ContractLoop::BuildMap(*this);
+    auto balance = Node::Create<Label>(canvas.get(), "Balances", Rect{40, 246, 460, 30}, "");
+    balance->fontSize = 22;
+    balance->color = {0.12f, 0.3f, 0.2f, 1};
+    balances = balance;
     BuildLevelList(*canvas);
+    auto list = Node::Create<ScrollList>(canvas.get(), "Contracts", Rect{30, 282, 480, 470});
+    list->Content().spacing = 8;
+    contractList = list;
+    if (auto* map = LocationsMap::Instance())
+        for (auto* location : map->FindAll<Location>())
+            locationConnections.push_back(
+                location->ContractsChangedEvent.Subscribe([this] { listDirty = true; }));
 
-    auto button = Node::Create<Button>(canvas.get(), "PlayButton", Rect{130, 770, 280, 80}, "Play");
+    auto button = Node::Create<Button>(canvas.get(), "PlayButton", Rect{40, 770, 280, 80}, "Quick play");
     button->image = "art/ui/button.svg";
     button->color = {1, 1, 1, 1};
     button->GetLabel().fontSize = 30;
     button->GetLabel().color = {0.45f, 0.22f, 0.02f, 1};
-    button->SetText("Play level " + std::to_string(NextLevel() + 1));
     clickConnection = button->ClickEvent.Subscribe([this] { PlayButton_Click(); });
+    auto levels = Node::Create<Button>(canvas.get(), "LevelsButton", Rect{340, 780, 160, 60}, "Levels");
+    levels->color = {0.22f, 0.45f, 0.72f, 1};
+    levels->GetLabel().fontSize = 24;
+    levels->GetLabel().bold = true;
+    levelsConnection = levels->ClickEvent.Subscribe([this, weak = std::weak_ptr<Button>(levels)] {
+        ShowLevels(!showingLevels);
+        if (auto b = LockAlive(weak)) b->SetText(showingLevels ? "Contracts" : "Levels");
+    });
+    ShowLevels(false);
 
     if (auto* input = Input::Instance())
         backConnection = input->BackEvent.Subscribe([] {
@@ -78,7 +101,8 @@ void PlaceholderScene::BuildLevelList(Node& canvas) {
     const int count = content ? content->LevelCount() : 0;
     auto* player = MatchPlayer::Instance();
     const int open = NextLevel();
-    auto list = Node::Create<ScrollList>(&canvas, "Levels", Rect{40, 262, 460, 490});
+    auto list = Node::Create<ScrollList>(&canvas, "Levels", Rect{40, 282, 460, 470});
+    levelList = list;
     list->Content().spacing = 12;
     constexpr int perRow = 4;
     constexpr float side = 100, gap = 20;
@@ -124,10 +148,111 @@ int PlaceholderScene::NextLevel() {
 }
 
 void PlaceholderScene::OpenLevel(int level) {
+    // A level of the list is played without a contract.
+    Location::CurrentContract.reset();
+    Location::CurrentTool.reset();
+    MatchScene::SetPlay({});
     MatchPlayer::CurrentLevel = level;
     if (SceneManager::Get().HasScene(MatchScene::Index)) SceneManager::Get().LoadScene(MatchScene::Index);
 }
 
 void PlaceholderScene::PlayButton_Click() {
-    OpenLevel(NextLevel());
+    if (showingLevels) {
+        OpenLevel(NextLevel());
+        return;
+    }
+    if (auto* map = LocationsMap::Instance()) map->ForceStartClick();
+}
+
+void PlaceholderScene::update() {
+    // Rebuilt here rather than from the change itself: a button of the list may be what changed it.
+    if (!listDirty) return;
+    listDirty = false;
+    BuildContractList();
+}
+
+void PlaceholderScene::ShowLevels(bool levels) {
+    showingLevels = levels;
+    if (auto l = LockAlive(levelList)) l->SetActive(levels);
+    if (auto c = LockAlive(contractList)) c->SetActive(!levels);
+    if (!levels) BuildContractList();
+}
+
+std::string PlaceholderScene::ContractText(const Contract& contract) {
+    auto* catalogue = GarbageSettings::Instance();
+    const auto name = [catalogue](int id) {
+        const auto* item = catalogue ? catalogue->GetByID(id) : nullptr;
+        return item && !item->name.empty() ? item->name : std::to_string(id);
+    };
+    std::string text = std::to_string(contract.price) + "$  " + std::to_string(contract.moves) + " moves  ";
+    if (contract.IsVolume()) {
+        text +=
+            "sort " + std::to_string(contract.percentage) + "% of " + std::to_string(contract.elementsCount);
+    } else {
+        std::string targets;
+        for (const auto& e : contract.toCollect.ObjectsList())
+            targets += (targets.empty() ? "" : ", ") + std::to_string(e->Count()) + " " + name(e->ID());
+        text += targets;
+    }
+    if (contract.featureReward > 0) text += "  +" + std::to_string(contract.featureReward) + " parts";
+    if (contract.isStarted)
+        text += "  (started, " + std::to_string(contract.completeMoves) + " moves " +
+                StarsText(contract.GetStars()) + ")";
+    return text;
+}
+
+void PlaceholderScene::BuildContractList() {
+    if (auto b = LockAlive(balances); b)
+        if (auto* p = MatchPlayer::Instance())
+            std::static_pointer_cast<Label>(b)->text = "Level " + std::to_string(p->DiffLevel() + 1) +
+                                                       "   XP " + std::to_string(p->Experience()) + "   " +
+                                                       std::to_string(static_cast<int>(p->Coins())) +
+                                                       " coins   " + std::to_string(p->Parts()) + " parts";
+    auto list = std::static_pointer_cast<ScrollList>(LockAlive(contractList));
+    auto* map = LocationsMap::Instance();
+    if (!list || !map || showingLevels) return;
+    contractConnections.clear();
+    for (const auto& child : std::vector(list->Content().Children()))
+        child->Destroy();
+    for (const auto& location : map->GetAllLocations()) {
+        const std::string title =
+            "Location " + std::to_string(location->locNumber) +
+            (location->Blocked()
+                 ? "  (opens at level " + std::to_string(location->difficulty.GetUnlockedLevel() + 1) + ")"
+                 : "");
+        auto header = Node::Create<Label>(&list->Content(), "Location", Rect{0, 0, 480, 34}, title);
+        header->fontSize = 24;
+        header->bold = true;
+        header->color = {0.12f, 0.36f, 0.2f, 1};
+        if (location->Blocked()) continue;
+        for (const auto& contract : location->AvailableContracts()) {
+            auto row = Node::Create<Panel>(&list->Content(), "Contract", Rect{0, 0, 480, 64},
+                                           contract->isStarted ? Color{1, 0.93f, 0.7f, 0.95f}
+                                                               : Color{0.93f, 0.97f, 0.94f, 0.92f});
+            row->cornerRadius = 10;
+            auto text = Node::Create<Label>(row.get(), "Text", Rect{8, 4, 330, 56}, ContractText(*contract));
+            text->fontSize = 17;
+            text->wrap = true;
+            text->color = {0.1f, 0.2f, 0.15f, 1};
+            auto play = Node::Create<Button>(row.get(), "PlayContract", Rect{342, 10, 70, 44}, "Play");
+            play->color = {0.25f, 0.62f, 0.33f, 1};
+            play->GetLabel().fontSize = 20;
+            auto refuse = Node::Create<Button>(row.get(), "RefuseContract", Rect{418, 10, 56, 44},
+                                               "-" + std::to_string(contract->getCalculatedRefusePrice()));
+            refuse->color = {0.6f, 0.3f, 0.25f, 1};
+            refuse->GetLabel().fontSize = 18;
+            std::weak_ptr<Location> weakLocation = location;
+            std::weak_ptr<Contract> weakContract = contract;
+            contractConnections.push_back(play->ClickEvent.Subscribe([weakLocation, weakContract] {
+                auto l = LockAlive(weakLocation);
+                auto c = weakContract.lock();
+                if (l && c) l->ForceStartContract(c);
+            }));
+            contractConnections.push_back(refuse->ClickEvent.Subscribe([weakLocation, weakContract] {
+                auto l = LockAlive(weakLocation);
+                auto c = weakContract.lock();
+                if (l && c) l->RefuseClickEventHandler(c);
+            }));
+        }
+    }
 }
