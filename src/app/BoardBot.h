@@ -19,6 +19,9 @@ class BoardBot {
     // Plays the level now in the match scene until it is won, lost, stuck or maxFrames have run.
     Result PlayLevel(int maxFrames);
 
+    // The board rests, waiting for a player, with the play undecided.
+    [[nodiscard]] static bool WaitsForPlayer();
+
     // Frames to wait without a possible move before giving up.
     int patience = 300;
 

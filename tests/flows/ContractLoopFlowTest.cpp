@@ -2,6 +2,9 @@
 #include "app/BoardBot.h"
 #include "app/BoardDriver.h"
 #include "app/PlaceholderScene.h"
+#include "board/MatchGrid.h"
+#include "board/MatchGroupsHelper.h"
+#include "board/SpawnController.h"
 #include "contracts/ContractLoop.h"
 #include "contracts/LocationsMap.h"
 #include "economy/Storage.h"
@@ -21,6 +24,7 @@
 #include "ui/ContractWindows.h"
 #include "ui/MatchGUIController.h"
 #include "ui/MatchScene.h"
+#include "ui/MatchWindows.h"
 
 #include <gtest/gtest.h>
 #include <memory>
@@ -153,4 +157,111 @@ TEST_F(ContractLoopFlow, ANewPlayerWinsAContractAndFindsEverythingAfterARestart)
     EXPECT_EQ(GameStatistic::Instance()->GetCompleteContrCount(), 1);
     EXPECT_EQ(store->GetString(First().ContractsKey()), ids);
     EXPECT_EQ(First().AvailableContracts().size(), listed);
+}
+
+namespace {
+// Presses the first button of that name anywhere in the scenes.
+bool ClickButton(BoardDriver& driver, std::string_view name) {
+    for (auto* b : SceneManager::Get().Root().FindAll<Button>())
+        if (b->Name() == name) {
+            driver.Click(*b);
+            return true;
+        }
+    return false;
+}
+
+template <typename W> W* FindPopup() {
+    auto* gui = MatchGUIController::Instance();
+    if (!gui) return nullptr;
+    for (const auto& w : gui->PopupsList())
+        if (auto* found = dynamic_cast<W*>(LockAlive(w).get())) return found;
+    return nullptr;
+}
+
+// Waits for the briefing and presses its Play button.
+void StartPlay(BoardDriver& driver) {
+    ASSERT_TRUE(driver.RunUntil([] { return FindPopup<MissionWindow>() != nullptr; }, 120));
+    driver.RunFrames(20);
+    driver.Click(*FindPopup<MissionWindow>()->playButton);
+}
+
+// The first open popup's yes button, pressed.
+bool AnswerYes(BoardDriver& driver, std::string_view window) {
+    auto* gui = MatchGUIController::Instance();
+    if (!gui) return false;
+    for (const auto& w : gui->PopupsList())
+        if (auto m = std::dynamic_pointer_cast<MessageWindow>(LockAlive(w));
+            m && m->Name() == window && m->yesButton) {
+            driver.Click(*m->yesButton);
+            return true;
+        }
+    return false;
+}
+} // namespace
+
+TEST_F(ContractLoopFlow, ALeftContractResumesItsBoardAndCountsInTheRunAndAfterARestart) {
+    const int id = First().AvailableContracts().front()->id;
+    const std::string key = First().ContractKey(id);
+    ASSERT_TRUE(ClickButton(*driver, "PlayContract"));
+    ASSERT_TRUE(driver->RunUntil([] { return MatchBoard::Instance() != nullptr; }, 60));
+    StartPlay(*driver);
+    // Two moves, each checked (and so stored) before the next.
+    for (int move = 1; move <= 2; ++move) {
+        ASSERT_TRUE(driver->RunUntil(
+            [] { return BoardBot::WaitsForPlayer() && MatchGUIController::Instance()->HasNoPopUp(); }, 600));
+        MatchGroupsHelper moves(MatchBoard::Instance()->grid);
+        moves.CreateGroups(2, true);
+        ASSERT_GT(moves.Length(), 0);
+        const auto& first = *moves.mgList.front();
+        driver->Swipe(*first.est2, *first.est1);
+        ASSERT_TRUE(driver->RunUntil(
+            [&] {
+                auto stored = Contract::FromJsonText(store->GetString(key));
+                return stored && stored->completeMoves == move;
+            },
+            600))
+            << "move " << move;
+    }
+    ASSERT_TRUE(driver->RunUntil([] { return BoardBot::WaitsForPlayer(); }, 600));
+    const auto board = MatchBoard::Instance()->grid->GetState();
+    const auto collected = Location::CurrentContract->collected;
+    ASSERT_TRUE(ClickButton(*driver, "MapButton"));
+    driver->RunFrames(30);
+    ASSERT_TRUE(AnswerYes(*driver, "QuitWindow"));
+    ASSERT_TRUE(driver->RunUntil([] { return LocationsMap::Instance() != nullptr; }, 60));
+    driver->RunFrames(2);
+    auto left = First().FindContract(id);
+    ASSERT_TRUE(left);
+    EXPECT_TRUE(left->isStarted);
+    EXPECT_EQ(left->completeMoves, 2);
+    const auto storedStack = ParseJson(store->GetString(SpawnController::SaveLastStackKey));
+    const auto stack = storedStack ? StackWrapper::FromJson(*storedStack) : std::nullopt;
+    ASSERT_TRUE(stack);
+
+    // The same run: the board, the counts and the rest of the spawn stack come back.
+    const auto resume = [&] {
+        ASSERT_TRUE(ClickButton(*driver, "PlayContract"));
+        ASSERT_TRUE(driver->RunUntil([] { return MatchBoard::Instance() != nullptr; }, 60));
+        StartPlay(*driver);
+        ASSERT_TRUE(driver->RunUntil([] { return BoardBot::WaitsForPlayer(); }, 600));
+        EXPECT_EQ(Location::CurrentContract->id, id) << "the started contract comes first";
+        EXPECT_EQ(Location::CurrentContract->completeMoves, 2);
+        EXPECT_EQ(MatchBoard::Instance()->grid->GetState(), board);
+        for (const auto& e : collected.ObjectsList())
+            EXPECT_EQ(MatchBoard::Instance()->Targets.Find(e->ID())->CurrCount, e->Count()) << e->ID();
+    };
+    resume();
+    ASSERT_TRUE(SpawnController::Instance()->mStack);
+    EXPECT_EQ(*SpawnController::Instance()->mStack, stack->mStack) << "the stack goes on within the run";
+
+    ASSERT_TRUE(ClickButton(*driver, "MapButton"));
+    driver->RunFrames(30);
+    ASSERT_TRUE(AnswerYes(*driver, "QuitWindow"));
+    ASSERT_TRUE(driver->RunUntil([] { return LocationsMap::Instance() != nullptr; }, 60));
+    Shutdown();
+    Boot();
+    resume();
+    ASSERT_TRUE(SpawnController::Instance()->mStack);
+    EXPECT_GT(SpawnController::Instance()->mStack->size(), stack->mStack.size())
+        << "a fresh stack after a restart";
 }
