@@ -5,10 +5,13 @@
 #include "contracts/LocationsMap.h"
 #include "economy/GarbageSettings.h"
 #include "platform/Engine.h"
+#include "platform/Log.h"
 #include "platform/SceneManager.h"
 #include "platform/Sprite.h"
+#include "platform/audio/Audio.h"
 #include "platform/input/Input.h"
 #include "platform/render/Renderer.h"
+#include "platform/services/LocalizationService.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/Label.h"
@@ -16,6 +19,9 @@
 #include "platform/ui/ScrollList.h"
 #include "player/MatchPlayer.h"
 #include "sequencing/SimpleTween.h"
+#include "services/AdsControl.h"
+#include "ui/LocalizeControl.h"
+#include "ui/MatchGUIController.h"
 #include "ui/MatchScene.h"
 
 #include <algorithm>
@@ -51,44 +57,69 @@ void PlaceholderScene::awake() {
     banner->cornerRadius = 24;
     banner->borderWidth = 3;
     banner->borderColor = {0.18f, 0.55f, 0.3f, 1};
-    auto title = Node::Create<Label>(banner.get(), "Title", Rect{0, 16, 460, 70}, "Sortopolis");
+    title = Node::Create<Label>(banner.get(), "Title", Rect{0, 16, 460, 70}).get();
     title->fontSize = 54;
     title->bold = true;
     title->color = {0.12f, 0.42f, 0.22f, 1};
-    auto subtitle =
-        Node::Create<Label>(banner.get(), "Subtitle", Rect{0, 88, 460, 40}, "Sort · Сортируй · Recycle");
+    subtitle = Node::Create<Label>(banner.get(), "Subtitle", Rect{0, 88, 460, 40}).get();
     subtitle->fontSize = 24;
     subtitle->color = {0.2f, 0.3f, 0.25f, 1};
 
     ContractLoop::BuildMap(*this);
-    auto balance = Node::Create<Label>(canvas.get(), "Balances", Rect{40, 246, 460, 30}, "");
-    balance->fontSize = 22;
-    balance->color = {0.12f, 0.3f, 0.2f, 1};
-    balances = balance;
+    balancesLabel = Node::Create<Label>(canvas.get(), "Balances", Rect{20, 244, 250, 32}).get();
+    balancesLabel->fontSize = 17;
+    balancesLabel->color = {0.12f, 0.3f, 0.2f, 1};
     BuildLevelList(*canvas);
-    auto list = Node::Create<ScrollList>(canvas.get(), "Contracts", Rect{30, 282, 480, 470});
-    list->Content().spacing = 8;
-    contractList = list;
+    auto contracts = Node::Create<ScrollList>(canvas.get(), "Contracts", Rect{30, 284, 480, 438});
+    contracts->Content().spacing = 8;
+    contractList = contracts;
     if (auto* map = LocationsMap::Instance())
         for (auto* location : map->FindAll<Location>())
             locationConnections.push_back(
                 location->ContractsChangedEvent.Subscribe([this] { listDirty = true; }));
+    if (auto* player = MatchPlayer::Instance()) {
+        locationConnections.push_back(
+            player->ChangeCoinsEvent.Subscribe([this](float) { listDirty = true; }));
+        locationConnections.push_back(
+            player->ChangeExperienceEvent.Subscribe([this](int) { listDirty = true; }));
+    }
 
-    auto button = Node::Create<Button>(canvas.get(), "PlayButton", Rect{40, 770, 280, 80}, "Quick play");
-    button->image = "art/ui/button.svg";
-    button->color = {1, 1, 1, 1};
-    button->GetLabel().fontSize = 30;
-    button->GetLabel().color = {0.45f, 0.22f, 0.02f, 1};
-    clickConnection = button->ClickEvent.Subscribe([this] { PlayButton_Click(); });
-    auto levels = Node::Create<Button>(canvas.get(), "LevelsButton", Rect{340, 780, 160, 60}, "Levels");
-    levels->color = {0.22f, 0.45f, 0.72f, 1};
-    levels->GetLabel().fontSize = 24;
-    levels->GetLabel().bold = true;
-    levelsConnection = levels->ClickEvent.Subscribe([this, weak = std::weak_ptr<Button>(levels)] {
-        ShowLevels(!showingLevels);
-        if (auto b = LockAlive(weak)) b->SetText(showingLevels ? "Contracts" : "Levels");
-    });
+    quickPlayButton = Node::Create<Button>(canvas.get(), "QuickPlayButton", Rect{276, 242, 124, 36}).get();
+    quickPlayButton->color = {0.25f, 0.62f, 0.33f, 1};
+    quickPlayButton->GetLabel().fontSize = 18;
+    quickPlayButton->GetLabel().bold = true;
+    quickPlayConnection = quickPlayButton->ClickEvent.Subscribe([] { QuickPlay_Click(); });
+    playButton = Node::Create<Button>(canvas.get(), "PlayButton", Rect{110, 736, 320, 76}).get();
+    playButton->image = "art/ui/button.svg";
+    playButton->color = {1, 1, 1, 1};
+    playButton->GetLabel().fontSize = 28;
+    playButton->GetLabel().color = {0.45f, 0.22f, 0.02f, 1};
+    clickConnection = playButton->ClickEvent.Subscribe([this] { PlayButton_Click(); });
+    levelsButton = Node::Create<Button>(canvas.get(), "LevelsButton", Rect{408, 242, 112, 36}).get();
+    levelsButton->color = {0.22f, 0.45f, 0.72f, 1};
+    levelsButton->GetLabel().fontSize = 18;
+    levelsButton->GetLabel().bold = true;
+    levelsConnection = levelsButton->ClickEvent.Subscribe([this] { ShowLevels(!showingLevels); });
+
+    auto lives = Node::Create<Panel>(canvas.get(), "Lives", Rect{40, 826, 180, 56}, Color{1, 1, 1, 0.75f});
+    lives->cornerRadius = 16;
+    livesLabel = Node::Create<Label>(lives.get(), "Count", Rect{0, 0, 180, 56}).get();
+    livesLabel->fontSize = 24;
+    livesLabel->bold = true;
+    livesLabel->color = {0.12f, 0.36f, 0.2f, 1};
+    lifeVideoButton = Node::Create<Button>(canvas.get(), "LifeVideoButton", Rect{236, 826, 264, 56}).get();
+    lifeVideoButton->color = {0.22f, 0.45f, 0.72f, 1};
+    lifeVideoButton->GetLabel().fontSize = 20;
+    lifeVideoButton->GetLabel().bold = true;
+    lifeVideoConnection = lifeVideoButton->ClickEvent.Subscribe([] { LifeVideo_Click(); });
+    if (auto* player = MatchPlayer::Instance())
+        lifeConnection = player->ChangeLifeEvent.Subscribe([this](int) { Localize(); });
+
+    Node::Create<LocalizeControl>(canvas.get(), Rect{330, 22, 190, 56});
     ShowLevels(false);
+    if (auto* l = Localization())
+        languageConnection = l->LanguageChangeEvent.Subscribe([this] { Localize(); });
+    if (auto* ads = AdsControl::Instance()) ads->ShowBanner();
 
     if (auto* input = Input::Instance())
         backConnection = input->BackEvent.Subscribe([] {
@@ -96,12 +127,59 @@ void PlaceholderScene::awake() {
         });
 }
 
+void PlaceholderScene::onDestroy() {
+    languageConnection.Reset();
+    lifeConnection.Reset();
+}
+
+void PlaceholderScene::Localize() {
+    title->text = Tr("game_title");
+    subtitle->text = Tr("map_subtitle");
+    playButton->SetText(TrFormat("map_play_level", std::to_string(NextLevel() + 1)));
+    quickPlayButton->SetText(Tr("map_quick_play"));
+    levelsButton->SetText(Tr(showingLevels ? "map_contracts" : "map_levels"));
+    listDirty = true;
+    auto* player = MatchPlayer::Instance();
+    livesLabel->text = TrFormat("map_lives", std::to_string(player ? player->Life() : 0));
+    lifeVideoButton->SetText(Tr("map_life_video"));
+}
+
+void PlaceholderScene::LifeVideo_Click() {
+    auto* ads = AdsControl::Instance();
+    const std::string name = Tr("map_life_video");
+    auto granted = [name](bool good, const std::string& mess, double) {
+        auto* gui = MatchGUIController::Instance();
+        if (!good) {
+            Log::Info(mess);
+            if (gui) gui->ShowMessage("", "Rewarded ad not loaded", 2, nullptr);
+            return;
+        }
+        if (gui) gui->ShowMessage("Succesfull!!!", name + " received successfull.", 2, nullptr);
+        // Both networks report a reward of 0: the item's own count is what the player watched for.
+        if (auto* player = MatchPlayer::Instance()) player->AddLifes(LifeVideoCount);
+    };
+    if (!ads) {
+        granted(false, "no ad controller", 0);
+        return;
+    }
+    // The music goes off while the video plays and on after it, whatever it was before.
+    ads->ShowRewardedAd(
+        "life_ad",
+        [] {
+            if (auto* audio = Audio::Instance()) audio->SetMusicOn(false);
+        },
+        [] {
+            if (auto* audio = Audio::Instance()) audio->SetMusicOn(true);
+        },
+        granted);
+}
+
 void PlaceholderScene::BuildLevelList(Node& canvas) {
     auto content = MatchScene::Content();
     const int count = content ? content->LevelCount() : 0;
     auto* player = MatchPlayer::Instance();
     const int open = NextLevel();
-    auto list = Node::Create<ScrollList>(&canvas, "Levels", Rect{40, 282, 460, 470});
+    auto list = Node::Create<ScrollList>(&canvas, "Levels", Rect{40, 284, 460, 438});
     levelList = list;
     list->Content().spacing = 12;
     constexpr int perRow = 4;
@@ -157,15 +235,14 @@ void PlaceholderScene::OpenLevel(int level) {
 }
 
 void PlaceholderScene::PlayButton_Click() {
-    if (showingLevels) {
-        OpenLevel(NextLevel());
-        return;
-    }
+    OpenLevel(NextLevel());
+}
+
+void PlaceholderScene::QuickPlay_Click() {
     if (auto* map = LocationsMap::Instance()) map->ForceStartClick();
 }
 
 void PlaceholderScene::update() {
-    // Rebuilt here rather than from the change itself: a button of the list may be what changed it.
     if (!listDirty) return;
     listDirty = false;
     BuildContractList();
@@ -175,7 +252,7 @@ void PlaceholderScene::ShowLevels(bool levels) {
     showingLevels = levels;
     if (auto l = LockAlive(levelList)) l->SetActive(levels);
     if (auto c = LockAlive(contractList)) c->SetActive(!levels);
-    if (!levels) BuildContractList();
+    Localize();
 }
 
 std::string PlaceholderScene::ContractText(const Contract& contract) {
@@ -184,30 +261,29 @@ std::string PlaceholderScene::ContractText(const Contract& contract) {
         const auto* item = catalogue ? catalogue->GetByID(id) : nullptr;
         return item && !item->name.empty() ? item->name : std::to_string(id);
     };
-    std::string text = std::to_string(contract.price) + "$  " + std::to_string(contract.moves) + " moves  ";
+    std::string task;
     if (contract.IsVolume()) {
-        text +=
-            "sort " + std::to_string(contract.percentage) + "% of " + std::to_string(contract.elementsCount);
+        task = TrFormat("contract_line_volume", std::to_string(contract.percentage),
+                        std::to_string(contract.elementsCount));
     } else {
-        std::string targets;
         for (const auto& e : contract.toCollect.ObjectsList())
-            targets += (targets.empty() ? "" : ", ") + std::to_string(e->Count()) + " " + name(e->ID());
-        text += targets;
+            task += (task.empty() ? "" : ", ") + std::to_string(e->Count()) + " " + name(e->ID());
     }
-    if (contract.featureReward > 0) text += "  +" + std::to_string(contract.featureReward) + " parts";
+    std::string text =
+        TrFormat("contract_line", std::to_string(contract.price), std::to_string(contract.moves), task);
+    if (contract.featureReward > 0)
+        text += "  " + TrFormat("contract_line_parts", std::to_string(contract.featureReward));
     if (contract.isStarted)
-        text += "  (started, " + std::to_string(contract.completeMoves) + " moves " +
-                StarsText(contract.GetStars()) + ")";
+        text += "  " + TrFormat("contract_line_started", std::to_string(contract.completeMoves),
+                                StarsText(contract.GetStars()));
     return text;
 }
 
 void PlaceholderScene::BuildContractList() {
-    if (auto b = LockAlive(balances); b)
-        if (auto* p = MatchPlayer::Instance())
-            std::static_pointer_cast<Label>(b)->text = "Level " + std::to_string(p->DiffLevel() + 1) +
-                                                       "   XP " + std::to_string(p->Experience()) + "   " +
-                                                       std::to_string(static_cast<int>(p->Coins())) +
-                                                       " coins   " + std::to_string(p->Parts()) + " parts";
+    if (auto* p = MatchPlayer::Instance())
+        balancesLabel->text =
+            TrFormat("map_balances", std::to_string(p->DiffLevel() + 1), std::to_string(p->Experience()),
+                     std::to_string(static_cast<int>(p->Coins())), std::to_string(p->Parts()));
     auto list = std::static_pointer_cast<ScrollList>(LockAlive(contractList));
     auto* map = LocationsMap::Instance();
     if (!list || !map || showingLevels) return;
@@ -215,11 +291,11 @@ void PlaceholderScene::BuildContractList() {
     for (const auto& child : std::vector(list->Content().Children()))
         child->Destroy();
     for (const auto& location : map->GetAllLocations()) {
-        const std::string title =
-            "Location " + std::to_string(location->locNumber) +
-            (location->Blocked()
-                 ? "  (opens at level " + std::to_string(location->difficulty.GetUnlockedLevel() + 1) + ")"
-                 : "");
+        const std::string number = std::to_string(location->locNumber);
+        const std::string title = location->Blocked()
+                                      ? TrFormat("map_location_blocked", number,
+                                                 std::to_string(location->difficulty.GetUnlockedLevel() + 1))
+                                      : TrFormat("map_location", number);
         auto header = Node::Create<Label>(&list->Content(), "Location", Rect{0, 0, 480, 34}, title);
         header->fontSize = 24;
         header->bold = true;
@@ -234,13 +310,15 @@ void PlaceholderScene::BuildContractList() {
             text->fontSize = 17;
             text->wrap = true;
             text->color = {0.1f, 0.2f, 0.15f, 1};
-            auto play = Node::Create<Button>(row.get(), "PlayContract", Rect{342, 10, 70, 44}, "Play");
+            auto play =
+                Node::Create<Button>(row.get(), "PlayContract", Rect{342, 10, 70, 44}, Tr("contract_play"));
             play->color = {0.25f, 0.62f, 0.33f, 1};
             play->GetLabel().fontSize = 20;
-            auto refuse = Node::Create<Button>(row.get(), "RefuseContract", Rect{418, 10, 56, 44},
-                                               "-" + std::to_string(contract->getCalculatedRefusePrice()));
+            auto refuse =
+                Node::Create<Button>(row.get(), "RefuseContract", Rect{418, 10, 56, 44},
+                                     "-" + std::to_string(contract->getCalculatedRefusePrice()) + "$");
             refuse->color = {0.6f, 0.3f, 0.25f, 1};
-            refuse->GetLabel().fontSize = 18;
+            refuse->GetLabel().fontSize = 17;
             std::weak_ptr<Location> weakLocation = location;
             std::weak_ptr<Contract> weakContract = contract;
             contractConnections.push_back(play->ClickEvent.Subscribe([weakLocation, weakContract] {

@@ -22,6 +22,9 @@
 #include "play/MatchBoard.h"
 #include "play/PlayContext.h"
 #include "player/MatchPlayer.h"
+#include "services/AdsControl.h"
+#include "services/AnalyticsManager.h"
+#include "services/GameServices.h"
 #include "ui/MatchGUIController.h"
 #include "ui/MatchHeader.h"
 
@@ -53,9 +56,39 @@ class GuiPlayWindows : public PlayWindows {
         if (auto* gui = MatchGUIController::Instance()) gui->ShowTutorial(key);
     }
 };
+// The board's events, reported by the game's analytics manager when there is one.
+class ManagerPlayAnalytics : public PlayAnalytics {
+  public:
+    void EventCollectCombo(int elementID, int comboCount) override {
+        if (auto* m = AnalyticsManager::Instance()) m->EventCollectCombo(elementID, comboCount);
+    }
+    void EventCollectFalling() override {
+        if (auto* m = AnalyticsManager::Instance()) m->EventCollectFalling();
+    }
+    void EventCollectParts(int amount) override {
+        if (auto* m = AnalyticsManager::Instance()) m->EventCollectParts(amount);
+    }
+};
+
 Loaded& State() {
     static Loaded loaded;
     return loaded;
+}
+
+// What the profile checks when it starts: the level to play and the catalogue, in whatever
+// content is loaded by then.
+PlayerGameSet ProfileGameSet() {
+    PlayerGameSet set;
+    set.set = State().content.get();
+    set.HasLevel = [](int index) {
+        const auto& content = State().content;
+        return content && content->InRange(index);
+    };
+    set.HasCatalogue = [] {
+        const auto& content = State().content;
+        return content && content->GOSet() != nullptr;
+    };
+    return set;
 }
 
 // A label on the HUD that follows a flyer of the board across the screen.
@@ -119,7 +152,14 @@ void MatchScene::SetSettings(const BoardSettings& settings) {
     State().settings = settings;
 }
 
+void MatchScene::Unload() {
+    SetContent(nullptr);
+    State().settings.reset();
+}
+
 bool MatchScene::EnsureServices(std::string& error) {
+    if (!GameServices::Install({AssetPath("localization"), ContentPath("ads_settings.json"), {}}, error))
+        return false;
     auto& s = State();
     if (!s.content) {
         auto loaded = ContentLoader::Load(AssetRoot());
@@ -130,21 +170,17 @@ bool MatchScene::EnsureServices(std::string& error) {
         s.content = loaded.content;
     }
     if (!s.settings) {
-        auto settings = BoardSettings::Load(ContentPath("board_settings.json"), error);
+        auto settings =
+            BoardSettings::Load(ContentPath("board_settings.json"), "content/board_settings.json", error);
         if (!settings) return false;
         s.settings = *settings;
     }
     auto& persistent = SceneManager::Get().Persistent();
     if (!MatchPlayer::Instance()) {
-        ProfileSettings profile;
-        std::string profileError;
-        if (auto loaded = ProfileSettings::Load(ContentPath("profile_settings.json"), profileError))
-            profile = *loaded;
-        else
-            Log::Error(profileError);
-        PlayerGameSet set;
-        set.set = s.content.get();
-        Node::Create<MatchPlayer>(&persistent, profile, set);
+        auto profile = ProfileSettings::Load(ContentPath("profile_settings.json"),
+                                             "content/profile_settings.json", error);
+        if (!profile) return false;
+        Node::Create<MatchPlayer>(&persistent, *profile, ProfileGameSet());
     }
     if (!MatchGUIController::Instance()) Node::Create<MatchGUIController>(&persistent);
     return true;
@@ -189,6 +225,8 @@ void MatchScene::Build(Node& sceneRoot) {
     auto board = Node::Create<MatchBoard>(root.get());
     board->Context = Play();
     if (!board->Context.windows) board->Context.windows = std::make_shared<GuiPlayWindows>();
+    if (!board->Context.analytics) board->Context.analytics = std::make_shared<ManagerPlayAnalytics>();
+    if (auto* ads = AdsControl::Instance()) ads->HideBanner();
     board->settings = Settings();
     board->backGround = background.get();
     board->cellSize = {CellSize, CellSize};

@@ -1,4 +1,5 @@
 #include "BoardFlowFixture.h"
+#include "platform/input/Input.h"
 #include "play/StarsGuiController.h"
 #include "ui/MatchWindows.h"
 
@@ -85,4 +86,20 @@ TEST_F(BoardFlow, AToolWornOutByAMoveOpensTheRepairWindowWhenTheBoardSettles) {
     const auto& open = MatchGUIController::Instance()->PopupsList();
     ASSERT_FALSE(open.empty());
     EXPECT_EQ(LockAlive(open.front())->Name(), "ToolRepairWindow");
+}
+
+TEST_F(BoardFlow, AContractPlaySentToTheBackgroundStoresItsSpawnStack) {
+    MakeLevel(6, 6, 10, 0);
+    play.contract = MakeContract();
+    Play();
+    Prefs().DeleteKey("last_stack");
+    engine->GetInput().Inject(InputKind::Pause);
+    driver->RunFrames(1);
+    EXPECT_TRUE(Prefs().HasKey("last_stack")) << "minimising the window keeps the supply of pieces";
+    Prefs().DeleteKey("last_stack");
+    engine->GetInput().Inject(InputKind::Resume);
+    driver->RunFrames(1);
+    EXPECT_FALSE(Prefs().HasKey("last_stack"));
+    engine->Shutdown();
+    EXPECT_TRUE(Prefs().HasKey("last_stack")) << "closing the window keeps it too";
 }
