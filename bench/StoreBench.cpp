@@ -1,36 +1,9 @@
-#include "platform/Log.h"
-#include "platform/SqliteStore.h"
+#include "ScratchStore.h"
 
-#include <benchmark/benchmark.h>
-#include <cstdlib>
-#include <filesystem>
 #include <string>
-#include <system_error>
 #include <vector>
 
 namespace {
-namespace fs = std::filesystem;
-
-struct ScratchDir {
-    ScratchDir() {
-        std::string pattern = (fs::temp_directory_path() / "sortopolis-bench-XXXXXX").string();
-        if (mkdtemp(pattern.data())) path = pattern;
-    }
-    ~ScratchDir() {
-        std::error_code ec;
-        fs::remove_all(path, ec);
-    }
-    fs::path path;
-};
-
-// A fresh store in the scratch folder; none (and the benchmark skipped) when it cannot open.
-std::unique_ptr<SqliteStore> OpenQuiet(const ScratchDir& dir, benchmark::State& state) {
-    Log::SetQuiet(true);
-    auto opened = SqliteStore::Open(dir.path / "prefs.db");
-    if (!opened.store) state.SkipWithError(opened.error.c_str());
-    return std::move(opened.store);
-}
-
 // One frame's commit: 20 keys with 2 KB string values changed since the last flush. The log is
 // folded back outside the timing every 200 frames, as quiet moments of the game would do.
 void BM_FlushTwentyDirtyKeys(benchmark::State& state) {

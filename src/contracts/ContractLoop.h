@@ -6,7 +6,6 @@
 #include <string>
 #include <vector>
 
-struct EconomyContent;
 class GameConstructSet;
 class Node;
 class Tool;
@@ -24,17 +23,16 @@ class ToolPlay : public PlayTool {
     std::shared_ptr<Tool> tool;
 };
 
-// The shared managers of the contract loop and their content: the garbage catalogue, the
-// storage, the statistics and the level-up reactions under the persistent root, the economy's
-// and the locations' content, and the locations' ties to the storage and the tools. Made once;
-// the map scene then builds its locations from Locations().
+// The shared managers of the contract loop and their content: the economy (garbage catalogue,
+// storage and plants), the statistics and the level-up reactions under the persistent root, the
+// locations' content, and the locations' ties to the storage and the tools. Made once; the map
+// scene then builds its locations from Locations().
 class ContractLoop {
   public:
     // False, with a message naming file and field, when content is bad.
     static bool Ensure(const GameConstructSet& levels, std::string& error);
     [[nodiscard]] static const std::vector<LocationSettings>& Locations();
-    [[nodiscard]] static std::shared_ptr<const EconomyContent> Economy();
-    // Puts the map's locations and plants under `parent`.
+    // Puts the map and its locations under `parent`.
     static void BuildMap(Node& parent);
     // Forgets the content and the ties (tests, a restart in the same process).
     static void Reset();

@@ -7,6 +7,8 @@
 #include "board/TouchPad.h"
 #include "board/objects/Creator.h"
 #include "contracts/Location.h"
+#include "economy/Economy.h"
+#include "economy/UpgradeNotices.h"
 #include "platform/Engine.h"
 #include "platform/Log.h"
 #include "platform/SceneManager.h"
@@ -15,6 +17,7 @@
 #include "platform/input/Input.h"
 #include "platform/render/AssetRoot.h"
 #include "platform/render/Renderer.h"
+#include "platform/services/LocalizationService.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/Label.h"
 #include "play/BoardFlyer.h"
@@ -152,6 +155,25 @@ void MatchScene::SetSettings(const BoardSettings& settings) {
     State().settings = settings;
 }
 
+void MatchScene::WireUpgradeNotices() {
+    UpgradeNotices::Show = [](const UpgradeNotice& notice, Action closed) {
+        auto* gui = MatchGUIController::Instance();
+        if (!gui) {
+            if (closed) closed();
+            return;
+        }
+        // A value may be a key itself (a plant's name); a number has no text and stays as it is.
+        std::vector<std::string> values;
+        for (const auto& arg : notice.args)
+            values.push_back(Tr(arg));
+        gui->ShowMessage(Tr(notice.captionKey), FormatText(Tr(notice.descriptionKey), values), 3,
+                         std::move(closed));
+    };
+    UpgradeNotices::QueueAtMapStart = [](UpgradeNotices::Step step) {
+        if (auto* gui = MatchGUIController::Instance()) gui->AddMapStartAction(std::move(step));
+    };
+}
+
 void MatchScene::Unload() {
     SetContent(nullptr);
     State().settings.reset();
@@ -183,6 +205,8 @@ bool MatchScene::EnsureServices(std::string& error) {
         Node::Create<MatchPlayer>(&persistent, *profile, ProfileGameSet());
     }
     if (!MatchGUIController::Instance()) Node::Create<MatchGUIController>(&persistent);
+    if (!CreateEconomy(persistent, AssetRoot(), error)) return false;
+    WireUpgradeNotices();
     return true;
 }
 
