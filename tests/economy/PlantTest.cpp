@@ -227,6 +227,10 @@ TEST_F(PlantTest, BadStoredQueuesLoseOnlyWhatCannotBeRead) {
         {"a rule that cannot be read takes the plant's",
          R"({"list":[{"block":{"id":1001,"count":4},"procBlockData":{"inputID":1001},"dtEndString_n":"garbage"}]})",
          1, 0},
+        {"a negative progress and speed",
+         R"({"list":[{"block":{"id":1001,"count":4},"progressTime":-50,"speed":-2,"dtEndString_n":"03/07/2021 13:00:00",)"
+         R"("procBlockData":{"inputID":1001,"outputID":2001,"fullProcessingTime":3600}}]})",
+         1, 0},
         {"a finished block is delivered",
          R"({"list":[{"block":{"id":1001,"count":4},"complete":true,)"
          R"("procBlockData":{"inputID":1001,"outputID":2001,"fullProcessingTime":60}}]})",
@@ -244,6 +248,8 @@ TEST_F(PlantTest, BadStoredQueuesLoseOnlyWhatCannotBeRead) {
         EXPECT_EQ(stats.entries, c.delivered);
         if (c.queued == 1 && c.delivered == 0) {
             EXPECT_EQ(plant->Queue()[0]->procBlockData.fullProcessingTime, 3600);
+            EXPECT_EQ(plant->Queue()[0]->progressTime, 0);
+            EXPECT_GE(plant->Queue()[0]->speed, 0);
         }
         if (c.delivered == 0) {
             EXPECT_EQ(store.GetString("plant_7_progress.unreadable"), c.text);
