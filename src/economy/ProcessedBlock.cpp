@@ -90,7 +90,8 @@ void ProcessedBlock::Update(double delta, float s) {
         SetEndN(now + Span(left / s));
         speed = s;
     }
-    endKnown = true;
+    // Without a plan (no speed to plan with) there is no end to reach.
+    endKnown = HasPlan();
     ChangeProgressEvent.Raise(static_cast<float>(SecondsBetween(tStart, now)),
                               static_cast<float>(SecondsBetween(tStart, tEnd_n)));
 }

@@ -256,3 +256,18 @@ TEST_F(PlantTest, BadStoredQueuesLoseOnlyWhatCannotBeRead) {
         }
     }
 }
+
+TEST_F(PlantTest, APlantWithoutALevelTableTakesNothing) {
+    plantSettings.levels.clear();
+    Launch();
+    EXPECT_EQ(plant->Speed(), 0);
+    EXPECT_EQ(plant->MaxQueueLength(), 0);
+    Queue(1);
+    EXPECT_EQ(plant->QueueLength(), 0) << "no slot at all";
+    auto block =
+        std::make_shared<ProcessedBlock>(ObjectsSetData(1001, 4), plantSettings.processingSupport[0]);
+    block->Update(1, 0);
+    clock.AdvanceSeconds(3600 * 24);
+    block->Update(1, 0);
+    EXPECT_FALSE(block->complete) << "without a speed there is no end to reach";
+}
