@@ -119,6 +119,8 @@ SimReport RunSim(const SimOptions& options, std::ostream* out) {
     if (!opened.store) {
         report.error = opened.error;
     } else {
+        report.saveNotice = opened.Notice();
+        if (out && !report.saveNotice.empty()) *out << report.saveNotice << '\n';
         SetPrefs(opened.store.get());
         ResetGlobals();
         auto engine = std::make_unique<Engine>();
@@ -175,6 +177,7 @@ SimReport RunSim(const SimOptions& options, std::ostream* out) {
         MatchScene::SetPlay({});
         MatchScene::SetContent(nullptr);
         SetPrefs(nullptr);
+        report.unsaved = opened.store->SavesFailing();
     }
     opened.store.reset();
     Log::SetFile({});
@@ -191,5 +194,9 @@ int RunSimCommand(const SimOptions& options) {
     if (options.lastLevel > report.levelCount)
         std::cout << "the content has " << report.levelCount << " levels\n";
     std::cout << SimSummary(report);
+    if (report.unsaved) {
+        std::cerr << "The last changes could not be saved: the disk refused them.\n";
+        return 1;
+    }
     return 0;
 }

@@ -1,10 +1,16 @@
 #include "app/CommandLine.h"
 #include "app/SimRunner.h"
+#include "platform/TempDir.h"
 
+#include <csignal>
+#include <fstream>
 #include <gtest/gtest.h>
 #include <optional>
 #include <sstream>
 #include <string>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -110,4 +116,46 @@ TEST(SimRunner, SummaryCountsEachLevel) {
     EXPECT_NE(summary.find("    2      2     50.0%        15.0\n"), std::string::npos) << summary;
     EXPECT_NE(summary.find("    5      1      0.0%         3.0\n"), std::string::npos) << summary;
     EXPECT_NE(summary.find("plays: 3, won: 1\n"), std::string::npos) << summary;
+}
+
+// A run on a disk that takes no more bytes: the readable save opens, the bot plays, and the run
+// says that its changes were not saved.
+TEST(SimRunner, ADiskThatRefusesTheSavesIsReportedNotHidden) {
+    TempDir dir;
+    SimOptions options;
+    options.firstLevel = options.lastLevel = 1;
+    options.dataDir = dir.path;
+    ASSERT_TRUE(RunSim(options, nullptr).loaded);
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        signal(SIGXFSZ, SIG_IGN);
+        const rlimit full{1, RLIM_INFINITY};
+        if (setrlimit(RLIMIT_FSIZE, &full) != 0) _exit(9);
+        const auto report = RunSim(options, nullptr);
+        if (!report.loaded) _exit(10);
+        if (report.plays.size() != 1) _exit(11);
+        _exit(report.unsaved ? 0 : 12);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+}
+
+TEST(SimRunner, ADamagedSaveIsToldBeforeThePlays) {
+    TempDir dir;
+    {
+        std::ofstream junk(dir / "sortopolis.db", std::ios::binary);
+        junk << std::string(8192, '\x5a');
+    }
+    SimOptions options;
+    options.firstLevel = options.lastLevel = 1;
+    options.dataDir = dir.path;
+    std::ostringstream out;
+    const auto report = RunSim(options, &out);
+    ASSERT_TRUE(report.loaded) << report.error;
+    EXPECT_NE(report.saveNotice.find("damaged"), std::string::npos) << report.saveNotice;
+    EXPECT_TRUE(out.str().starts_with(report.saveNotice + '\n'));
+    EXPECT_FALSE(report.unsaved);
 }
