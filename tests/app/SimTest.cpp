@@ -1,16 +1,13 @@
 #include "app/CommandLine.h"
 #include "app/SimRunner.h"
+#include "platform/ChildProcess.h"
 #include "platform/TempDir.h"
 
-#include <csignal>
 #include <fstream>
 #include <gtest/gtest.h>
 #include <optional>
 #include <sstream>
 #include <string>
-#include <sys/resource.h>
-#include <sys/wait.h>
-#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -126,21 +123,14 @@ TEST(SimRunner, ADiskThatRefusesTheSavesIsReportedNotHidden) {
     options.firstLevel = options.lastLevel = 1;
     options.dataDir = dir.path;
     ASSERT_TRUE(RunSim(options, nullptr).loaded);
-    const pid_t child = fork();
-    ASSERT_GE(child, 0);
-    if (child == 0) {
-        signal(SIGXFSZ, SIG_IGN);
-        const rlimit full{1, RLIM_INFINITY};
-        if (setrlimit(RLIMIT_FSIZE, &full) != 0) _exit(9);
+    const int status = ExitStatusOf([&] {
+        if (!LimitFileSize(1)) return 9;
         const auto report = RunSim(options, nullptr);
-        if (!report.loaded) _exit(10);
-        if (report.plays.size() != 1) _exit(11);
-        _exit(report.unsaved ? 0 : 12);
-    }
-    int status = 0;
-    ASSERT_EQ(waitpid(child, &status, 0), child);
-    ASSERT_TRUE(WIFEXITED(status));
-    EXPECT_EQ(WEXITSTATUS(status), 0);
+        if (!report.loaded) return 10;
+        if (report.plays.size() != 1) return 11;
+        return report.unsaved ? 0 : 12;
+    });
+    EXPECT_EQ(status, 0);
 }
 
 TEST(SimRunner, ADamagedSaveIsToldBeforeThePlays) {
