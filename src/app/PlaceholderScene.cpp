@@ -60,7 +60,7 @@ void PlaceholderScene::awake() {
     subtitle->color = {0.2f, 0.3f, 0.25f, 1};
 
     BuildLevelList(*canvas);
-    Node::Create<SaveWarning>(canvas.get(), Rect{120, 40, 300, 34});
+    Node::Create<SaveWarning>(canvas.get(), Rect{100, 40, 340, 34});
 
     auto button = Node::Create<Button>(canvas.get(), "PlayButton", Rect{130, 770, 280, 80}, "Play");
     button->image = "art/ui/button.svg";
