@@ -328,9 +328,8 @@ SqliteStore::OpenResult SqliteStore::Open(const fs::path& path, Options options)
                 result.restoredFrom = copy->path;
                 result.backupMade = copy->made;
                 rescued = std::move(copy->rows);
-                for (const auto& [key, value] : salvage.rows)
-                    result.restoredKeys -= rescued.contains(key);
-                result.restoredKeys += rescued.size();
+                for (const auto& [key, value] : rescued)
+                    result.restoredKeys += !salvage.rows.contains(key);
             }
         }
         for (auto& [key, value] : salvage.rows)

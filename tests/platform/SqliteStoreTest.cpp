@@ -385,6 +385,7 @@ TEST_F(DamagedStoreTest, EveryReadableKeyIsKeptAndABackupGivesTheRest) {
                     EXPECT_EQ(r.store->GetString("k" + std::to_string(i)), Value(i)) << i;
                 EXPECT_EQ(r.restoredFrom.empty(), c.readsWhole)
                     << "a backup only where the file did not read whole";
+                EXPECT_EQ(r.restoredKeys > 0, !c.readsWhole) << "the backup gave what the file did not";
             }
             EXPECT_FALSE(r.store->SavesFailing());
 
