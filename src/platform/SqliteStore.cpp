@@ -268,6 +268,9 @@ std::string SqliteStore::OpenResult::Notice() const {
             movedAside.filename().string() + ".\n";
     if (salvagedWhole)
         text += "Everything in it could still be read and was kept (" + Count(salvagedKeys, "value") + ").";
+    else if (!restoredFrom.empty() && salvagedKeys == 0)
+        text += "Nothing in it could be read; the game was restored from the backup of " +
+                FormatDateTime(backupMade) + " (" + Count(restoredKeys, "value") + ").";
     else if (!restoredFrom.empty())
         text += "What could still be read in it was kept (" + Count(salvagedKeys, "value") + "); " +
                 Count(restoredKeys, "more value") + " came from the backup of " + FormatDateTime(backupMade) +
