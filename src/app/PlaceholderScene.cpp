@@ -70,7 +70,7 @@ void PlaceholderScene::awake() {
     balancesLabel->fontSize = 17;
     balancesLabel->color = {0.12f, 0.3f, 0.2f, 1};
     BuildLevelList(*canvas);
-    Node::Create<SaveWarning>(canvas.get(), Rect{120, 40, 300, 34});
+    Node::Create<SaveWarning>(canvas.get(), Rect{100, 40, 340, 34});
     auto contracts = Node::Create<ScrollList>(canvas.get(), "Contracts", Rect{30, 284, 480, 438});
     contracts->Content().spacing = 8;
     contractList = contracts;
