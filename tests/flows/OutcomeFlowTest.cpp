@@ -66,9 +66,10 @@ TEST_F(BoardFlow, ATimedLevelCountsDownOnGameTimeAndPauseStopsIt) {
     EXPECT_EQ(Board()->WinContr->TimeRest, 0);
     ASSERT_TRUE(driver->RunUntil([] { return OpenWindow<LooseWindow>() != nullptr; }, 30))
         << "a lost level says so";
-    const MatchBoard* before = Board();
+    // The old board is gone once the scene was built again (its address may be reused).
+    const std::weak_ptr<Node> before = Board()->weak_from_this();
     driver->Click(*OpenWindow<LooseWindow>()->replayButton);
-    ASSERT_TRUE(driver->RunUntil([&] { return Board() && Board() != before && Settled(); }, 300));
+    ASSERT_TRUE(driver->RunUntil([&] { return Board() && !Alive(before) && Settled(); }, 300));
     EXPECT_EQ(OpenWindow<MissionWindow>(), nullptr) << "a replay starts at once, without the briefing";
 }
 
