@@ -53,11 +53,13 @@ class LocalizedWindows : public BoardFlow {
         BoardFlow::SetUp();
         auto loaded = ContentLoader::Load(AssetRoot());
         ASSERT_TRUE(loaded);
-        level = loaded.content->levelSets.front();
+        levels = loaded.content->levelSets;
+        level = levels.front();
         std::string error;
         ASSERT_TRUE(MatchScene::EnsureServices(error)) << error;
     }
     Renderer& Screen() { return engine->GetRenderer(); }
+    std::vector<std::shared_ptr<const LevelConstructSet>> levels;
     // Draws a frame, checks every text on screen and keeps the picture.
     void Look(const std::string& shot) {
         driver->RunFrames(1);
@@ -83,10 +85,24 @@ TEST_F(LocalizedWindows, EveryWindowFitsItsTextsInEnglishAndRussian) {
         Look("briefing_" + lang);
         CloseAll();
 
-        // A contract won in one move: three stars, experience, coins and parts.
-        play.contract = MakeContract(3);
-        showMission = false;
+        // A timed level: its briefing and the clock in the header.
+        const auto keep = level;
+        for (const auto& timed : levels)
+            if (timed->levelMission && timed->levelMission->IsTimeLevel()) level = timed;
+        ASSERT_NE(level, keep) << "the content has a timed level";
         Play();
+        ASSERT_TRUE(driver->RunUntil([] { return OpenWindow<MissionWindow>() != nullptr; }, 60));
+        Look("");
+        CloseAll();
+        level = keep;
+
+        // A contract won in one move: its briefing, then three stars, experience, coins and parts.
+        play.contract = MakeContract(3);
+        Play();
+        ASSERT_TRUE(driver->RunUntil([] { return OpenWindow<MissionWindow>() != nullptr; }, 60));
+        Look("");
+        CloseAll();
+        ASSERT_TRUE(Settle());
         Paint({{3, 0, A}, {3, 1, A}, {2, 2, A}});
         ASSERT_TRUE(Settle());
         driver->Swipe(Cell(2, 2), Cell(3, 2));
@@ -101,14 +117,22 @@ TEST_F(LocalizedWindows, EveryWindowFitsItsTextsInEnglishAndRussian) {
         Look("failed_" + lang);
         CloseAll();
 
-        for (auto open : {+[] { MatchGUIController::Instance()->ShowQuit(); },
-                          +[] { MatchGUIController::Instance()->ShowToolRepair(); }}) {
+        const std::pair<std::string, void (*)()> others[] = {
+            {"quit_", [] { MatchGUIController::Instance()->ShowQuit(); }},
+            {"repair_", [] {
+                 PlayContext worn;
+                 worn.tool = std::make_shared<CountingTool>();
+                 MatchScene::SetPlay(worn);
+                 MatchGUIController::Instance()->ShowToolRepair();
+             }}};
+        for (const auto& [name, open] : others) {
             open();
             ASSERT_TRUE(driver->RunUntil([] { return !MatchGUIController::Instance()->HasNoPopUp(); }, 60));
             driver->RunFrames(10);
-            Look("");
+            Look(name + lang);
             CloseAll();
         }
+        MatchScene::SetPlay({});
         driver->RunFrames(1);
         SceneManager::Get().Register(0, PlaceholderScene::Build);
         SceneManager::Get().LoadScene(0);
