@@ -5,6 +5,7 @@
 #include "board/LevelConstructSet.h"
 #include "board/MissionConstruct.h"
 #include "board/ObjectSetCollection.h"
+#include "platform/Engine.h"
 #include "platform/KeyValueStore.h"
 #include "platform/Log.h"
 
@@ -47,6 +48,12 @@ void SpawnController::awake() {
         return;
     }
     registered = true;
+    // The stack is kept when the game is sent to the background or closed in mid-play.
+    if (auto* engine = Engine::Instance()) {
+        connections.push_back(
+            engine->ApplicationPauseEvent.Subscribe([this](bool paused) { OnApplicationPause(paused); }));
+        connections.push_back(engine->ApplicationQuitEvent.Subscribe([this] { OnApplicationQuit(); }));
+    }
 }
 
 void SpawnController::start() {
@@ -59,6 +66,7 @@ void SpawnController::onDestroy() {
     if (!registered) return;
     SaveStack(currentContract ? &*currentContract : nullptr);
     registered = false;
+    connections.clear();
     UnregisterInstance();
 }
 

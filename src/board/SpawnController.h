@@ -98,4 +98,5 @@ class SpawnController : public Node, public SingleInstance<SpawnController> {
     void MarkEmpty();
 
     bool registered = false;
+    std::vector<Connection> connections;
 };

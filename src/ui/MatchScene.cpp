@@ -7,7 +7,6 @@
 #include "board/TouchPad.h"
 #include "board/objects/Creator.h"
 #include "economy/Economy.h"
-#include "economy/EconomyAnalytics.h"
 #include "economy/UpgradeNotices.h"
 #include "platform/Engine.h"
 #include "platform/Log.h"
@@ -59,8 +58,8 @@ class GuiPlayWindows : public PlayWindows {
         if (auto* gui = MatchGUIController::Instance()) gui->ShowTutorial(key);
     }
 };
-// The board's and the economy's events, reported by the game's analytics manager when there is one.
-class ManagerAnalytics : public PlayAnalytics, public EconomyAnalytics {
+// The board's events, reported by the game's analytics manager when there is one.
+class ManagerPlayAnalytics : public PlayAnalytics {
   public:
     void EventCollectCombo(int elementID, int comboCount) override {
         if (auto* m = AnalyticsManager::Instance()) m->EventCollectCombo(elementID, comboCount);
@@ -71,40 +70,27 @@ class ManagerAnalytics : public PlayAnalytics, public EconomyAnalytics {
     void EventCollectParts(int amount) override {
         if (auto* m = AnalyticsManager::Instance()) m->EventCollectParts(amount);
     }
-    void EventStorageLevelUp(int newLevel, bool forced) override {
-        if (auto* m = AnalyticsManager::Instance()) m->EventStorageLevelUp(newLevel, forced);
-    }
-    void EventToolLevelUp(int locationNumber, int newLevel, bool forced) override {
-        if (auto* m = AnalyticsManager::Instance()) m->EventToolLevelUp(locationNumber, newLevel, forced);
-    }
-    void EventPlantBuy(int plantID) override {
-        if (auto* m = AnalyticsManager::Instance()) m->EventPlantBuy(plantID);
-    }
-    void EventPlantLevelUp(int plantID, int newLevel, bool forced) override {
-        if (auto* m = AnalyticsManager::Instance()) m->EventPlantLevelUp(plantID, newLevel, forced);
-    }
-    void EventPlantStartUpgrade(int plantID) override {
-        if (auto* m = AnalyticsManager::Instance()) m->EventPlantStartUpgrade(plantID);
-    }
-    void EventSellTrash(int elementID) override {
-        if (auto* m = AnalyticsManager::Instance()) m->EventSellTrash(elementID);
-    }
-    void EventSendToRecycleTrash(int elementID) override {
-        if (auto* m = AnalyticsManager::Instance()) m->EventSendToRecycleTrash(elementID);
-    }
-    void EventToolRepairParts() override {
-        if (auto* m = AnalyticsManager::Instance()) m->EventToolRepairParts();
-    }
 };
-
-const std::shared_ptr<ManagerAnalytics>& Reporter() {
-    static const auto reporter = std::make_shared<ManagerAnalytics>();
-    return reporter;
-}
 
 Loaded& State() {
     static Loaded loaded;
     return loaded;
+}
+
+// What the profile checks when it starts: the level to play and the catalogue, in whatever
+// content is loaded by then.
+PlayerGameSet ProfileGameSet() {
+    PlayerGameSet set;
+    set.set = State().content.get();
+    set.HasLevel = [](int index) {
+        const auto& content = State().content;
+        return content && content->InRange(index);
+    };
+    set.HasCatalogue = [] {
+        const auto& content = State().content;
+        return content && content->GOSet() != nullptr;
+    };
+    return set;
 }
 
 // A label on the HUD that follows a flyer of the board across the screen.
@@ -183,6 +169,11 @@ void MatchScene::WireUpgradeNotices() {
     };
 }
 
+void MatchScene::Unload() {
+    SetContent(nullptr);
+    State().settings.reset();
+}
+
 bool MatchScene::EnsureServices(std::string& error) {
     if (!GameServices::Install({AssetPath("localization"), ContentPath("ads_settings.json"), {}}, error))
         return false;
@@ -196,24 +187,19 @@ bool MatchScene::EnsureServices(std::string& error) {
         s.content = loaded.content;
     }
     if (!s.settings) {
-        auto settings = BoardSettings::Load(ContentPath("board_settings.json"), error);
+        auto settings =
+            BoardSettings::Load(ContentPath("board_settings.json"), "content/board_settings.json", error);
         if (!settings) return false;
         s.settings = *settings;
     }
     auto& persistent = SceneManager::Get().Persistent();
     if (!MatchPlayer::Instance()) {
-        ProfileSettings profile;
-        std::string profileError;
-        if (auto loaded = ProfileSettings::Load(ContentPath("profile_settings.json"), profileError))
-            profile = *loaded;
-        else
-            Log::Error(profileError);
-        PlayerGameSet set;
-        set.set = s.content.get();
-        Node::Create<MatchPlayer>(&persistent, profile, set);
+        auto profile = ProfileSettings::Load(ContentPath("profile_settings.json"),
+                                             "content/profile_settings.json", error);
+        if (!profile) return false;
+        Node::Create<MatchPlayer>(&persistent, *profile, ProfileGameSet());
     }
     if (!MatchGUIController::Instance()) Node::Create<MatchGUIController>(&persistent);
-    SetEconomyAnalytics(Reporter().get());
     if (!CreateEconomy(persistent, AssetRoot(), error)) return false;
     WireUpgradeNotices();
     return true;
@@ -251,7 +237,7 @@ void MatchScene::Build(Node& sceneRoot) {
     auto board = Node::Create<MatchBoard>(root.get());
     board->Context = Play();
     if (!board->Context.windows) board->Context.windows = std::make_shared<GuiPlayWindows>();
-    if (!board->Context.analytics) board->Context.analytics = Reporter();
+    if (!board->Context.analytics) board->Context.analytics = std::make_shared<ManagerPlayAnalytics>();
     if (auto* ads = AdsControl::Instance()) ads->HideBanner();
     board->settings = Settings();
     board->backGround = background.get();

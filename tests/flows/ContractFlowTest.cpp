@@ -1,4 +1,5 @@
 #include "BoardFlowFixture.h"
+#include "platform/input/Input.h"
 #include "play/StarsGuiController.h"
 #include "services/AdsControl.h"
 #include "services/VideoAdScreen.h"
@@ -97,4 +98,20 @@ TEST_F(BoardFlow, AToolWornOutByAMoveOpensTheRepairWindowWhenTheBoardSettlesAndA
     ASSERT_TRUE(driver->RunUntil([] { return MatchGUIController::Instance()->HasNoPopUp(); }, 60));
     EXPECT_EQ(SceneManager::Get().ActiveScene(), MatchScene::Index) << "the play goes on";
     EXPECT_FALSE(TouchManager::ToolWornOut());
+}
+
+TEST_F(BoardFlow, AContractPlaySentToTheBackgroundStoresItsSpawnStack) {
+    MakeLevel(6, 6, 10, 0);
+    play.contract = MakeContract();
+    Play();
+    Prefs().DeleteKey("last_stack");
+    engine->GetInput().Inject(InputKind::Pause);
+    driver->RunFrames(1);
+    EXPECT_TRUE(Prefs().HasKey("last_stack")) << "minimising the window keeps the supply of pieces";
+    Prefs().DeleteKey("last_stack");
+    engine->GetInput().Inject(InputKind::Resume);
+    driver->RunFrames(1);
+    EXPECT_FALSE(Prefs().HasKey("last_stack"));
+    engine->Shutdown();
+    EXPECT_TRUE(Prefs().HasKey("last_stack")) << "closing the window keeps it too";
 }

@@ -66,10 +66,9 @@ TEST_F(BoardFlow, ATimedLevelCountsDownOnGameTimeAndPauseStopsIt) {
     EXPECT_EQ(Board()->WinContr->TimeRest, 0);
     ASSERT_TRUE(driver->RunUntil([] { return OpenWindow<LooseWindow>() != nullptr; }, 30))
         << "a lost level says so";
-    // The old board is gone once the scene was built again (its address may be reused).
     const std::weak_ptr<Node> before = Board()->weak_from_this();
     driver->Click(*OpenWindow<LooseWindow>()->replayButton);
-    ASSERT_TRUE(driver->RunUntil([&] { return Board() && !Alive(before) && Settled(); }, 300));
+    ASSERT_TRUE(driver->RunUntil([&] { return before.expired() && Settled(); }, 300));
     EXPECT_EQ(OpenWindow<MissionWindow>(), nullptr) << "a replay starts at once, without the briefing";
 }
 
@@ -122,13 +121,14 @@ TEST_F(BoardFlow, TheBotPlaysTheFirstLevelToItsEnd) {
     level = loaded.content->levelSets.front();
     showMission = true;
     Play();
-    BoardBot bot(*driver);
+    // The first level is made to be won by this bot in nearly every play.
+    BoardBot bot(*driver, BotStrategy::Greedy);
     const auto result = bot.PlayLevel(30 * 60 * 4);
-    EXPECT_TRUE(result.won || result.lost) << "frames " << result.frames << ", moves " << result.moves;
+    EXPECT_TRUE(result.won) << "frames " << result.frames << ", moves " << result.moves;
+    EXPECT_FALSE(result.lost);
     EXPECT_GT(result.moves, 0);
-    if (result.won) {
-        EXPECT_EQ(SceneManager::Get().ActiveScene(), 0);
-    }
+    EXPECT_LE(result.moves, level->levelMission->MovesConstrain());
+    EXPECT_EQ(SceneManager::Get().ActiveScene(), 0) << "Continue on the victory window leads to the map";
 }
 
 TEST_F(BoardFlow, ProfileValuesPersistAcrossARestartFromTheSameStoreAndClampAtZero) {

@@ -71,3 +71,25 @@ TEST_F(BoardFlow, AShuffleKeepsThePiecesAndGoesBackToFilling) {
     EXPECT_EQ(after, before) << "the same pieces, only moved";
     EXPECT_TRUE(allLanded) << "every piece landed on its cell";
 }
+
+TEST_F(BoardFlow, EveryCellOfARefillPlaysTheFillSoundOrNoneDoes) {
+    struct Case {
+        int cells;
+        int sounds;
+    } const cases[] = {{2, 2}, {3, 0}, {4, 4}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.cells);
+        MakeLevel(6, 6, 10, 30);
+        Play();
+        int sounds = 0;
+        Board()->SoundPlayFill = [&] { ++sounds; };
+        std::vector<GridCell*> refill;
+        for (int column = 0; column < c.cells; ++column)
+            refill.push_back(&Cell(0, column));
+        Board()->FillGridByStep(refill, nullptr);
+        driver->RunFrames(15); // past the sound's 0.2 s delay
+        EXPECT_EQ(sounds, c.sounds);
+        TearDown();
+        SetUp();
+    }
+}

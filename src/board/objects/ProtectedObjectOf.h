@@ -18,10 +18,11 @@ template <class Data> class ProtectedObjectOf : public GridObjectOf<Data> {
     }
 
     [[nodiscard]] int Protection() const { return StatesCount() - hits + 1; }
-    // Restores a saved protection (the matching picture included).
+    // Restores a saved protection (the matching picture included). A stored value out of range
+    // is held to it: an object in a snapshot has at least its last hit left, at most all of them.
     virtual void SetProtection(int protection) {
         const int n = StatesCount();
-        hits = std::max(0, n - protection + 1);
+        hits = n + 1 - std::clamp(protection, 1, n + 1);
         if (Protection() > 0 && hits > 0 && n > 0)
             this->image = this->OData->protectionStateImages[std::min(hits - 1, n - 1)];
         else if (hits == 0 && this->OData)

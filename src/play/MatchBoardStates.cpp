@@ -1,0 +1,202 @@
+// The board's per-frame state machine and the player's input on the cells.
+#include "board/GridCell.h"
+#include "board/MatchGroupsHelper.h"
+#include "board/SpawnController.h"
+#include "board/SwapHelper.h"
+#include "board/TouchManager.h"
+#include "platform/Random.h"
+#include "platform/Time.h"
+#include "play/MatchBoard.h"
+#include "player/MatchPlayer.h"
+#include "sequencing/ParallelTween.h"
+#include "sequencing/SimpleTween.h"
+
+#include <algorithm>
+
+// Per-frame update
+
+void MatchBoard::update() {
+    if (!canPlay || !WinContr || !grid) return;
+    if (WinContr->Result == GameResult::Win || WinContr->Result == GameResult::Loose) return;
+    WinContr->Update(Time::time());
+    if (WinContr->Result == GameResult::Win) return;
+    switch (MbState) {
+    case MatchBoardState::Fill:
+        FillState();
+        break;
+    case MatchBoardState::Collect:
+        CollectState();
+        break;
+    case MatchBoardState::ShowEstimate:
+        EstimateState();
+        break;
+    case MatchBoardState::Iddle:
+        IddleState();
+        break;
+    case MatchBoardState::Waiting:
+        break;
+    }
+}
+
+void MatchBoard::FillState() {
+    auto free = grid->GetFreeCells(true);
+    if (!free.empty()) {
+        SetControlActivity(false, false);
+        FillGridByStep(free, nullptr);
+    } else if (grid->NoPhys()) {
+        MbState = MatchBoardState::Collect;
+    }
+}
+
+void MatchBoard::FillGridByStep(const std::vector<GridCell*>& freeCells, Action completeCallBack) {
+    if (freeCells.empty()) {
+        if (completeCallBack) completeCallBack();
+        return;
+    }
+    fillTween = std::make_shared<ParallelTween>();
+    // Either every step of a refill plays the fill sound or none does.
+    const bool sound = SoundPlayFill && (2 + freeCells.size()) % 2 == 0;
+    for (GridCell* c : freeCells)
+        fillTween->Add([this, c, sound](Action k) {
+            if (sound)
+                SimpleTween::Value(this, 0, 1, 0.2f).AddCompleteCallBack([this] {
+                    if (SoundPlayFill) SoundPlayFill();
+                });
+            c->FillGrab(std::move(k));
+        });
+    fillTween->Start(std::move(completeCallBack));
+}
+
+void MatchBoard::CollectState() {
+    MbState = MatchBoardState::Waiting;
+    collected = 0;
+    if (!grid->GetFreeCells(true).empty()) {
+        MbState = MatchBoardState::Fill;
+        return;
+    }
+    SetControlActivity(false, false);
+    CollectFalling(nullptr);
+    CollectGroups->CancelTweens();
+    CollectGroups->CreateGroups(3, false);
+    if (CollectGroups->Length() > 0) {
+        CollectGroups->CollectMatchGroups([this] { MbState = MatchBoardState::Fill; });
+        return;
+    }
+    SetControlActivity(true, true);
+    WinContr->CheckResult();
+    if (!grid->GetFreeCells(true).empty()) {
+        MbState = MatchBoardState::Fill;
+        return;
+    }
+    MbState = MatchBoardState::ShowEstimate;
+    const auto result = WinContr->Result;
+    auto tool = Context.tool;
+    if (tool && tool->Force() <= 0 && result != GameResult::WinAuto && result != GameResult::Win)
+        if (Context.windows) Context.windows->ShowToolRepair();
+}
+
+void MatchBoard::EstimateState() {
+    if (!grid->NoPhys()) return;
+    MbState = MatchBoardState::Waiting;
+    EstimateGroups->CancelTweens();
+    EstimateGroups->CreateGroups(2, true);
+    // Moves left over after the targets are met are spent even when no swap is possible: the
+    // automatic step has ways that need none, and a fallback that ends the play.
+    if (WinContr->Result == GameResult::WinAuto) {
+        MakeStep();
+        return;
+    }
+    if (EstimateGroups->Length() == 0) {
+        // Without pieces to come nothing will ever change: the play ends instead of waiting.
+        if (auto* spawn = MSpawn(); spawn && spawn->IsEmpty() && grid->GetFreeCells(true).empty())
+            WinContr->SupplyExhausted();
+        return;
+    }
+    lastiEstimateShowed = Time::time();
+    auto* p = MatchPlayer::Instance();
+    if (p && p->Hardmode() == HardMode::Hard) {
+        MbState = MatchBoardState::Iddle;
+        return;
+    }
+    hintShowing = true;
+    EstimateGroups->ShowNextEstimateMatchGroups([this] {
+        hintShowing = false;
+        MbState = MatchBoardState::Iddle;
+    });
+}
+
+void MatchBoard::IddleState() {
+    const float now = Time::time();
+    if (now - lastPlayTime >= 5.3f && !grid->Cells.empty()) {
+        grid->Cells[Random::Range(0, static_cast<int>(grid->Cells.size()))]->PlayIddle();
+        lastPlayTime = now;
+    }
+    if (now - lastiEstimateShowed >= 5.0f) {
+        lastiEstimateShowed = now;
+        MbState = MatchBoardState::ShowEstimate;
+    }
+}
+
+void MatchBoard::SetControlActivity(bool activityGrid, bool activityMenu) {
+    TouchManager::SetTouchActivity(activityGrid);
+    MenuActivityEvent.Raise(activityMenu);
+}
+
+// Input
+
+void MatchBoard::MatchPointerDownHandler(GridCell* c) {
+    if (GMode != GameMode::Play || !grid || !grid->NoPhys() || !CollectGroups) return;
+    CollectGroups->CancelTweens();
+    EstimateGroups->CancelTweens();
+    // A hint broken off by the press never reports its end: go on idling.
+    if (hintShowing) {
+        hintShowing = false;
+        if (MbState == MatchBoardState::Waiting) MbState = MatchBoardState::Iddle;
+    }
+    if (Context.boosters.HasActive && Context.boosters.HasActive())
+        ApplyBooster(c);
+    else if (c && c->HasBomb() && settings.bombType == BombType::DynamicClick)
+        ExplodeClickBomb(c);
+}
+
+void MatchBoard::MatchDragEnterHandler(GridCell*) {
+    if (GMode == GameMode::Play) SwapHelper::Swap();
+}
+
+void MatchBoard::MatchBeginSwapHandler(GridCell*) {
+    SetControlActivity(false, false);
+    SaveUndoState();
+}
+
+void MatchBoard::MatchEndSwapHandler(GridCell*) {
+    if (GMode != GameMode::Play || !CollectGroups) return;
+    collected = 0;
+    CollectGroups->CreateGroups(3, false);
+    if (CollectGroups->Length() == 0 && !settings.anySwap) {
+        SwapHelper::UndoSwap([this] {
+            SetControlActivity(true, true);
+            MbState = MatchBoardState::Fill;
+        });
+        return;
+    }
+    SetControlActivity(true, true);
+    WinContr->MakeMove();
+    MbState = MatchBoardState::Fill;
+}
+
+void MatchBoard::ApplyBooster(GridCell* gCell) {
+    collected = 0;
+    if (!Context.boosters.HasActive || !Context.boosters.HasActive() || !gCell) return;
+    MbState = MatchBoardState::Waiting;
+    SetControlActivity(false, false);
+    Context.boosters.ApplyActive(*gCell, [this] { MbState = MatchBoardState::Fill; });
+}
+
+void MatchBoard::ExplodeClickBomb(GridCell* c) {
+    if (!c || !c->DynamicClickBomb()) return;
+    MbState = MatchBoardState::Waiting;
+    SetControlActivity(false, false);
+    WinContr->MakeMove();
+    c->ExplodeBomb(0, settings.showBombExplode, settings.showWhirlWind, true, settings.dragExplode, true,
+                   settings.flyCollected, [this] { MbState = MatchBoardState::Fill; });
+}
