@@ -7,6 +7,7 @@
 #include "app/Replayer.h"
 #include "app/TempFolder.h"
 #include "board/MatchGroupsHelper.h"
+#include "contracts/ContractLoop.h"
 #include "platform/DateTimeText.h"
 #include "platform/Engine.h"
 #include "platform/KeyValueStore.h"
@@ -21,6 +22,7 @@
 #include "player/MatchPlayer.h"
 #include "sequencing/SimpleTween.h"
 #include "services/GameServices.h"
+#include "ui/ContractWindows.h"
 #include "ui/MatchGUIController.h"
 #include "ui/MatchScene.h"
 
@@ -99,10 +101,12 @@ int PlayGame(const AppOptions& options, const Script& script, FrameClock* clock,
         return 1;
     }
     std::string contentError;
-    if (!MatchScene::EnsureServices(contentError)) {
+    if (!MatchScene::EnsureServices(contentError) ||
+        !ContractLoop::Ensure(*MatchScene::Content(), contentError)) {
         std::cerr << contentError << '\n';
         return 1;
     }
+    ContractWindows::Install();
     std::ofstream recordFile;
     std::optional<InputRecorder> recorder;
     if (!options.record.empty()) {

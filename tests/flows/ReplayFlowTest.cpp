@@ -18,6 +18,7 @@
 #include <fstream>
 #include <gtest/gtest.h>
 #include <map>
+#include <regex>
 #include <sqlite3.h>
 #include <sstream>
 #include <string>
@@ -103,6 +104,15 @@ class ReplayFlow : public ::testing::Test {
         fs::remove_all(root / "content" / "levels");
         fs::create_directories(root / "content" / "levels");
         std::ofstream(root / "content" / "levels" / "level_01.json") << EasyLevel;
+        // The locations' level pools hold that one level instead of theirs.
+        for (const auto& file : fs::directory_iterator(root / "content" / "locations")) {
+            std::ifstream in(file.path());
+            std::stringstream text;
+            text << in.rdbuf();
+            in.close();
+            std::ofstream(file.path())
+                << std::regex_replace(text.str(), std::regex("\"level_\\d+\""), "\"level_01\"");
+        }
         fs::create_directory_symlink(fs::path(RM_SOURCE_ROOT) / "assets", root / "assets");
     }
 
