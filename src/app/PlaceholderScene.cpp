@@ -311,5 +311,16 @@ void PlaceholderScene::BuildContractList() {
                 if (l && c) l->RefuseClickEventHandler(c);
             }));
         }
+        if (static_cast<int>(location->AvailableContracts().size()) >=
+            location->difficulty.GetMaxContractsCount())
+            continue;
+        auto more = Node::Create<Button>(&list->Content(), "MoreContracts", Rect{0, 0, 480, 44},
+                                         Tr("map_contracts_video"));
+        more->color = {0.22f, 0.45f, 0.72f, 1};
+        more->GetLabel().fontSize = 20;
+        more->GetLabel().bold = true;
+        Location* raw = location.get();
+        contractConnections.push_back(
+            more->ClickEvent.Subscribe([raw] { RewardedVideos::ContractsUpdate(*raw); }));
     }
 }
