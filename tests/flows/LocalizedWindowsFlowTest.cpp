@@ -1,5 +1,8 @@
 #include "BoardFlowFixture.h"
 #include "app/PlaceholderScene.h"
+#include "contracts/ContractLoop.h"
+#include "contracts/Location.h"
+#include "contracts/LocationsMap.h"
 #include "platform/render/OffscreenRenderer.h"
 #include "platform/services/LocalizationService.h"
 #include "platform/ui/Canvas.h"
@@ -155,4 +158,26 @@ TEST_F(LocalizedWindows, EveryWindowFitsItsTextsInEnglishAndRussian) {
         Look("");
         CloseAll();
     }
+}
+
+TEST_F(LocalizedWindows, TheContractListOfSceneZeroFitsInEnglishAndRussian) {
+    std::string error;
+    ASSERT_TRUE(ContractLoop::Ensure(*MatchScene::Content(), error)) << error;
+    SceneManager::Get().Register(0, PlaceholderScene::Build);
+    for (const std::string lang : {"en", "ru"}) {
+        ASSERT_TRUE(Localization()->SetCurrentLanguage(lang));
+        SceneManager::Get().LoadScene(0);
+        driver->RunFrames(3);
+        // One refused contract leaves a slot for the video button.
+        auto first = LocationsMap::Instance()->GetLocation(1);
+        ASSERT_TRUE(first);
+        ASSERT_FALSE(first->AvailableContracts().empty());
+        first->RefuseClickEventHandler(first->AvailableContracts().back());
+        driver->RunFrames(3);
+        Look("contracts_" + lang);
+    }
+    SceneManager::Get().Clear();
+    ContractLoop::Reset();
+    Location::CurrentContract.reset();
+    Location::CurrentTool.reset();
 }
