@@ -3,7 +3,7 @@
 #include "board/GameConstructSet.h"
 #include "contracts/ContractLoop.h"
 #include "contracts/LocationsMap.h"
-#include "economy/GarbageSettings.h"
+#include "economy/GarbageItem.h"
 #include "platform/Engine.h"
 #include "platform/Log.h"
 #include "platform/SceneManager.h"
@@ -120,9 +120,6 @@ void PlaceholderScene::awake() {
     if (auto* l = Localization())
         languageConnection = l->LanguageChangeEvent.Subscribe([this] { Localize(); });
     if (auto* ads = AdsControl::Instance()) ads->ShowBanner();
-
-    // What happened while the map was not showing (finished upgrades) shows now.
-    if (auto* gui = MatchGUIController::Instance()) gui->PlayMapStartActions();
 
     if (auto* input = Input::Instance())
         backConnection = input->BackEvent.Subscribe([] {
@@ -259,18 +256,14 @@ void PlaceholderScene::ShowLevels(bool levels) {
 }
 
 std::string PlaceholderScene::ContractText(const Contract& contract) {
-    auto* catalogue = GarbageSettings::Instance();
-    const auto name = [catalogue](int id) {
-        const auto* item = catalogue ? catalogue->GetByID(id) : nullptr;
-        return item && !item->name.empty() ? item->name : std::to_string(id);
-    };
     std::string task;
     if (contract.IsVolume()) {
         task = TrFormat("contract_line_volume", std::to_string(contract.percentage),
                         std::to_string(contract.elementsCount));
     } else {
         for (const auto& e : contract.toCollect.ObjectsList())
-            task += (task.empty() ? "" : ", ") + std::to_string(e->Count()) + " " + name(e->ID());
+            task += (task.empty() ? "" : ", ") + std::to_string(e->Count()) + " " +
+                    Tr(GarbageItem::NameKey(e->ID()));
     }
     std::string text =
         TrFormat("contract_line", std::to_string(contract.price), std::to_string(contract.moves), task);

@@ -17,6 +17,7 @@
 #include "platform/Time.h"
 #include "platform/WallClock.h"
 #include "platform/ui/Button.h"
+#include "platform/ui/Label.h"
 #include "play/MatchBoard.h"
 #include "player/GameStatistic.h"
 #include "player/MatchPlayer.h"
@@ -28,6 +29,7 @@
 
 #include <gtest/gtest.h>
 #include <memory>
+#include <set>
 
 // The whole game headless: the real scenes, content and SQLite store, driven through the pointer
 // like a person; Boot() and Shutdown() start and end one run of the game over the same store file.
@@ -264,4 +266,69 @@ TEST_F(ContractLoopFlow, ALeftContractResumesItsBoardAndCountsInTheRunAndAfterAR
     ASSERT_TRUE(SpawnController::Instance()->mStack);
     EXPECT_GT(SpawnController::Instance()->mStack->size(), stack->mStack.size())
         << "a fresh stack after a restart";
+}
+
+TEST_F(ContractLoopFlow, ALevelUpInTheVictoryFlowPaysOnceAddsContractsAndAnnouncesNewKinds) {
+    auto* player = MatchPlayer::Instance();
+    // One star short of level 2 (thresholds 0, 6, 15 …); the queues this rise fills are dropped.
+    player->SetExperienceCount(14);
+    ASSERT_EQ(player->DiffLevel(), 1);
+    MatchGUIController::mapStartActions.reset();
+    MatchGUIController::matchMapEndActions.reset();
+    driver->RunFrames(2); // scene 0 redraws its list
+    const float coins = player->Coins();
+    const int parts = player->Parts(), diamonds = player->Diamonds();
+    EXPECT_TRUE(LocationsMap::Instance()->GetLocation(2)->Blocked());
+
+    ASSERT_TRUE(ClickButton(*driver, "PlayContract"));
+    ASSERT_TRUE(driver->RunUntil([] { return MatchBoard::Instance() != nullptr; }, 60));
+    const auto contract = Location::CurrentContract;
+    std::vector<std::string> windows;
+    std::set<const void*> answered;
+    auto* gui = MatchGUIController::Instance();
+    BoardBot bot(*driver);
+    const auto result = bot.PlayLevel(30 * 60 * 6);
+    ASSERT_TRUE(result.won);
+    ASSERT_TRUE(driver->RunUntil([] { return LocationsMap::Instance() != nullptr; }, 120));
+    EXPECT_EQ(player->DiffLevel(), 2);
+    const int level2Coins = 200, level2Parts = 8, level2Diamonds = 1; // content/profile_settings.json
+    EXPECT_FLOAT_EQ(player->Coins(), coins + static_cast<float>(contract->price) + level2Coins);
+    EXPECT_EQ(player->Parts(),
+              parts + contract->featureReward + level2Parts + contract->collected.CountByID(999));
+    EXPECT_EQ(player->Diamonds(), diamonds + level2Diamonds) << "the reward window paid once";
+
+    // Before the map plays its queue: room for the level-up's contract in location 1.
+    First().DeleteAvailableContract(0);
+    const std::size_t before = First().AvailableContracts().size();
+    auto* second = LocationsMap::Instance()->GetLocation(2).get();
+    EXPECT_FALSE(second->Blocked()) << "level 2 opens location 2";
+    // Answer every window the map-start queue opens, in order.
+    for (int frame = 0; frame < 30 * 20; ++frame) {
+        driver->RunFrames(1);
+        for (const auto& w : gui->PopupsList())
+            if (auto m = std::dynamic_pointer_cast<MessageWindow>(LockAlive(w));
+                m && m->IsVisible && m->yesButton && answered.insert(m.get()).second) {
+                windows.push_back(m->Name() + " " + m->messageLabel->text);
+                driver->Click(*m->yesButton);
+                break;
+            }
+        if (!MatchGUIController::mapStartActions && frame > 60 && gui->HasNoPopUp()) break;
+    }
+    EXPECT_EQ(First().AvailableContracts().size(), before + 1) << "one contract for each unblocked location";
+    EXPECT_EQ(static_cast<int>(second->AvailableContracts().size()),
+              second->difficulty.GetMaxContractsCount());
+    // Location 1's row 2 brings the box; location 2 starts with four kinds and plant 3.
+    ASSERT_EQ(windows.size(), 6u);
+    EXPECT_NE(windows[0].find("Cardboard box"), std::string::npos) << windows[0];
+    for (int i = 1; i <= 4; ++i)
+        EXPECT_EQ(windows[static_cast<std::size_t>(i)].rfind("NewElementWindow", 0), 0u) << windows[i];
+    EXPECT_EQ(windows[5].rfind("NewPlantWindow", 0), 0u) << windows[5];
+
+    const float balance = player->Coins();
+    Shutdown();
+    Boot();
+    driver->RunFrames(60);
+    EXPECT_FLOAT_EQ(MatchPlayer::Instance()->Coins(), balance) << "no reward again after a restart";
+    EXPECT_FALSE(MatchGUIController::matchMapEndActions);
+    EXPECT_TRUE(MatchGUIController::Instance()->HasNoPopUp());
 }
