@@ -317,12 +317,12 @@ TEST_F(ContractLoopFlow, ALevelUpInTheVictoryFlowPaysOnceAddsContractsAndAnnounc
     EXPECT_EQ(First().AvailableContracts().size(), before + 1) << "one contract for each unblocked location";
     EXPECT_EQ(static_cast<int>(second->AvailableContracts().size()),
               second->difficulty.GetMaxContractsCount());
-    // Location 1's row 2 brings the box; location 2 starts with four kinds and plant 3.
-    ASSERT_EQ(windows.size(), 6u);
+    // Location 1's row 2 brings the box; location 2 starts with five kinds and plant 3.
+    ASSERT_EQ(windows.size(), 7u);
     EXPECT_NE(windows[0].find("Cardboard box"), std::string::npos) << windows[0];
-    for (int i = 1; i <= 4; ++i)
-        EXPECT_EQ(windows[static_cast<std::size_t>(i)].rfind("NewElementWindow", 0), 0u) << windows[i];
-    EXPECT_EQ(windows[5].rfind("NewPlantWindow", 0), 0u) << windows[5];
+    for (std::size_t i = 1; i <= 5; ++i)
+        EXPECT_EQ(windows[i].rfind("NewElementWindow", 0), 0u) << windows[i];
+    EXPECT_EQ(windows[6].rfind("NewPlantWindow", 0), 0u) << windows[6];
 
     const float balance = player->Coins();
     Shutdown();
@@ -331,4 +331,49 @@ TEST_F(ContractLoopFlow, ALevelUpInTheVictoryFlowPaysOnceAddsContractsAndAnnounc
     EXPECT_FLOAT_EQ(MatchPlayer::Instance()->Coins(), balance) << "no reward again after a restart";
     EXPECT_FALSE(MatchGUIController::matchMapEndActions);
     EXPECT_TRUE(MatchGUIController::Instance()->HasNoPopUp());
+}
+
+TEST_F(ContractLoopFlow, ContractsPlayedSensiblyAreWonMoreOftenThanLost) {
+    auto* player = MatchPlayer::Instance();
+    int won = 0, lost = 0;
+    std::string plays;
+    // Each location at the level at which it opens and four levels on.
+    for (int play = 0; play < 8; ++play) {
+        const unsigned number = 1 + static_cast<unsigned>(play / 2);
+        const int unlock = LocationsMap::Instance()->GetLocation(number)->difficulty.GetUnlockedLevel();
+        player->SetExperienceCount(player->GetLevelExperience(unlock + 4 * (play % 2)));
+        MatchGUIController::mapStartActions.reset();
+        MatchGUIController::matchMapEndActions.reset();
+        SceneManager::Get().LoadScene(0);
+        driver->RunFrames(3);
+        for (int k = 0; k < 2; ++k) {
+            auto location = LocationsMap::Instance()->GetLocation(number);
+            ASSERT_FALSE(location->Blocked());
+            ASSERT_GT(location->AvailableContracts().size(), 0u);
+            auto contract = location->AvailableContracts().front();
+            const std::string kind = contract->IsVolume() ? "volume" : "targets";
+            location->ForceStartContract(contract);
+            // A storage too full for the contract's garbage asks first: play anyway.
+            driver->RunFrames(20);
+            AnswerYes(*driver, "StorageWarningWindow");
+            ASSERT_TRUE(driver->RunUntil([] { return MatchBoard::Instance() != nullptr; }, 60)) << plays;
+            BoardBot bot(*driver, BotStrategy::Greedy);
+            const auto result = bot.PlayLevel(30 * 60 * 6);
+            (result.won ? won : lost)++;
+            // A play stuck without pieces or moves is left through the quit window.
+            if (!result.won && SceneManager::Get().ActiveScene() == MatchScene::Index) {
+                ASSERT_TRUE(ClickButton(*driver, "MapButton"));
+                driver->RunFrames(30);
+                AnswerYes(*driver, "QuitWindow");
+            }
+            plays += " L" + std::to_string(number) + " level " + std::to_string(player->DiffLevel() + 1) +
+                     " " + kind + (result.won ? " won in " : " lost after ") + std::to_string(result.moves) +
+                     ";";
+            ASSERT_TRUE(driver->RunUntil([] { return LocationsMap::Instance() != nullptr; }, 300)) << plays;
+            MatchGUIController::mapStartActions.reset();
+            driver->RunFrames(3);
+        }
+    }
+    Log::Info("contracts played:" + plays);
+    EXPECT_GT(won, lost) << plays;
 }
