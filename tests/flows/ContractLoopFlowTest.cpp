@@ -27,9 +27,9 @@
 #include "ui/MatchScene.h"
 #include "ui/MatchWindows.h"
 
+#include <algorithm>
 #include <gtest/gtest.h>
 #include <memory>
-#include <set>
 
 // The whole game headless: the real scenes, content and SQLite store, driven through the pointer
 // like a person; Boot() and Shutdown() start and end one run of the game over the same store file.
@@ -284,7 +284,8 @@ TEST_F(ContractLoopFlow, ALevelUpInTheVictoryFlowPaysOnceAddsContractsAndAnnounc
     ASSERT_TRUE(driver->RunUntil([] { return MatchBoard::Instance() != nullptr; }, 60));
     const auto contract = Location::CurrentContract;
     std::vector<std::string> windows;
-    std::set<const void*> answered;
+    // Held, so that a later window cannot take the place of one answered already.
+    std::vector<std::shared_ptr<MessageWindow>> answered;
     auto* gui = MatchGUIController::Instance();
     BoardBot bot(*driver);
     const auto result = bot.PlayLevel(30 * 60 * 6);
@@ -303,16 +304,21 @@ TEST_F(ContractLoopFlow, ALevelUpInTheVictoryFlowPaysOnceAddsContractsAndAnnounc
     auto* second = LocationsMap::Instance()->GetLocation(2).get();
     EXPECT_FALSE(second->Blocked()) << "level 2 opens location 2";
     // Answer every window the map-start queue opens, in order.
+    int quiet = 0;
     for (int frame = 0; frame < 30 * 20; ++frame) {
         driver->RunFrames(1);
         for (const auto& w : gui->PopupsList())
             if (auto m = std::dynamic_pointer_cast<MessageWindow>(LockAlive(w));
-                m && m->IsVisible && m->yesButton && answered.insert(m.get()).second) {
+                m && m->IsVisible && m->yesButton &&
+                std::find(answered.begin(), answered.end(), m) == answered.end()) {
+                answered.push_back(m);
                 windows.push_back(m->Name() + " " + m->messageLabel->text);
                 driver->Click(*m->yesButton);
                 break;
             }
-        if (!MatchGUIController::mapStartActions && frame > 60 && gui->HasNoPopUp()) break;
+        // Done once nothing has been open for two seconds.
+        quiet = gui->HasNoPopUp() ? quiet + 1 : 0;
+        if (quiet > 60 && frame > 60) break;
     }
     EXPECT_EQ(First().AvailableContracts().size(), before + 1) << "one contract for each unblocked location";
     EXPECT_EQ(static_cast<int>(second->AvailableContracts().size()),
