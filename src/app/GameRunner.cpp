@@ -81,7 +81,7 @@ bool MakeScript(const AppOptions& options, Script& script) {
     return true;
 }
 
-int PlayGame(const AppOptions& options, const Script& script, FrameClock* clock,
+int PlayGame(const AppOptions& options, const Script& script, FrameClock* clock, const std::string& notice,
              const std::function<int(Engine&)>& loop) {
     EngineOptions eo;
     eo.headless = options.headless;
@@ -122,6 +122,18 @@ int PlayGame(const AppOptions& options, const Script& script, FrameClock* clock,
 
     SceneManager::Get().Register(0, PlaceholderScene::Build);
     SceneManager::Get().Register(MatchScene::Index, MatchScene::Build);
+    // The player hears what happened to the save once the first scene stands.
+    bool noticeShown = notice.empty();
+    auto showNotice = SceneManager::Get().SceneLoadedEvent.Subscribe([&](int) {
+        auto* gui = MatchGUIController::Instance();
+        if (noticeShown || !gui) return;
+        noticeShown = true;
+        gui->ShowSaveNotice(notice);
+    });
+    engine.ConfirmQuit = [] {
+        auto* gui = MatchGUIController::Instance();
+        return !gui || gui->QuitAllowed();
+    };
     SceneManager::Get().LoadScene(0);
     const int frames = loop ? loop(engine) : engine.Run(options.frames);
     Log::Info("ran " + std::to_string(frames) + " frames");
@@ -184,10 +196,9 @@ int RunGame(const AppOptions& options, const std::function<int(Engine&)>& loop) 
     if (!opened.store) {
         std::cerr << opened.error << '\n';
     } else {
-        if (!opened.movedAside.empty())
-            std::cerr << "The damaged saved game was kept as " << opened.movedAside.string()
-                      << "; a new one was started.\n";
         SetPrefs(opened.store.get());
+        const std::string notice = opened.Notice();
+        if (!notice.empty()) std::cerr << notice << '\n';
         // The language tables come first: a --lang they do not know stops the game before a window
         // opens.
         std::string servicesError;
@@ -197,13 +208,18 @@ int RunGame(const AppOptions& options, const std::function<int(Engine&)>& loop) 
             std::cerr << servicesError << '\n';
             code = 2;
         } else {
-            code = PlayGame(options, script, clock ? &*clock : nullptr, loop);
+            code = PlayGame(options, script, clock ? &*clock : nullptr, notice, loop);
+        }
+        if (opened.store->SavesFailing()) {
+            std::cerr << "The last changes could not be saved to " << opened.store->Path().string()
+                      << ": the disk refused them.\n";
+            code = 1;
         }
         GameServices::Uninstall();
         SceneManager::Get().Clear();
         SetPrefs(nullptr);
         // The next run in this process may read other content.
-        MatchScene::SetContent(nullptr);
+        MatchScene::Unload();
     }
     opened.store.reset();
     SetClock(nullptr);

@@ -5,10 +5,8 @@
 #include "contracts/LocationsMap.h"
 #include "economy/GarbageItem.h"
 #include "platform/Engine.h"
-#include "platform/Log.h"
 #include "platform/SceneManager.h"
 #include "platform/Sprite.h"
-#include "platform/audio/Audio.h"
 #include "platform/input/Input.h"
 #include "platform/render/Renderer.h"
 #include "platform/services/LocalizationService.h"
@@ -23,6 +21,8 @@
 #include "ui/LocalizeControl.h"
 #include "ui/MatchGUIController.h"
 #include "ui/MatchScene.h"
+#include "ui/RewardedVideos.h"
+#include "ui/SaveWarning.h"
 
 #include <algorithm>
 
@@ -61,15 +61,16 @@ void PlaceholderScene::awake() {
     title->fontSize = 54;
     title->bold = true;
     title->color = {0.12f, 0.42f, 0.22f, 1};
-    subtitle = Node::Create<Label>(banner.get(), "Subtitle", Rect{0, 88, 460, 40}).get();
+    subtitle = Node::Create<Label>(banner.get(), "Subtitle", Rect{0, 80, 460, 34}).get();
     subtitle->fontSize = 24;
     subtitle->color = {0.2f, 0.3f, 0.25f, 1};
 
     ContractLoop::BuildMap(*this);
-    balancesLabel = Node::Create<Label>(canvas.get(), "Balances", Rect{20, 244, 250, 32}).get();
+    balancesLabel = Node::Create<Label>(banner.get(), "Balances", Rect{0, 112, 460, 32}).get();
     balancesLabel->fontSize = 17;
     balancesLabel->color = {0.12f, 0.3f, 0.2f, 1};
     BuildLevelList(*canvas);
+    Node::Create<SaveWarning>(canvas.get(), Rect{100, 40, 340, 34});
     auto contracts = Node::Create<ScrollList>(canvas.get(), "Contracts", Rect{30, 284, 480, 438});
     contracts->Content().spacing = 8;
     contractList = contracts;
@@ -84,7 +85,7 @@ void PlaceholderScene::awake() {
             player->ChangeExperienceEvent.Subscribe([this](int) { listDirty = true; }));
     }
 
-    quickPlayButton = Node::Create<Button>(canvas.get(), "QuickPlayButton", Rect{276, 242, 124, 36}).get();
+    quickPlayButton = Node::Create<Button>(canvas.get(), "QuickPlayButton", Rect{40, 246, 224, 36}).get();
     quickPlayButton->color = {0.25f, 0.62f, 0.33f, 1};
     quickPlayButton->GetLabel().fontSize = 18;
     quickPlayButton->GetLabel().bold = true;
@@ -95,7 +96,7 @@ void PlaceholderScene::awake() {
     playButton->GetLabel().fontSize = 28;
     playButton->GetLabel().color = {0.45f, 0.22f, 0.02f, 1};
     clickConnection = playButton->ClickEvent.Subscribe([this] { PlayButton_Click(); });
-    levelsButton = Node::Create<Button>(canvas.get(), "LevelsButton", Rect{408, 242, 112, 36}).get();
+    levelsButton = Node::Create<Button>(canvas.get(), "LevelsButton", Rect{276, 246, 224, 36}).get();
     levelsButton->color = {0.22f, 0.45f, 0.72f, 1};
     levelsButton->GetLabel().fontSize = 18;
     levelsButton->GetLabel().bold = true;
@@ -123,7 +124,8 @@ void PlaceholderScene::awake() {
 
     if (auto* input = Input::Instance())
         backConnection = input->BackEvent.Subscribe([] {
-            if (auto* engine = Engine::Instance()) engine->Quit();
+            auto* gui = MatchGUIController::Instance();
+            if (auto* engine = Engine::Instance(); engine && (!gui || gui->QuitAllowed())) engine->Quit();
         });
 }
 
@@ -145,33 +147,7 @@ void PlaceholderScene::Localize() {
 }
 
 void PlaceholderScene::LifeVideo_Click() {
-    auto* ads = AdsControl::Instance();
-    const std::string name = Tr("map_life_video");
-    auto granted = [name](bool good, const std::string& mess, double) {
-        auto* gui = MatchGUIController::Instance();
-        if (!good) {
-            Log::Info(mess);
-            if (gui) gui->ShowMessage("", "Rewarded ad not loaded", 2, nullptr);
-            return;
-        }
-        if (gui) gui->ShowMessage("Succesfull!!!", name + " received successfull.", 2, nullptr);
-        // Both networks report a reward of 0: the item's own count is what the player watched for.
-        if (auto* player = MatchPlayer::Instance()) player->AddLifes(LifeVideoCount);
-    };
-    if (!ads) {
-        granted(false, "no ad controller", 0);
-        return;
-    }
-    // The music goes off while the video plays and on after it, whatever it was before.
-    ads->ShowRewardedAd(
-        "life_ad",
-        [] {
-            if (auto* audio = Audio::Instance()) audio->SetMusicOn(false);
-        },
-        [] {
-            if (auto* audio = Audio::Instance()) audio->SetMusicOn(true);
-        },
-        granted);
+    RewardedVideos::Life(LifeVideoCount, Tr("map_life_video"));
 }
 
 void PlaceholderScene::BuildLevelList(Node& canvas) {

@@ -56,7 +56,9 @@ bool Engine::Init(const EngineOptions& o) {
     camera.SetWindowSize(renderer->OutputSize());
     if (options.audio) audio->Open(options.headless ? "dummy" : options.audioDriver);
 
-    quitConnection = input->QuitEvent.Subscribe([this] { Quit(); });
+    quitConnection = input->QuitEvent.Subscribe([this] {
+        if (!ConfirmQuit || ConfirmQuit()) Quit();
+    });
     pauseConnection = input->PauseEvent.Subscribe([this](bool pause) {
         if (pause == paused) return;
         paused = pause;

@@ -5,6 +5,7 @@
 #include "platform/render/Camera.h"
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -75,6 +76,9 @@ class Engine : public SingleInstance<Engine> {
     // Raised with the frame's number before its input is read, and after its store flush.
     Event<std::int64_t> FrameStartEvent;
     Event<std::int64_t> FrameEndEvent;
+    // Asked when the window is closed (or a quit signal comes): false keeps the game running,
+    // having asked the player. Quit() itself never asks.
+    std::function<bool()> ConfirmQuit;
 
   private:
     EngineOptions options;

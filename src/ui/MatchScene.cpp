@@ -162,12 +162,8 @@ void MatchScene::WireUpgradeNotices() {
             if (closed) closed();
             return;
         }
-        // A value may be a key itself (a plant's name); a number has no text and stays as it is.
-        std::vector<std::string> values;
-        for (const auto& arg : notice.args)
-            values.push_back(Tr(arg));
-        gui->ShowMessage(Tr(notice.captionKey), FormatText(Tr(notice.descriptionKey), values), 3,
-                         std::move(closed));
+        gui->ShowMessage(notice.captionKey.empty() ? std::string{} : Tr(notice.captionKey),
+                         TrFill(notice.descriptionKey, notice.args), 3, std::move(closed));
     };
     UpgradeNotices::QueueAtMapStart = [](UpgradeNotices::Step step) {
         if (auto* gui = MatchGUIController::Instance()) gui->AddMapStartAction(std::move(step));

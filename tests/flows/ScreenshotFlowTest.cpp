@@ -1,4 +1,7 @@
 #include "BoardFlowFixture.h"
+#include "platform/FaultyVfs.h"
+#include "platform/SqliteStore.h"
+#include "platform/TempDir.h"
 #include "platform/render/OffscreenRenderer.h"
 
 #include <cstdlib>
@@ -19,17 +22,7 @@ int MagentaPixels(const OffscreenRenderer& r) {
 
 class ScreenshotFlow : public BoardFlow {
   protected:
-    void SetUp() override {
-        BoardFlow::SetUp();
-        engine.reset();
-        engine = std::make_unique<Engine>();
-        EngineOptions options;
-        options.renderer = RendererKind::Offscreen;
-        options.headless = true;
-        options.audio = false;
-        ASSERT_TRUE(engine->Init(options)) << engine->Error();
-        driver = std::make_unique<BoardDriver>(*engine);
-    }
+    ScreenshotFlow() { renderer = RendererKind::Offscreen; }
 };
 
 TEST_F(ScreenshotFlow, ABoardInMidCascadeDrawsEveryPicture) {
@@ -63,4 +56,37 @@ TEST_F(ScreenshotFlow, TheBriefingShowsTheTargetsOfTheLevel) {
     const char* out = std::getenv("RM_SCREENSHOT_DIR");
     const auto dir = out ? std::filesystem::path(out) : std::filesystem::temp_directory_path();
     EXPECT_TRUE(renderer.SavePng(dir / "board_briefing.png"));
+}
+
+TEST_F(ScreenshotFlow, WhileTheDiskRefusesTheSavesTheHeaderSaysSo) {
+    auto loaded = ContentLoader::Load(AssetRoot());
+    ASSERT_TRUE(loaded);
+    level = loaded.content->levelSets.front();
+    TempDir dir;
+    FaultyVfs::Register();
+    SqliteStore::Options options;
+    options.vfs = FaultyVfs::Name;
+    auto saved = SqliteStore::Open(dir / "save.db", options).store;
+    ASSERT_TRUE(saved);
+    SetPrefs(saved.get());
+    Play();
+    driver->RunFrames(15);
+    auto& renderer = static_cast<OffscreenRenderer&>(engine->GetRenderer());
+    // How much redder than green the strip's place is.
+    auto redness = [&] {
+        const auto p = renderer.PixelAt(108, 201);
+        return static_cast<int>(p.r) - static_cast<int>(p.g);
+    };
+    EXPECT_LT(redness(), 40) << "no warning while saving works";
+
+    FaultyVfs::DoomOpenFiles(SQLITE_FULL);
+    saved->SetInt("tvmatch_parts", 936);
+    driver->RunFrames(5);
+    ASSERT_TRUE(saved->SavesFailing());
+    EXPECT_GT(redness(), 100);
+    const char* out = std::getenv("RM_SCREENSHOT_DIR");
+    const auto folder = out ? std::filesystem::path(out) : std::filesystem::temp_directory_path();
+    EXPECT_TRUE(renderer.SavePng(folder / "board_saves_failing.png"));
+    engine.reset();
+    SetPrefs(&store);
 }
