@@ -122,9 +122,6 @@ void PlaceholderScene::awake() {
         languageConnection = l->LanguageChangeEvent.Subscribe([this] { Localize(); });
     if (auto* ads = AdsControl::Instance()) ads->ShowBanner();
 
-    // What happened while the map was not showing (finished upgrades) shows now.
-    if (auto* gui = MatchGUIController::Instance()) gui->PlayMapStartActions();
-
     if (auto* input = Input::Instance())
         backConnection = input->BackEvent.Subscribe([] {
             auto* gui = MatchGUIController::Instance();
