@@ -17,8 +17,8 @@ class MatchScene {
 
     static void Build(Node& sceneRoot);
 
-    // The shared managers a play needs (content, profile, GUI manager), made once under the
-    // persistent root. False, with the reason in `error`, when the content is bad.
+    // The shared managers a play needs (content, profile, GUI manager, the services), made once
+    // under the persistent root. False, with the reason in `error`, when the content is bad.
     static bool EnsureServices(std::string& error);
     [[nodiscard]] static std::shared_ptr<const GameConstructSet> Content();
     [[nodiscard]] static const BoardSettings& Settings();
