@@ -1,11 +1,10 @@
 #include "play/BoardSettings.h"
 
 #include "platform/Json.h"
+#include "platform/TextFile.h"
 
 #include <algorithm>
 #include <array>
-#include <fstream>
-#include <sstream>
 
 AnimationCurve::AnimationCurve(std::vector<std::pair<float, float>> k) : keys(std::move(k)) {
     std::stable_sort(keys.begin(), keys.end(), [](auto& a, auto& b) { return a.first < b.first; });
@@ -122,14 +121,5 @@ std::optional<BoardSettings> BoardSettings::Parse(std::string_view text, std::st
 }
 
 std::optional<BoardSettings> BoardSettings::Load(const std::filesystem::path& file, std::string& error) {
-    std::ifstream in(file, std::ios::binary);
-    if (!in) {
-        error = file.string() + ": cannot be read";
-        return std::nullopt;
-    }
-    std::stringstream text;
-    text << in.rdbuf();
-    auto s = Parse(text.str(), error);
-    if (!s) error = file.string() + ": " + error;
-    return s;
+    return ParseFile(file, error, [](std::string_view text, std::string& e) { return Parse(text, e); });
 }

@@ -6,6 +6,7 @@
 #include "sequencing/SimpleTween.h"
 #include "sequencing/TweenSeq.h"
 #include "ui/MatchWindows.h"
+#include "ui/ShopBoosterWindowController.h"
 
 #include <algorithm>
 
@@ -143,6 +144,33 @@ void MatchGUIController::ShowLoose() {
     const WindowFactory factory =
         looseTemplate ? looseTemplate : WindowFactory([] { return std::make_shared<LooseWindow>(); });
     ShowPopUp(factory, nullptr, nullptr);
+}
+
+void MatchGUIController::ShowPause(WindowCallback openCallBack, WindowCallback closeCallBack) {
+    if (IsOpen("PauseWindow")) return;
+    ShowPopUp([] { return std::make_shared<PauseWindow>(); }, std::move(openCallBack),
+              std::move(closeCallBack));
+}
+
+void MatchGUIController::ShowBoostsShop() {
+    if (IsOpen("ShopBoosterWindow")) return;
+    ShowPopUp([] { return std::make_shared<ShopBoosterWindowController>(); }, nullptr, nullptr);
+}
+
+void MatchGUIController::ShowInGameShopBooster(const std::string& itemID) {
+    Log::Info(itemID);
+    ShopBoosterWindowController::ID = itemID;
+    ShowBoostsShop();
+}
+
+void MatchGUIController::ShowNoMoves(Action giveUp) {
+    if (IsOpen("NoMovesWindow")) return;
+    // With nothing that could help there is nothing to ask.
+    if (NoMovesWindow::Offers().empty()) {
+        if (giveUp) giveUp();
+        return;
+    }
+    ShowPopUp([g = std::move(giveUp)] { return std::make_shared<NoMovesWindow>(g); }, nullptr, nullptr);
 }
 
 void MatchGUIController::ShowTutorial(std::string_view key) {

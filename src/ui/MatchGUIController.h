@@ -36,6 +36,8 @@ class MatchGUIController : public Node, public SingleInstance<MatchGUIController
     std::shared_ptr<PopUpsController> ShowPopUp(const WindowFactory& factory, WindowCallback openCallBack,
                                                 WindowCallback closeCallBack);
     [[nodiscard]] bool HasNoPopUp() const;
+    // Whether a window of that name is open.
+    [[nodiscard]] bool IsOpen(std::string_view windowName) const;
     [[nodiscard]] const std::vector<std::weak_ptr<PopUpsController>>& PopupsList() const { return popups; }
 
     // The windows of the match scene.
@@ -48,6 +50,13 @@ class MatchGUIController : public Node, public SingleInstance<MatchGUIController
     void ShowQuit();
     // The failed-level window, once: Replay starts the level again at once, Map goes to the map.
     void ShowLoose();
+    // The pause window; openCallBack runs when it has opened (it pauses the board).
+    void ShowPause(WindowCallback openCallBack, WindowCallback closeCallBack);
+    // The booster shop with every offer, or with the offers of one booster (the id is logged).
+    void ShowBoostsShop();
+    void ShowInGameShopBooster(const std::string& itemID);
+    // No swap is possible: the boosters that can help, or giving up.
+    void ShowNoMoves(Action giveUp);
     // Opens the tutorial window only when a tutorial manager exists and agrees to show the key.
     void ShowTutorial(std::string_view key);
     // A notice that closes itself after showTime seconds, then calls completeCallBack. Its texts are
@@ -77,7 +86,6 @@ class MatchGUIController : public Node, public SingleInstance<MatchGUIController
 
   private:
     [[nodiscard]] Node& WindowParent();
-    [[nodiscard]] bool IsOpen(std::string_view windowName) const;
     void Prune();
 
     std::vector<std::weak_ptr<PopUpsController>> popups;

@@ -6,15 +6,13 @@
 #include <optional>
 #include <vector>
 
-class Button;
 class Label;
 class MatchBoard;
 class StarsGuiController;
 
 // The header panel of the match scene: moves left (or the time of a timed level), one counter per
-// target with the count still missing, the stars of a contract play, the pause button and the
-// way back to the map. It
-// only shows what the board and its result controller announce.
+// target with the count still missing and the stars of a contract play. It only shows what the
+// board and its result controller announce.
 class MatchHeader : public Panel {
   public:
     MatchHeader();
@@ -30,11 +28,7 @@ class MatchHeader : public Panel {
 
     Label* limitLabel = nullptr;
     Label* starsLabel = nullptr;
-    Button* pauseButton = nullptr;
-    Button* mapButton = nullptr;
 
-    // Asks whether to leave the play; nothing while paused.
-    static void Map_Click();
     StarsGuiController* stars = nullptr;
 
   private:
