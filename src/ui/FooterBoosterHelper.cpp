@@ -1,5 +1,6 @@
 #include "ui/FooterBoosterHelper.h"
 
+#include "platform/Engine.h"
 #include "platform/Log.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Label.h"
@@ -28,6 +29,16 @@ std::shared_ptr<FooterBoosterHelper> FooterBoosterHelper::Create(Booster& b, UiE
     self->shopButton->GetLabel().fontSize = 22;
     self->shopButton->GetLabel().bold = true;
     b.footerBooster = helper;
+    // The footer is drawn over the world: the booster object waits just above its button.
+    std::weak_ptr<Node> weak = helper;
+    b.instantiatePosition = [weak]() -> Vec3 {
+        auto* engine = Engine::Instance();
+        auto h = std::dynamic_pointer_cast<UiElement>(LockAlive(weak));
+        if (!engine || !h) return {};
+        const Rect r = h->CanvasRect();
+        const Vec2 w = engine->GetCamera().CanvasToWorld({r.x + r.w / 2, r.y - 100});
+        return {w.x, w.y, 0};
+    };
     // The shop opens only when none is left; then the click goes on as any click does.
     b.FooterClickEvent.Clear();
     b.FooterClickEvent.AddListener([&b, shop = GotoShopHandler] {
@@ -51,7 +62,10 @@ void FooterBoosterHelper::onDestroy() {
     connections.clear();
     if (pulseTween) SimpleTween::Cancel(pulseTween, false);
     pulseTween = 0;
-    if (booster && booster->footerBooster.lock().get() == this) booster->footerBooster.reset();
+    if (booster && booster->footerBooster.lock().get() == this) {
+        booster->footerBooster.reset();
+        booster->instantiatePosition = nullptr;
+    }
 }
 
 void FooterBoosterHelper::Refresh() {

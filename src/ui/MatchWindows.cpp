@@ -289,7 +289,7 @@ void ToolRepairWindow::Map_Click() {
     CloseWindow();
 }
 
-PauseWindow::PauseWindow() : PopUpsController("PauseWindow", {50, 250, 440, 440}) {
+PauseWindow::PauseWindow() : PopUpsController("PauseWindow", {50, 270, 440, 380}) {
     Panel& box = Box();
     titleLabel = Text(box, {20, 16, 400, 50}, "", 34, true);
     soundLabel = Text(box, {30, 86, 220, 52}, "", 24);
@@ -301,8 +301,8 @@ PauseWindow::PauseWindow() : PopUpsController("PauseWindow", {50, 250, 440, 440}
     soundButton = MakeButton(box, {270, 86, 140, 52}, "Sound", Green);
     musicButton = MakeButton(box, {270, 150, 140, 52}, "Music", Green);
     volumeSlider = Node::Create<Slider>(&box, "Volume", Rect{190, 226, 220, 28}).get();
-    resumeButton = MakeButton(box, {230, 350, 190, 64}, "Resume", Green);
-    mapButton = MakeButton(box, {20, 350, 190, 64}, "Map", Grey);
+    resumeButton = MakeButton(box, {230, 294, 190, 64}, "Resume", Green);
+    mapButton = MakeButton(box, {20, 294, 190, 64}, "Map", Grey);
     soundButton->ClickEvent.AddListener([this] {
         SoundSettings::SetSoundOn(!SoundSettings::SoundOn());
         RefreshWindow();

@@ -97,6 +97,8 @@ ShopBoosterWindowController::ShopBoosterWindowController()
     closeButton->GetLabel().fontSize = 24;
     closeButton->GetLabel().bold = true;
     closeButton->ClickEvent.AddListener([this] { CloseWindow(); });
+    // Opening makes every button tappable: Buy stays so only with enough diamonds.
+    OpenEvent.AddListener([this](PopUpsController&) { RefreshLines(); });
 }
 
 void ShopBoosterWindowController::RefreshWindow() {
