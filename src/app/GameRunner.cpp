@@ -1,6 +1,7 @@
 #include "app/GameRunner.h"
 
 #include "app/PlaceholderScene.h"
+#include "app/WindowPlace.h"
 #include "platform/Engine.h"
 #include "platform/KeyValueStore.h"
 #include "platform/Log.h"
@@ -75,6 +76,7 @@ int RunGame(const AppOptions& options) {
         eo.renderer = offscreen          ? RendererKind::Offscreen
                       : options.headless ? RendererKind::None
                                          : RendererKind::Window;
+        if (eo.renderer == RendererKind::Window) eo.placement = WindowPlace::Load();
         Engine engine;
         if (!engine.Init(eo)) {
             std::cerr << engine.Error() << " (run with --headless where there is no display)\n";
@@ -95,6 +97,7 @@ int RunGame(const AppOptions& options) {
         SceneManager::Get().Register(MatchScene::Index, MatchScene::Build);
         SceneManager::Get().LoadScene(0);
         const int frames = engine.Run(options.frames);
+        if (auto placement = engine.Placement()) WindowPlace::Save(*placement);
         Log::Info("ran " + std::to_string(frames) + " frames");
         if (offscreen) {
             if (engine.GetRenderer().SavePng(options.screenshot))

@@ -3,8 +3,10 @@
 #include "platform/Event.h"
 #include "platform/SingleInstance.h"
 #include "platform/render/Camera.h"
+#include "platform/render/SdlRenderer.h"
 
 #include <memory>
+#include <optional>
 #include <string>
 
 class Audio;
@@ -24,6 +26,8 @@ struct EngineOptions {
     int width = 540;
     int height = 960;
     int targetFrameRate = 30;
+    // Where a window opens (a placement kept from an earlier run); none: centred at width × height.
+    std::optional<WindowPlacement> placement;
 };
 
 // Owns the renderer, the input and the audio, and runs the frame loop:
@@ -58,6 +62,10 @@ class Engine : public SingleInstance<Engine> {
     void Shutdown();
 
     [[nodiscard]] Renderer& GetRenderer() { return *renderer; }
+    // F11: the window goes fullscreen or back. Nothing without a window.
+    void ToggleFullscreen();
+    // The window's placement; none without a window.
+    [[nodiscard]] std::optional<WindowPlacement> Placement() const;
     [[nodiscard]] Input& GetInput() { return *input; }
     [[nodiscard]] Audio& GetAudio() { return *audio; }
     [[nodiscard]] Camera& GetCamera() { return camera; }
@@ -66,6 +74,8 @@ class Engine : public SingleInstance<Engine> {
     Event<bool> ApplicationPauseEvent;
 
   private:
+    void UpdatePaused();
+
     EngineOptions options;
     std::string error;
     Camera camera;
@@ -75,8 +85,12 @@ class Engine : public SingleInstance<Engine> {
     Connection quitConnection;
     Connection pauseConnection;
     Connection sceneConnection;
+    Connection keyConnection;
+    Connection focusConnection;
     bool quitRequested = false;
     bool paused = false;
+    bool minimised = false;
+    bool unfocused = false;
     bool initialised = false;
     bool shutDown = false;
 };

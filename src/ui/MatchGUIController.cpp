@@ -2,9 +2,12 @@
 
 #include "platform/Log.h"
 #include "platform/SceneManager.h"
+#include "platform/ui/Button.h"
 #include "platform/ui/Canvas.h"
+#include "play/MatchBoard.h"
 #include "sequencing/SimpleTween.h"
 #include "sequencing/TweenSeq.h"
+#include "ui/FooterGUIController.h"
 #include "ui/MatchWindows.h"
 #include "ui/ShopBoosterWindowController.h"
 
@@ -35,10 +38,56 @@ void MatchGUIController::awake() {
             if (auto p = LockAlive(w)) p->Destroy();
         popups.clear();
     });
+    if (auto* input = Input::Instance()) {
+        keys = input->KeyEvent.Subscribe([this](Key k) { OnKey(k); });
+        back = input->BackEvent.Subscribe([this] { OnBack(); });
+    }
+}
+
+PopUpsController* MatchGUIController::TopPopUp() const {
+    for (auto it = popups.rbegin(); it != popups.rend(); ++it)
+        if (auto p = LockAlive(*it)) return p.get();
+    return nullptr;
+}
+
+void MatchGUIController::OnKey(Key key) {
+    auto* top = TopPopUp();
+    if (!top || !top->IsVisible) return;
+    switch (key) {
+    case Key::Tab:
+    case Key::Right:
+    case Key::Down:
+        top->MoveFocus(1);
+        break;
+    case Key::BackTab:
+    case Key::Left:
+    case Key::Up:
+        top->MoveFocus(-1);
+        break;
+    case Key::Select:
+        top->PressFocused();
+        break;
+    case Key::Fullscreen:
+        break;
+    }
+}
+
+void MatchGUIController::OnBack() {
+    // The map handles its own back button.
+    if (!MatchBoard::Instance()) return;
+    if (auto* top = TopPopUp()) {
+        if (top->IsVisible) top->Back();
+        return;
+    }
+    // A timed level offers no pause.
+    if (auto* footer = FooterGUIController::Instance(); footer && footer->PauseButton->ActiveSelf())
+        footer->Pause_Click();
 }
 
 void MatchGUIController::onDestroy() {
     sceneUnloading.Reset();
+    keys.Reset();
+    back.Reset();
     popups.clear();
     UnregisterInstance();
 }

@@ -3,6 +3,7 @@
 #include "platform/Event.h"
 #include "platform/Node.h"
 #include "platform/SingleInstance.h"
+#include "platform/input/Input.h"
 
 #include <functional>
 #include <memory>
@@ -36,6 +37,12 @@ class MatchGUIController : public Node, public SingleInstance<MatchGUIController
     std::shared_ptr<PopUpsController> ShowPopUp(const WindowFactory& factory, WindowCallback openCallBack,
                                                 WindowCallback closeCallBack);
     [[nodiscard]] bool HasNoPopUp() const;
+    // The open window in front; none when no window is open.
+    [[nodiscard]] PopUpsController* TopPopUp() const;
+    // Keyboard use of the window in front: Tab and the arrows move the focus, Select presses.
+    void OnKey(Key key);
+    // Escape in the match scene: the window in front takes it, else the play pauses.
+    void OnBack();
     // Whether a window of that name is open.
     [[nodiscard]] bool IsOpen(std::string_view windowName) const;
     [[nodiscard]] const std::vector<std::weak_ptr<PopUpsController>>& PopupsList() const { return popups; }
@@ -92,4 +99,6 @@ class MatchGUIController : public Node, public SingleInstance<MatchGUIController
     std::weak_ptr<Canvas> canvas;
     std::vector<std::shared_ptr<TweenSeq>> running;
     Connection sceneUnloading;
+    Connection keys;
+    Connection back;
 };

@@ -2,6 +2,7 @@
 
 #include "board/ContentLoader.h"
 #include "board/GameConstructSet.h"
+#include "board/KeyboardCursor.h"
 #include "board/SpawnController.h"
 #include "board/TouchManager.h"
 #include "board/TouchPad.h"
@@ -27,6 +28,7 @@
 #include "services/AdsControl.h"
 #include "services/AnalyticsManager.h"
 #include "services/GameServices.h"
+#include "ui/FocusPause.h"
 #include "ui/FooterGUIController.h"
 #include "ui/MatchGUIController.h"
 #include "ui/MatchHeader.h"
@@ -264,7 +266,13 @@ void MatchScene::Build(Node& sceneRoot) {
     auto hud = Node::Create<Canvas>(root.get(), "Hud", 0);
     auto header = Node::Create<MatchHeader>(hud.get());
     Node::Create<InGamePurchaser>(root.get(), State().products.value_or(std::vector<ShopThingDataInGame>{}));
-    auto footer = Node::Create<FooterGUIController>(hud.get());
+    Node::Create<FooterGUIController>(hud.get());
+    Node::Create<FocusPause>(root.get());
+    auto cursor = Node::Create<KeyboardCursor>(root.get());
+    cursor->Enabled = [] {
+        auto* gui = MatchGUIController::Instance();
+        return !gui || gui->HasNoPopUp();
+    };
     auto flyTarget = Node::Create<Node>(root.get(), "FlyTarget");
     flyTarget->SetPosition(CanvasToWorld(header->CanvasRect().Center()));
     auto partsTarget = Node::Create<Node>(root.get(), "PartsFlyTarget");

@@ -117,6 +117,11 @@ MissionWindow::MissionWindow() : PopUpsController("MissionWindow", {40, 230, 460
     });
 }
 
+void MissionWindow::Back() {
+    toMap = true;
+    CloseWindow();
+}
+
 void MissionWindow::RefreshWindow() {
     titleLabel->text = Tr("mission_title");
     playButton->SetText(Tr("button_play"));

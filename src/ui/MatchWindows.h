@@ -43,6 +43,8 @@ class MissionWindow : public PopUpsController {
   public:
     MissionWindow();
     void RefreshWindow() override;
+    // Escape leaves for the map, as the Map button does.
+    void Back() override;
 
     bool toMap = false; // closed by the Map button
     Button* playButton = nullptr;
@@ -59,6 +61,8 @@ class VictoryWindow : public PopUpsController {
   public:
     VictoryWindow();
     void RefreshWindow() override;
+    // The rewards are paid by Continue only.
+    void Back() override {}
     void CloseContract_Click();
 
     Button* continueButton = nullptr;
@@ -72,6 +76,7 @@ class LooseWindow : public PopUpsController {
   public:
     LooseWindow();
     void RefreshWindow() override;
+    void Back() override { Map_Click(); }
     void Replay_Click();
     void Map_Click();
 
@@ -107,6 +112,7 @@ class PauseWindow : public PopUpsController {
   public:
     PauseWindow();
     void RefreshWindow() override;
+    void Back() override { Resume_Click(); }
     void Resume_Click();
     void Map_Click();
 
@@ -128,6 +134,8 @@ class NoMovesWindow : public PopUpsController {
   public:
     explicit NoMovesWindow(Action giveUp);
     void RefreshWindow() override;
+    // The board waits for an answer: a booster or giving up.
+    void Back() override {}
     void GiveUp_Click();
     void Use_Click(Booster& booster);
 

@@ -4,6 +4,9 @@
 #include "platform/ui/Panel.h"
 
 #include <string>
+#include <vector>
+
+class Button;
 
 // The base of every popup window: a dimmed full-screen layer that takes every press (nothing
 // under it reacts while the window is open) with the window's box on it. It fades in when shown
@@ -24,6 +27,15 @@ class PopUpsController : public Panel {
     // Makes every button of the window tappable or not.
     void SetControlActivity(bool active);
 
+    // Keyboard use: the focus steps through the window's tappable buttons (step 1 forwards, -1
+    // back, wrapping; the first step lands on the first button) and is framed; PressFocused
+    // presses the focused button, focusing the first when none is. False when there is none.
+    bool MoveFocus(int step);
+    bool PressFocused();
+    [[nodiscard]] Button* Focused() const;
+    // The back button (Escape) on this window; it closes it unless the window says otherwise.
+    virtual void Back() { CloseWindow(); }
+
     void awake() override;
     void update() override;
     void onDestroy() override;
@@ -39,7 +51,11 @@ class PopUpsController : public Panel {
 
   private:
     enum class Phase { Idle, Opening, Open, Closing, Closed };
+    [[nodiscard]] std::vector<Button*> FocusableButtons() const;
+
     Panel* box = nullptr;
+    std::weak_ptr<Node> focused;
+    std::weak_ptr<Node> focusFrame;
     Connection languageChange;
     Phase phase = Phase::Idle;
     float phaseTime = 0;

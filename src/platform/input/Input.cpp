@@ -57,6 +57,10 @@ void Input::Inject(InputKind kind, Vec2 screenPosition) {
     pending.push_back({kind, screenPosition});
 }
 
+void Input::InjectKey(Key key) {
+    pending.push_back({InputKind::Key, {}, key});
+}
+
 void Input::ProcessPending() {
     // Events queued by the handlers themselves wait for the next frame.
     for (size_t n = pending.size(); n > 0 && !pending.empty(); --n) {
@@ -94,6 +98,9 @@ void Input::Dispatch(const Pending& e) {
         break;
     case InputKind::FocusLost:
         FocusEvent.Raise(false);
+        break;
+    case InputKind::Key:
+        KeyEvent.Raise(e.key);
         break;
     }
 }

@@ -20,8 +20,12 @@ enum class InputKind {
     Pause,
     Resume,
     FocusGained,
-    FocusLost
+    FocusLost,
+    Key
 };
+
+// The keys the game plays with: arrows, Space or Enter (Select), Tab, Shift+Tab (BackTab) and F11.
+enum class Key { Left, Right, Up, Down, Select, Tab, BackTab, Fullscreen };
 
 // The player's input, one event at a time. Window events and injected events (tests, the
 // simulator) are queued alike and handed out by ProcessPending, once a frame.
@@ -37,6 +41,7 @@ class Input : public SingleInstance<Input> {
 
     // Queues one event; positions are window pixels.
     void Inject(InputKind kind, Vec2 screenPosition = {});
+    void InjectKey(Key key);
     void ProcessPending();
 
     [[nodiscard]] bool IsPressed() const { return pressed; }
@@ -55,6 +60,7 @@ class Input : public SingleInstance<Input> {
     Event<> QuitEvent;      // the window was closed
     Event<bool> PauseEvent; // true when minimised, false when restored
     Event<bool> FocusEvent; // true when the window gets the keyboard focus
+    Event<Key> KeyEvent;
 
     // A press that moves this far (logical pixels) inside a scroll list scrolls it.
     static constexpr float ScrollThreshold = 10;
@@ -63,6 +69,7 @@ class Input : public SingleInstance<Input> {
     struct Pending {
         InputKind kind;
         Vec2 screen;
+        Key key = Key::Select;
     };
     void Dispatch(const Pending& e);
     void Down(Vec2 screen);
