@@ -5,6 +5,10 @@
 #include "board/MatchGrid.h"
 #include "board/MatchGroupsHelper.h"
 #include "board/TouchPad.h"
+#include "board/objects/FallingObject.h"
+#include "board/objects/MatchObject.h"
+#include "board/objects/OverlayObject.h"
+#include "board/objects/UnderlayObject.h"
 #include "platform/SceneManager.h"
 #include "platform/Time.h"
 #include "platform/ui/Button.h"
@@ -12,6 +16,100 @@
 #include "ui/MatchGUIController.h"
 #include "ui/MatchScene.h"
 #include "ui/MatchWindows.h"
+
+#include <algorithm>
+#include <compare>
+#include <set>
+#include <utility>
+#include <vector>
+
+namespace {
+// What a swap would bring; a larger value is a better move.
+struct MoveValue {
+    int targets = 0; // pieces and hits the targets still need
+    int bombs = 0;   // bombs made or set off
+    int length = 0;  // cells collected
+    auto operator<=>(const MoveValue&) const = default;
+};
+
+// The value of swapping the pieces of `a` and `b`, judged on the lines the swap completes
+// through the two cells; what falls in afterwards is left to chance.
+MoveValue ValueOfSwap(const MatchGrid& grid, const TargetTable& targets, GridCell* a, GridCell* b) {
+    auto idAt = [&](int row, int column) {
+        if (!grid.ok(row, column)) return -1;
+        GridCell* cell = grid(row, column);
+        if (cell == a)
+            cell = b;
+        else if (cell == b)
+            cell = a;
+        // The piece being moved matches wherever it goes; one under a blocking overlay stays out.
+        const bool moved = cell == a || cell == b;
+        if (!cell->Match() || (!moved && !cell->IsMatchable())) return -1;
+        return cell->Match()->GetID();
+    };
+    std::set<std::pair<int, int>> line;
+    MoveValue value;
+    for (GridCell* at : {a, b}) {
+        const int id = idAt(at->Row, at->Column);
+        if (id <= 0) continue;
+        int runs = 0;
+        for (const auto& [dr, dc] : {std::pair{0, 1}, std::pair{1, 0}}) {
+            int from = 0, to = 0;
+            while (idAt(at->Row - dr * (from + 1), at->Column - dc * (from + 1)) == id)
+                ++from;
+            while (idAt(at->Row + dr * (to + 1), at->Column + dc * (to + 1)) == id)
+                ++to;
+            const int length = from + to + 1;
+            if (length < 3) continue;
+            ++runs;
+            if (length >= 4) ++value.bombs;
+            for (int i = -from; i <= to; ++i)
+                line.emplace(at->Row + dr * i, at->Column + dc * i);
+        }
+        if (runs == 2) ++value.bombs; // an L, T or cross
+    }
+    auto needs = [&](int id) {
+        const TargetData* t = targets.Find(id);
+        return t && !t->Achieved();
+    };
+    // Side hits on blocking overlays, and falling items that a cleared cell below lets drop, count
+    // once each however many cells of the line reach them.
+    std::set<std::pair<int, int>> sideHits, falling;
+    for (const auto& [row, column] : line) {
+        for (int above = row - 1; above >= 0; --above)
+            if (const GridCell* up = grid(above, column);
+                up && up->Falling() && needs(up->Falling()->GetID()))
+                falling.emplace(above, column);
+        GridCell* cell = grid(row, column);
+        if (needs(idAt(row, column))) ++value.targets;
+        if (cell->Overlay() && needs(cell->Overlay()->GetID())) ++value.targets;
+        if (cell->Underlay() && needs(cell->Underlay()->GetID())) ++value.targets;
+        if (cell->HasBomb()) ++value.bombs;
+        for (GridCell* n :
+             {cell->Neighbors.Top, cell->Neighbors.Bottom, cell->Neighbors.Left, cell->Neighbors.Right})
+            if (n && n->Overlay() && n->Overlay()->BlockMatch() && needs(n->Overlay()->GetID()))
+                sideHits.emplace(n->Row, n->Column);
+    }
+    value.targets += static_cast<int>(sideHits.size() + falling.size());
+    value.length = static_cast<int>(line.size());
+    return value;
+}
+
+// The best of the possible moves, the first listed among equals; none when no move names its cells.
+const MatchGroup* BestMove(const MatchGroupsHelper& moves, const MatchBoard& board) {
+    const MatchGroup* chosen = nullptr;
+    MoveValue best;
+    for (const auto& group : moves.mgList) {
+        if (!group->est1 || !group->est2) continue;
+        const MoveValue value = ValueOfSwap(*board.grid, board.Targets, group->est1, group->est2);
+        if (!chosen || value > best) {
+            chosen = group.get();
+            best = value;
+        }
+    }
+    return chosen;
+}
+} // namespace
 
 bool BoardBot::AnswerWindow(Result& result) {
     auto* gui = MatchGUIController::Instance();
@@ -43,6 +141,16 @@ bool BoardBot::AnswerWindow(Result& result) {
     return false;
 }
 
+std::optional<BoardBot::Swap> BoardBot::ChooseMove(const MatchBoard& board) const {
+    MatchGroupsHelper moves(board.grid);
+    moves.CreateGroups(2, true);
+    if (moves.Length() == 0) return std::nullopt;
+    const MatchGroup* chosen =
+        strategy == BotStrategy::Greedy ? BestMove(moves, board) : moves.mgList.front().get();
+    if (!chosen || !chosen->est1 || !chosen->est2) return std::nullopt;
+    return Swap{chosen->est2, chosen->est1};
+}
+
 bool BoardBot::MakeMove(Result& result) {
     auto* board = MatchBoard::Instance();
     if (!board || !board->CanPlay() || !board->grid || !board->WinContr) return false;
@@ -53,12 +161,9 @@ bool BoardBot::MakeMove(Result& result) {
     if (auto* gui = MatchGUIController::Instance(); gui && !gui->HasNoPopUp()) return false;
     auto* pad = TouchPad::Instance();
     if (!pad || !pad->TouchActivity() || !board->grid->NoPhys()) return false;
-    MatchGroupsHelper moves(board->grid);
-    moves.CreateGroups(2, true);
-    if (moves.Length() == 0) return false;
-    const auto& first = *moves.mgList.front();
-    if (!first.est1 || !first.est2) return false;
-    driver.Swipe(*first.est2, *first.est1);
+    const auto swap = ChooseMove(*board);
+    if (!swap) return false;
+    driver.Swipe(*swap->from, *swap->to);
     ++result.moves;
     return true;
 }

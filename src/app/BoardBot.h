@@ -1,10 +1,20 @@
 #pragma once
 
+#include <optional>
+
 class BoardDriver;
+class GridCell;
+class MatchBoard;
+
+// How the bot picks among the possible moves.
+enum class BotStrategy {
+    First,  // the first move the board's own search lists
+    Greedy, // the move collecting the most of what the targets still need, then bombs, then length
+};
 
 // Plays a level of the match scene by itself, through the same input as a person: it presses Play
-// on the briefing, makes the first possible move whenever the board waits for the player,
-// presses Continue on the victory window and Map on a failure.
+// on the briefing, makes a possible move whenever the board waits for the player, presses
+// Continue on the victory window and Map on a failure.
 class BoardBot {
   public:
     struct Result {
@@ -14,10 +24,19 @@ class BoardBot {
         int frames = 0; // frames run
     };
 
-    explicit BoardBot(BoardDriver& driver) : driver(driver) {}
+    explicit BoardBot(BoardDriver& driver, BotStrategy strategy = BotStrategy::First)
+        : driver(driver), strategy(strategy) {}
 
     // Plays the level now in the match scene until it is won, lost, stuck or maxFrames have run.
     Result PlayLevel(int maxFrames);
+
+    // A swap as the bot makes it: it drags the piece of `from` onto `to`.
+    struct Swap {
+        GridCell* from = nullptr;
+        GridCell* to = nullptr;
+    };
+    // The swap the bot would make on the board as it stands; none when it sees no possible move.
+    [[nodiscard]] std::optional<Swap> ChooseMove(const MatchBoard& board) const;
 
     // Frames to wait without a possible move before giving up.
     int patience = 300;
@@ -25,8 +44,9 @@ class BoardBot {
   private:
     // Answers the open window; true when one was answered.
     bool AnswerWindow(Result& result);
-    // Makes the first possible move when the board waits for the player; true when it did.
+    // Makes a possible move when the board waits for the player; true when it did.
     bool MakeMove(Result& result);
 
     BoardDriver& driver;
+    BotStrategy strategy;
 };

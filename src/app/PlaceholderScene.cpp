@@ -20,6 +20,7 @@
 #include "ui/LocalizeControl.h"
 #include "ui/MatchGUIController.h"
 #include "ui/MatchScene.h"
+#include "ui/SaveWarning.h"
 
 #include <algorithm>
 
@@ -63,6 +64,7 @@ void PlaceholderScene::awake() {
     subtitle->color = {0.2f, 0.3f, 0.25f, 1};
 
     BuildLevelList(*canvas);
+    Node::Create<SaveWarning>(canvas.get(), Rect{120, 40, 300, 34});
 
     playButton = Node::Create<Button>(canvas.get(), "PlayButton", Rect{110, 736, 320, 76}).get();
     playButton->image = "art/ui/button.svg";
@@ -91,9 +93,13 @@ void PlaceholderScene::awake() {
         languageConnection = l->LanguageChangeEvent.Subscribe([this] { Localize(); });
     if (auto* ads = AdsControl::Instance()) ads->ShowBanner();
 
+    // What happened while the map was not showing (finished upgrades) shows now.
+    if (auto* gui = MatchGUIController::Instance()) gui->PlayMapStartActions();
+
     if (auto* input = Input::Instance())
         backConnection = input->BackEvent.Subscribe([] {
-            if (auto* engine = Engine::Instance()) engine->Quit();
+            auto* gui = MatchGUIController::Instance();
+            if (auto* engine = Engine::Instance(); engine && (!gui || gui->QuitAllowed())) engine->Quit();
         });
 }
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "app/BoardBot.h"
+
 #include <cstdint>
 #include <filesystem>
 #include <iosfwd>
@@ -12,6 +14,7 @@ struct SimOptions {
     int lastLevel = 0;  // 1-based, inclusive; 0: to the last level
     int runs = 1;       // plays of each level
     std::uint32_t seed = 1;
+    BotStrategy bot = BotStrategy::Greedy;
     int maxFrames = 30 * 60 * 10;  // per play: ten minutes of game time at 30 frames a second
     std::filesystem::path dataDir; // empty: a temporary folder, removed afterwards
     std::filesystem::path root;    // folder with assets/ and content/; empty: the built-in one

@@ -2,6 +2,7 @@
 
 #include "platform/KeyValueStore.h"
 #include "platform/Log.h"
+#include "platform/MathUtil.h"
 
 #include <algorithm>
 #include <cmath>
@@ -26,7 +27,7 @@ void UpdateTimer::Init(std::string_view name) {
     IsWork = true;
     // The time left is known now; waiting for the first tick would let a rewarded video in the
     // first second after loading see nothing left and finish the upgrade.
-    const int left = static_cast<int>(std::ceil(gTimer->RestSecondsNow()));
+    const int left = SaturateToInt(std::ceil(gTimer->RestSecondsNow()));
     const Split s = SplitSeconds(left);
     RestDays = static_cast<float>(s.days);
     RestHours = static_cast<float>(s.hours);
@@ -111,5 +112,6 @@ void UpdateTimer::TimePassedEventHandler(double initSeconds, double realSeconds)
     // The timer still raises its last tick in this update; that zero tick belongs to the timer
     // that ended, so it stays connected until a new timer replaces it.
     gTimer.reset();
-    TimePassedEvent.Raise(static_cast<int>(initSeconds), static_cast<int>(realSeconds));
+    // A stored start far in the past (a clock once set to 1900) makes spans beyond int.
+    TimePassedEvent.Raise(TruncateToInt(initSeconds), TruncateToInt(realSeconds));
 }

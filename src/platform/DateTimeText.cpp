@@ -8,6 +8,9 @@
 
 namespace {
 constexpr std::string_view Pattern = "00/00/0000 00:00:00";
+// The clock counts nanoseconds in 64 bits (about 1678 to 2262); within these years any two
+// instants are less than that range apart, so their difference cannot overflow either.
+constexpr int FirstYear = 1900, LastYear = 2150;
 
 std::optional<int> Digits(std::string_view text, size_t from, size_t count) {
     int v = 0;
@@ -38,6 +41,7 @@ std::optional<WallTime> ParseDateTime(std::string_view text) {
     const auto month = Digits(text, 0, 2), day = Digits(text, 3, 2), year = Digits(text, 6, 4);
     const auto hour = Digits(text, 11, 2), minute = Digits(text, 14, 2), second = Digits(text, 17, 2);
     if (!month || !day || !year || !hour || !minute || !second) return std::nullopt;
+    if (*year < FirstYear || *year > LastYear) return std::nullopt;
 
     std::tm local{};
     local.tm_mon = *month - 1;

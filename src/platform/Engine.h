@@ -5,6 +5,8 @@
 #include "platform/render/Camera.h"
 #include "platform/render/SdlRenderer.h"
 
+#include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -20,6 +22,8 @@ struct EngineOptions {
     // Headless runs take a fixed frame time of 1/targetFrameRate seconds and never wait; with no
     // window, the input is what is injected (and a quit signal).
     bool headless = false;
+    // A window that also takes the fixed frame time (recording), still paced at the target rate.
+    bool fixedFrameTime = false;
     bool audio = true;
     std::string audioDriver; // empty: the system's choice; "dummy": silent (headless uses it)
     std::string title = "Sortopolis";
@@ -55,6 +59,11 @@ class Engine : public SingleInstance<Engine> {
     // Frames per second that Run() aims at (at least 1).
     void SetTargetFrameRate(int fps) { options.targetFrameRate = fps < 1 ? 1 : fps; }
     [[nodiscard]] int TargetFrameRate() const { return options.targetFrameRate; }
+    // Seconds of one frame at the target rate: the frame time of headless runs.
+    [[nodiscard]] float FrameTime() const { return static_cast<float>(1.0 / options.targetFrameRate); }
+    // Frames run so far: while a frame reads its input, the number of that frame (from 0); once
+    // it has run, one more.
+    [[nodiscard]] std::int64_t FrameCount() const { return frameCount; }
     [[nodiscard]] bool QuitRequested() const { return quitRequested; }
     [[nodiscard]] bool Paused() const { return paused; }
     // Raises ApplicationQuitEvent, destroys the scenes and makes the store durable. Runs once;
@@ -72,6 +81,12 @@ class Engine : public SingleInstance<Engine> {
 
     Event<> ApplicationQuitEvent;
     Event<bool> ApplicationPauseEvent;
+    // Raised with the frame's number before its input is read, and after its store flush.
+    Event<std::int64_t> FrameStartEvent;
+    Event<std::int64_t> FrameEndEvent;
+    // Asked when the window is closed (or a quit signal comes): false keeps the game running,
+    // having asked the player. Quit() itself never asks.
+    std::function<bool()> ConfirmQuit;
 
   private:
     void UpdatePaused();
@@ -87,6 +102,7 @@ class Engine : public SingleInstance<Engine> {
     Connection sceneConnection;
     Connection keyConnection;
     Connection focusConnection;
+    std::int64_t frameCount = 0;
     bool quitRequested = false;
     bool paused = false;
     bool minimised = false;

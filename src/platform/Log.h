@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <filesystem>
 #include <functional>
 #include <string>
@@ -8,11 +9,14 @@
 // Diagnostic lines: information and errors, to stderr and to a log file. Never shown to the
 // player; nothing depends on it except tests, which may capture lines.
 class Log {
-public:
+  public:
     static void Info(std::string_view line);
     static void Error(std::string_view line);
-    // Appends to this file from now on (created with its folder when missing).
-    static void SetFile(const std::filesystem::path& path);
+    // Appends to this file from now on (created with its folder when missing); an empty path
+    // closes it. When the file grows beyond maxBytes it becomes <stem>.1<ext>, the older ones
+    // move up and the oldest beyond keptFiles is deleted.
+    static void SetFile(const std::filesystem::path& path, std::size_t maxBytes = 1 << 20,
+                        std::size_t keptFiles = 3);
     static void SetQuiet(bool quiet); // no stderr echo (tests, benchmarks)
     using Sink = std::function<void(bool isError, std::string_view line)>;
     // Replaces the capture sink (empty to remove); returns the previous one.

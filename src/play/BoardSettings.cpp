@@ -1,10 +1,11 @@
 #include "play/BoardSettings.h"
 
-#include "platform/Json.h"
-#include "platform/TextFile.h"
+#include "platform/FieldChecker.h"
 
 #include <algorithm>
 #include <array>
+#include <climits>
+#include <cmath>
 
 AnimationCurve::AnimationCurve(std::vector<std::pair<float, float>> k) : keys(std::move(k)) {
     std::stable_sort(keys.begin(), keys.end(), [](auto& a, auto& b) { return a.first < b.first; });
@@ -25,101 +26,73 @@ float AnimationCurve::Evaluate(float t) const {
 }
 
 namespace {
-template <size_t N>
-bool ReadEnum(const Json& j, const char* key, const std::array<const char*, N>& names, int& out,
-              std::string& error) {
-    if (!j.contains(key)) return true;
-    if (auto s = JsonString(j, key)) {
-        for (size_t i = 0; i < N; ++i)
-            if (*s == names[i]) {
-                out = static_cast<int>(i);
-                return true;
-            }
-    }
-    error = std::string("field \"") + key + "\": expected one of";
-    for (auto* n : names)
-        error += std::string(" ") + n;
-    return false;
-}
+constexpr std::array<const char*, 3> BombTypeNames{"StaticMatch", "DynamicMatch", "DynamicClick"};
+constexpr std::array<const char*, 2> FillTypeNames{"Step", "Fast"};
+constexpr std::array<const char*, 3> SpawnerStyleNames{"AllEnabled", "AllEnabledAlign", "DisabledAligned"};
 
-bool ReadBool(const Json& j, const char* key, bool& out, std::string& error) {
+bool ReadCurve(FieldChecker& c, const Json& j, std::string_view key, AnimationCurve& out) {
+    const Json* list = c.List(j, "", key, false);
+    if (!list) return false;
     if (!j.contains(key)) return true;
-    auto v = JsonBool(j, key);
-    if (!v) {
-        error = std::string("field \"") + key + "\": expected true or false";
-        return false;
-    }
-    out = *v;
-    return true;
-}
-
-bool ReadCurve(const Json& j, const char* key, AnimationCurve& out, std::string& error) {
-    if (!j.contains(key)) return true;
-    const Json* arr = JsonArray(j, key);
+    if (list->empty()) return c.Fail(std::string(key), "needs at least one [time, value] key");
     std::vector<std::pair<float, float>> keys;
-    bool ok = arr != nullptr && arr->is_array() && !arr->empty();
-    if (ok)
-        for (const auto& k : *arr) {
-            if (!k.is_array() || k.size() != 2) {
-                ok = false;
-                break;
-            }
-            auto t = AsFloat(k[0]);
-            auto v = AsFloat(k[1]);
-            if (!t || !v) {
-                ok = false;
-                break;
-            }
-            keys.emplace_back(*t, *v);
-        }
-    if (!ok) {
-        error = std::string("field \"") + key + "\": expected a list of [time, value] pairs";
-        return false;
+    for (size_t i = 0; i < list->size(); ++i) {
+        const Json& k = (*list)[i];
+        const auto t = k.is_array() && k.size() == 2 ? AsFloat(k[0]) : std::nullopt;
+        const auto v = k.is_array() && k.size() == 2 ? AsFloat(k[1]) : std::nullopt;
+        if (!t || !v || !std::isfinite(*t) || !std::isfinite(*v))
+            return c.Fail(FieldChecker::Index(std::string(key), i),
+                          "must be a [time, value] pair of numbers");
+        keys.emplace_back(*t, *v);
     }
     out = AnimationCurve(std::move(keys));
     return true;
 }
-} // namespace
 
-std::optional<BoardSettings> BoardSettings::Parse(std::string_view text, std::string& error) {
-    auto parsed = ParseJson(text);
-    if (!parsed || !parsed->is_object()) {
-        error = "not a JSON object";
-        return std::nullopt;
-    }
-    const Json& j = *parsed;
+std::optional<BoardSettings> Read(FieldChecker& c, const std::optional<Json>& parsed, std::string& error) {
     BoardSettings s;
     int bomb = static_cast<int>(s.bombType);
     int fill = static_cast<int>(s.fillType);
     int style = static_cast<int>(s.spawnerStyle);
-    const bool ok =
-        ReadEnum(j, "bombType", std::array{"StaticMatch", "DynamicMatch", "DynamicClick"}, bomb, error) &&
-        ReadBool(j, "showBombExplode", s.showBombExplode, error) &&
-        ReadBool(j, "dragExplode", s.dragExplode, error) &&
-        ReadBool(j, "showWhirlWind", s.showWhirlWind, error) && ReadBool(j, "fastAuto", s.fastAuto, error) &&
-        ReadBool(j, "showAlmostMessage", s.showAlmostMessage, error) &&
-        ReadBool(j, "flyCollected", s.flyCollected, error) &&
-        ReadEnum(j, "fillType", std::array{"Step", "Fast"}, fill, error) &&
-        ReadEnum(j, "spawnerStyle", std::array{"AllEnabled", "AllEnabledAlign", "DisabledAligned"}, style,
-                 error) &&
-        ReadBool(j, "anySwap", s.anySwap, error) && ReadBool(j, "showDrag", s.showDrag, error) &&
-        ReadBool(j, "dlog", s.dlog, error) && ReadCurve(j, "explodeCurve", s.explodeCurve, error) &&
-        ReadCurve(j, "arcCurve", s.arcCurve, error);
-    if (!ok) return std::nullopt;
+    const bool ok = parsed && c.Object(*parsed, "") &&
+                    c.OnlyKeys(*parsed, "",
+                               {"bombType", "showBombExplode", "dragExplode", "showWhirlWind", "fastAuto",
+                                "showAlmostMessage", "almostCoins", "flyCollected", "fillType",
+                                "spawnerStyle", "anySwap", "showDrag", "dlog", "explodeCurve", "arcCurve"}) &&
+                    c.Enum(*parsed, "", "bombType", BombTypeNames, bomb, false) &&
+                    c.Bool(*parsed, "", "showBombExplode", s.showBombExplode, false) &&
+                    c.Bool(*parsed, "", "dragExplode", s.dragExplode, false) &&
+                    c.Bool(*parsed, "", "showWhirlWind", s.showWhirlWind, false) &&
+                    c.Bool(*parsed, "", "fastAuto", s.fastAuto, false) &&
+                    c.Bool(*parsed, "", "showAlmostMessage", s.showAlmostMessage, false) &&
+                    c.Int(*parsed, "", "almostCoins", s.almostCoins, false, 0, INT_MAX) &&
+                    c.Bool(*parsed, "", "flyCollected", s.flyCollected, false) &&
+                    c.Enum(*parsed, "", "fillType", FillTypeNames, fill, false) &&
+                    c.Enum(*parsed, "", "spawnerStyle", SpawnerStyleNames, style, false) &&
+                    c.Bool(*parsed, "", "anySwap", s.anySwap, false) &&
+                    c.Bool(*parsed, "", "showDrag", s.showDrag, false) &&
+                    c.Bool(*parsed, "", "dlog", s.dlog, false) &&
+                    ReadCurve(c, *parsed, "explodeCurve", s.explodeCurve) &&
+                    ReadCurve(c, *parsed, "arcCurve", s.arcCurve);
+    if (!ok) {
+        error = c.Error();
+        return std::nullopt;
+    }
     s.bombType = static_cast<BombType>(bomb);
     s.fillType = static_cast<FillType>(fill);
     s.spawnerStyle = static_cast<SpawnerStyle>(style);
-    if (j.contains("almostCoins")) {
-        auto coins = JsonInt(j, "almostCoins");
-        if (!coins || *coins < 0) {
-            error = "field \"almostCoins\": expected a whole number of at least 0";
-            return std::nullopt;
-        }
-        s.almostCoins = *coins;
-    }
     return s;
 }
+} // namespace
 
-std::optional<BoardSettings> BoardSettings::Load(const std::filesystem::path& file, std::string& error) {
-    return ParseFile(file, error, [](std::string_view text, std::string& e) { return Parse(text, e); });
+std::optional<BoardSettings> BoardSettings::Parse(std::string_view text, std::string_view fileName,
+                                                  std::string& error) {
+    FieldChecker c(fileName);
+    return Read(c, c.Parse(text), error);
+}
+
+std::optional<BoardSettings> BoardSettings::Load(const std::filesystem::path& file, std::string_view fileName,
+                                                 std::string& error) {
+    FieldChecker c(fileName);
+    return Read(c, c.ReadFile(file), error);
 }

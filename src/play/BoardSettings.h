@@ -41,9 +41,11 @@ struct BoardSettings {
     AnimationCurve explodeCurve{{{0, 0}, {0.5f, 0.08f}, {1, 0}}};
     AnimationCurve arcCurve{{{0, 0}, {0.5f, 1}, {1, 0}}};
 
-    // Reads the JSON text; on a bad value `error` names the field and nothing is returned.
-    [[nodiscard]] static std::optional<BoardSettings> Parse(std::string_view text, std::string& error);
-    // The same for a file; the error then also names the file.
+    // Reads the JSON text; on a bad value or an unknown field `error` names `fileName` and the
+    // field, and nothing is returned.
+    [[nodiscard]] static std::optional<BoardSettings> Parse(std::string_view text, std::string_view fileName,
+                                                            std::string& error);
+    // The same for a file, which the messages call `fileName`.
     [[nodiscard]] static std::optional<BoardSettings> Load(const std::filesystem::path& file,
-                                                           std::string& error);
+                                                           std::string_view fileName, std::string& error);
 };

@@ -1,8 +1,7 @@
 #include "play/InGamePurchaser.h"
 
-#include "platform/Json.h"
+#include "platform/FieldChecker.h"
 #include "platform/Log.h"
-#include "platform/TextFile.h"
 #include "play/Booster.h"
 #include "play/BoostersHolder.h"
 #include "player/MatchPlayer.h"
@@ -59,47 +58,53 @@ const ShopThingDataInGame* InGamePurchaser::ProductFor(int boosterId) const {
     return best;
 }
 
-std::optional<std::vector<ShopThingDataInGame>> InGamePurchaser::Parse(std::string_view text,
-                                                                       std::string& error) {
-    auto parsed = ParseJson(text);
-    const Json* list = parsed && parsed->is_object() ? JsonArray(*parsed, "products") : nullptr;
-    if (!list || !list->is_array()) {
-        error = "expected an object with a \"products\" list";
-        return std::nullopt;
-    }
-    std::vector<ShopThingDataInGame> out;
-    for (size_t i = 0; i < list->size(); ++i) {
+namespace {
+using Products = std::vector<ShopThingDataInGame>;
+
+std::optional<Products> Read(FieldChecker& c, const std::optional<Json>& root, std::string& error) {
+    const Json* list = root && c.Object(*root, "") && c.OnlyKeys(*root, "", {"products"})
+                           ? c.List(*root, "", "products", true)
+                           : nullptr;
+    Products out;
+    for (size_t i = 0; list && i < list->size(); ++i) {
         const Json& j = (*list)[i];
-        const std::string at = "products[" + std::to_string(i) + "]";
-        auto fail = [&](const std::string& what) {
-            error = at + "." + what;
-            return std::nullopt;
-        };
+        const std::string at = FieldChecker::Index("products", i);
         ShopThingDataInGame p;
-        auto name = j.is_object() ? JsonString(j, "name") : std::nullopt;
-        auto id = j.is_object() ? JsonString(j, "kProductID") : std::nullopt;
-        auto count = j.is_object() ? JsonInt(j, "thingCount") : std::nullopt;
-        auto price = j.is_object() ? JsonFloat(j, "thingPrice") : std::nullopt;
-        if (!name || name->empty()) return fail("name: expected a text");
-        if (!id) return fail("kProductID: expected a text");
-        if (!count || *count < 1) return fail("thingCount: expected a whole number of at least 1");
-        if (!price || *price < 0) return fail("thingPrice: expected a price of at least 0");
-        p.name = *name;
-        p.kProductID = *id;
-        p.thingCount = *count;
-        p.thingPrice = *price;
-        p.thingImage = JsonString(j, "thingImage").value_or("");
-        p.thingLabelImage = JsonString(j, "thingLabelImage").value_or("");
-        p.thingCountText = JsonString(j, "thingCountText").value_or("x" + std::to_string(p.thingCount));
-        p.thingCountOldText = JsonString(j, "thingCountOldText").value_or("");
-        p.thingPriceText =
-            JsonString(j, "thingPriceText").value_or(std::to_string(static_cast<int>(p.thingPrice)));
+        p.thingCount = 0;
+        const bool ok = c.Object(j, at) &&
+                        c.OnlyKeys(j, at,
+                                   {"name", "kProductID", "thingImage", "thingLabelImage", "thingCount",
+                                    "thingCountText", "thingCountOldText", "thingPrice", "thingPriceText"}) &&
+                        c.String(j, at, "name", p.name, true) &&
+                        c.String(j, at, "kProductID", p.kProductID, true) &&
+                        c.String(j, at, "thingImage", p.thingImage, false) &&
+                        c.String(j, at, "thingLabelImage", p.thingLabelImage, false) &&
+                        c.Int(j, at, "thingCount", p.thingCount, true, 1, 1000) &&
+                        c.String(j, at, "thingCountText", p.thingCountText, false) &&
+                        c.String(j, at, "thingCountOldText", p.thingCountOldText, false) &&
+                        c.Float(j, at, "thingPrice", p.thingPrice, true, 0, 100000) &&
+                        c.String(j, at, "thingPriceText", p.thingPriceText, false);
+        if (!ok) break;
+        if (p.thingCountText.empty()) p.thingCountText = "x" + std::to_string(p.thingCount);
+        if (p.thingPriceText.empty()) p.thingPriceText = std::to_string(static_cast<int>(p.thingPrice));
         out.push_back(std::move(p));
+    }
+    if (!list || c.Failed()) {
+        error = c.Error();
+        return std::nullopt;
     }
     return out;
 }
+} // namespace
 
-std::optional<std::vector<ShopThingDataInGame>> InGamePurchaser::Load(const std::filesystem::path& file,
-                                                                      std::string& error) {
-    return ParseFile(file, error, [](std::string_view text, std::string& e) { return Parse(text, e); });
+std::optional<Products> InGamePurchaser::Parse(std::string_view text, std::string_view fileName,
+                                               std::string& error) {
+    FieldChecker c(fileName);
+    return Read(c, c.Parse(text), error);
+}
+
+std::optional<Products> InGamePurchaser::Load(const std::filesystem::path& file, std::string_view fileName,
+                                              std::string& error) {
+    FieldChecker c(fileName);
+    return Read(c, c.ReadFile(file), error);
 }

@@ -51,7 +51,7 @@ class InGamePurchaser : public Node, public SingleInstance<InGamePurchaser> {
 
     // None, with the file and the field in `error`, for a missing file or an unfit field.
     [[nodiscard]] static std::optional<std::vector<ShopThingDataInGame>>
-    Load(const std::filesystem::path& file, std::string& error);
-    [[nodiscard]] static std::optional<std::vector<ShopThingDataInGame>> Parse(std::string_view text,
-                                                                               std::string& error);
+    Load(const std::filesystem::path& file, std::string_view fileName, std::string& error);
+    [[nodiscard]] static std::optional<std::vector<ShopThingDataInGame>>
+    Parse(std::string_view text, std::string_view fileName, std::string& error);
 };

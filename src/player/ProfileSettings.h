@@ -42,10 +42,11 @@ struct ProfileSettings {
     int incIfLessThan = 5;
 
     // Reads the settings from content text. Absent members keep their initial values; a member
-    // of the wrong type or range, or an unknown member, fails with a message naming it.
-    [[nodiscard]] static std::optional<ProfileSettings> FromJsonText(std::string_view text,
-                                                                     std::string& error);
-    // The same for a file; the message names the file.
+    // of the wrong type or range, or an unknown member, fails with a message naming `fileName`
+    // and the member.
+    [[nodiscard]] static std::optional<ProfileSettings>
+    FromJsonText(std::string_view text, std::string_view fileName, std::string& error);
+    // The same for a file, which the messages call `fileName`.
     [[nodiscard]] static std::optional<ProfileSettings> Load(const std::filesystem::path& path,
-                                                             std::string& error);
+                                                             std::string_view fileName, std::string& error);
 };

@@ -7,6 +7,8 @@
 #include "board/TouchManager.h"
 #include "board/TouchPad.h"
 #include "board/objects/Creator.h"
+#include "economy/Economy.h"
+#include "economy/UpgradeNotices.h"
 #include "platform/Engine.h"
 #include "platform/Log.h"
 #include "platform/SceneManager.h"
@@ -15,6 +17,7 @@
 #include "platform/input/Input.h"
 #include "platform/render/AssetRoot.h"
 #include "platform/render/Renderer.h"
+#include "platform/services/LocalizationService.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/Label.h"
 #include "play/BoardFlyer.h"
@@ -104,6 +107,28 @@ Loaded& State() {
     return loaded;
 }
 
+// What the profile checks when it starts: the level to play and the catalogue, in whatever
+// content is loaded by then.
+PlayerGameSet ProfileGameSet() {
+    PlayerGameSet set;
+    set.set = State().content.get();
+    set.HasLevel = [](int index) {
+        const auto& content = State().content;
+        return content && content->InRange(index);
+    };
+    set.HasCatalogue = [] {
+        const auto& content = State().content;
+        return content && content->GOSet() != nullptr;
+    };
+    set.CreateBoostHolder = [](bool saveData,
+                               const std::string& savePrefix) -> std::shared_ptr<BoostersHolder> {
+        const auto& content = State().content;
+        if (!content || !content->GOSet()) return nullptr;
+        return std::make_shared<BoostersHolder>(*content->GOSet(), saveData, savePrefix);
+    };
+    return set;
+}
+
 // A label on the HUD that follows a flyer of the board across the screen.
 class FlyerLabel : public Label {
   public:
@@ -165,6 +190,30 @@ void MatchScene::SetSettings(const BoardSettings& settings) {
     State().settings = settings;
 }
 
+void MatchScene::WireUpgradeNotices() {
+    UpgradeNotices::Show = [](const UpgradeNotice& notice, Action closed) {
+        auto* gui = MatchGUIController::Instance();
+        if (!gui) {
+            if (closed) closed();
+            return;
+        }
+        // A value may be a key itself (a plant's name); a number has no text and stays as it is.
+        std::vector<std::string> values;
+        for (const auto& arg : notice.args)
+            values.push_back(Tr(arg));
+        gui->ShowMessage(Tr(notice.captionKey), FormatText(Tr(notice.descriptionKey), values), 3,
+                         std::move(closed));
+    };
+    UpgradeNotices::QueueAtMapStart = [](UpgradeNotices::Step step) {
+        if (auto* gui = MatchGUIController::Instance()) gui->AddMapStartAction(std::move(step));
+    };
+}
+
+void MatchScene::Unload() {
+    SetContent(nullptr);
+    State().settings.reset();
+}
+
 bool MatchScene::EnsureServices(std::string& error) {
     if (!GameServices::Install({AssetPath("localization"), ContentPath("ads_settings.json"), {}}, error))
         return false;
@@ -178,32 +227,28 @@ bool MatchScene::EnsureServices(std::string& error) {
         s.content = loaded.content;
     }
     if (!s.settings) {
-        auto settings = BoardSettings::Load(ContentPath("board_settings.json"), error);
+        auto settings =
+            BoardSettings::Load(ContentPath("board_settings.json"), "content/board_settings.json", error);
         if (!settings) return false;
         s.settings = *settings;
     }
     if (!s.products) {
-        auto products = InGamePurchaser::Load(ContentPath("shop_products.json"), error);
+        auto products =
+            InGamePurchaser::Load(ContentPath("shop_products.json"), "content/shop_products.json", error);
         if (!products) return false;
         s.products = std::move(*products);
     }
     SoundSettings::Load();
     auto& persistent = SceneManager::Get().Persistent();
     if (!MatchPlayer::Instance()) {
-        ProfileSettings profile;
-        std::string profileError;
-        if (auto loaded = ProfileSettings::Load(ContentPath("profile_settings.json"), profileError))
-            profile = *loaded;
-        else
-            Log::Error(profileError);
-        PlayerGameSet set;
-        set.set = s.content.get();
-        set.CreateBoostHolder = [content = s.content](bool saveData, const std::string& savePrefix) {
-            return std::make_shared<BoostersHolder>(*content->GOSet(), saveData, savePrefix);
-        };
-        Node::Create<MatchPlayer>(&persistent, profile, set);
+        auto profile = ProfileSettings::Load(ContentPath("profile_settings.json"),
+                                             "content/profile_settings.json", error);
+        if (!profile) return false;
+        Node::Create<MatchPlayer>(&persistent, *profile, ProfileGameSet());
     }
     if (!MatchGUIController::Instance()) Node::Create<MatchGUIController>(&persistent);
+    if (!CreateEconomy(persistent, AssetRoot(), error)) return false;
+    WireUpgradeNotices();
     return true;
 }
 

@@ -1,3 +1,4 @@
+#include "ParseArgs.h"
 #include "app/CommandLine.h"
 #include "app/SimRunner.h"
 
@@ -8,14 +9,6 @@
 #include <vector>
 
 namespace {
-CommandLineResult Parse(std::vector<std::string> args) {
-    args.insert(args.begin(), "sortopolis");
-    std::vector<const char*> argv;
-    for (const auto& a : args)
-        argv.push_back(a.c_str());
-    return ParseCommandLine(static_cast<int>(argv.size()), argv.data());
-}
-
 struct SimCase {
     std::vector<std::string> args;
     bool ok;

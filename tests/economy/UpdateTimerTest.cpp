@@ -3,6 +3,7 @@
 #include "TimerFixture.h"
 
 #include <chrono>
+#include <climits>
 #include <memory>
 
 using namespace std::chrono_literals;
@@ -48,6 +49,25 @@ TEST_F(UpdateTimerTest, UpgradeThatEndedWhileClosedCompletesOnTheFirstFrame) {
     EXPECT_FALSE(t->IsWork);
     EXPECT_FALSE(store.HasKey("storage__startTick"));
     EXPECT_FALSE(store.HasKey("storage__endTick"));
+}
+
+// Instants the clock can hold but whose spans in seconds do not fit an int.
+TEST_F(UpdateTimerTest, StoredInstantsFarApartSaturateTheReportedSeconds) {
+    store.SetString("storage__startTick", "01/01/1900 00:00:00");
+    store.SetString("storage__endTick", "03/07/2021 18:05:08");
+    auto t = MakeOwnerTimer("storage_");
+    t->update();
+    EXPECT_EQ(completions, 1);
+    EXPECT_EQ(lastInit, INT_MAX);
+    EXPECT_EQ(lastPassed, INT_MAX);
+
+    store.SetString("plant_1__startTick", "03/07/2021 18:05:09");
+    store.SetString("plant_1__endTick", "12/31/2150 23:59:59");
+    auto far = MakeOwnerTimer("plant_1_");
+    EXPECT_TRUE(far->IsWork);
+    EXPECT_EQ(far->RestDays, INT_MAX / 86400) << "the time left saturates";
+    far->AddUpgradeTime(-60);
+    EXPECT_EQ(far->initTime, INT_MAX - 60);
 }
 
 TEST_F(UpdateTimerTest, StartSplitsTheLengthAndTicksTheTimeLeft) {

@@ -307,7 +307,8 @@ TEST(ShopProducts, EveryShippedOfferSellsABoosterOfTheCatalogue) {
     std::string error;
     auto loaded = ContentLoader::Load(AssetRoot());
     ASSERT_TRUE(loaded) << loaded.error;
-    auto products = InGamePurchaser::Load(ContentPath("shop_products.json"), error);
+    auto products =
+        InGamePurchaser::Load(ContentPath("shop_products.json"), "content/shop_products.json", error);
     ASSERT_TRUE(products) << error;
     const auto& set = *loaded.content->GOSet();
     for (const auto& record : set.BoosterObjects()) {
@@ -324,7 +325,9 @@ TEST(ShopProducts, EveryShippedOfferSellsABoosterOfTheCatalogue) {
         const char* text;
         const char* field;
     } const bad[] = {
-        {"[]", "products"},
+        {"[]", "object"},
+        {R"({"products": [{"name": "a", "kProductID": "1", "thingCount": 1, "thingPrice": 1, "price": 2}]})",
+         "price"},
         {R"({"products": [{"kProductID": "300000", "thingCount": 1, "thingPrice": 1}]})", "name"},
         {R"({"products": [{"name": "a", "kProductID": "300000", "thingCount": 0, "thingPrice": 1}]})",
          "thingCount"},
@@ -333,7 +336,7 @@ TEST(ShopProducts, EveryShippedOfferSellsABoosterOfTheCatalogue) {
     };
     for (const auto& c : bad) {
         error.clear();
-        EXPECT_FALSE(InGamePurchaser::Parse(c.text, error)) << c.text;
+        EXPECT_FALSE(InGamePurchaser::Parse(c.text, "shop.json", error)) << c.text;
         EXPECT_NE(error.find(c.field), std::string::npos) << error;
     }
 }

@@ -87,6 +87,18 @@ TEST(DateTimeTextTest, UnreadableTextsAreNone) {
     EXPECT_TRUE(ParseDateTime("02/29/2024 10:00:00").has_value());
 }
 
+TEST(DateTimeTextTest, YearsTheClockCannotHoldAreNotRead) {
+    ZoneGuard utc("UTC0");
+    for (const char* text : {"12/31/9999 23:59:59", "01/01/1000 00:00:00", "12/31/1899 23:59:59",
+                             "01/01/2151 00:00:00", "01/01/0000 00:00:00"})
+        EXPECT_FALSE(ParseDateTime(text).has_value()) << text;
+    for (const char* text : {"01/01/1900 00:00:00", "12/31/2150 23:59:59"}) {
+        auto t = ParseDateTime(text);
+        ASSERT_TRUE(t.has_value()) << text;
+        EXPECT_EQ(FormatDateTime(*t), text);
+    }
+}
+
 TEST(DateTimeTextTest, ReadOrNowLogsBadFormatButNotEmptyText) {
     FakeClock clock;
     SetClock(&clock);

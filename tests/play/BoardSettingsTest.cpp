@@ -6,8 +6,8 @@
 
 TEST(BoardSettings, AbsentValuesKeepTheDefaults) {
     std::string error;
-    auto s =
-        BoardSettings::Parse(R"({"anySwap": true, "bombType": "DynamicClick", "fillType": "Fast"})", error);
+    auto s = BoardSettings::Parse(R"({"anySwap": true, "bombType": "DynamicClick", "fillType": "Fast"})",
+                                  "board_settings.json", error);
     ASSERT_TRUE(s) << error;
     EXPECT_TRUE(s->anySwap);
     EXPECT_EQ(s->bombType, BombType::DynamicClick);
@@ -19,32 +19,39 @@ TEST(BoardSettings, AbsentValuesKeepTheDefaults) {
     EXPECT_EQ(s->spawnerStyle, SpawnerStyle::AllEnabled);
 }
 
-TEST(BoardSettings, BadValuesNameTheField) {
+TEST(BoardSettings, BadValuesAndUnknownFieldsNameTheFileAndTheField) {
     struct Case {
         const char* text;
-        const char* field;
+        const char* message;
     };
     const Case cases[] = {
-        {R"({"bombType": "Huge"})", "bombType"},        {R"({"anySwap": 1})", "anySwap"},
-        {R"({"almostCoins": -5})", "almostCoins"},      {R"({"almostCoins": 2.5})", "almostCoins"},
-        {R"({"arcCurve": [[0, 1], [1]]})", "arcCurve"}, {R"({"spawnerStyle": 7})", "spawnerStyle"},
+        {R"({"bombType": "Huge"})", "bombType: must be one of StaticMatch, DynamicMatch, DynamicClick"},
+        {R"({"anySwap": 1})", "anySwap: must be true or false"},
+        {R"({"almostCoins": -5})", "almostCoins: -5 is not in 0..2147483647"},
+        {R"({"almostCoins": 2.5})", "almostCoins: must be a whole number"},
+        {R"({"arcCurve": [[0, 1], [1]]})", "arcCurve[1]: must be a [time, value] pair of numbers"},
+        {R"({"arcCurve": []})", "arcCurve: needs at least one [time, value] key"},
+        {R"({"spawnerStyle": 7})", "spawnerStyle: must be a text"},
+        {R"({"fillTyp": "Fast"})", "fillTyp: unknown field"},
+        {R"([1, 2])", "must be a JSON object"},
     };
     for (const auto& c : cases) {
         std::string error;
-        EXPECT_FALSE(BoardSettings::Parse(c.text, error)) << c.text;
-        EXPECT_NE(error.find(c.field), std::string::npos) << c.text << " -> " << error;
+        EXPECT_FALSE(BoardSettings::Parse(c.text, "content/board_settings.json", error)) << c.text;
+        EXPECT_EQ(error, std::string("content/board_settings.json: ") + c.message);
     }
     std::string error;
-    EXPECT_FALSE(BoardSettings::Parse("[1, 2", error));
+    EXPECT_FALSE(BoardSettings::Parse("[1, 2", "content/board_settings.json", error));
+    EXPECT_TRUE(error.starts_with("content/board_settings.json: is not valid JSON")) << error;
 }
 
 TEST(BoardSettings, TheShippedFileLoads) {
     std::string error;
-    auto s = BoardSettings::Load(ContentPath("board_settings.json"), error);
+    auto s = BoardSettings::Load(ContentPath("board_settings.json"), "content/board_settings.json", error);
     ASSERT_TRUE(s) << error;
     EXPECT_FALSE(s->anySwap);
-    EXPECT_FALSE(BoardSettings::Load(ContentPath("no_such_file.json"), error));
-    EXPECT_NE(error.find("no_such_file.json"), std::string::npos);
+    EXPECT_FALSE(BoardSettings::Load(ContentPath("no_such_file.json"), "content/no_such_file.json", error));
+    EXPECT_EQ(error, "content/no_such_file.json: cannot be read");
 }
 
 TEST(AnimationCurve, InterpolatesBetweenKeysAndHoldsTheEnds) {

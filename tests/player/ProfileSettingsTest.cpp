@@ -11,7 +11,7 @@ std::filesystem::path ShippedFile() {
 
 TEST(ProfileSettingsTest, ShippedSettingsLoadAndMakeAPlayableLadder) {
     std::string error;
-    auto s = ProfileSettings::Load(ShippedFile(), error);
+    auto s = ProfileSettings::Load(ShippedFile(), "content/profile_settings.json", error);
     ASSERT_TRUE(s) << error;
     // Every level up to the top one is reachable, each needs more experience than the last,
     // and each has its reward row.
@@ -30,7 +30,8 @@ TEST(ProfileSettingsTest, ShippedSettingsLoadAndMakeAPlayableLadder) {
 
 TEST(ProfileSettingsTest, AbsentMembersKeepTheInitialValues) {
     std::string error;
-    auto s = ProfileSettings::FromJsonText(R"({"defCoinsCount": 70, "defHardMode": "Hard"})", error);
+    auto s =
+        ProfileSettings::FromJsonText(R"({"defCoinsCount": 70, "defHardMode": "Hard"})", "p.json", error);
     ASSERT_TRUE(s) << error;
     EXPECT_EQ(s->defCoinsCount, 70);
     EXPECT_EQ(s->defHardMode, HardMode::Hard);
@@ -39,32 +40,36 @@ TEST(ProfileSettingsTest, AbsentMembersKeepTheInitialValues) {
     EXPECT_EQ(s->maxdiffLevel, 10);
 }
 
-TEST(ProfileSettingsTest, BadContentNamesTheField) {
+TEST(ProfileSettingsTest, BadContentNamesTheFileAndTheField) {
     const std::pair<const char*, const char*> cases[] = {
-        {R"({"defCoinsCount": "lots"})", "defCoinsCount"},
-        {R"({"maxLifesCount": 0})", "maxLifesCount"},
-        {R"({"adsMinusTime": -60})", "adsMinusTime"},
-        {R"({"experienceToLevel": [0, 5, -2]})", "experienceToLevel[2]"},
-        {R"({"experienceToLevel": 12})", "experienceToLevel"},
-        {R"({"diffLevelRewards": [{"coins": 1}, {"coins": 2.5}]})", "diffLevelRewards[1]"},
-        {R"({"diffLevelRewards": [{"gems": 1}]})", "diffLevelRewards[0].gems"},
-        {R"({"defHardMode": "Medium"})", "defHardMode"},
-        {R"({"defFullName": ""})", "defFullName"},
-        {R"({"saveData": 1})", "saveData"},
-        {R"({"lifeIncTime": 0})", "lifeIncTime"},
-        {R"({"defLifesCount": 9})", "defLifesCount"},
-        {R"({"maxdifflevel": 3})", "maxdifflevel"},
+        {R"({"defCoinsCount": "lots"})", "defCoinsCount: must be a whole number"},
+        {R"({"maxLifesCount": 0})", "maxLifesCount: 0 is not in 1..2147483647"},
+        {R"({"adsMinusTime": -60})", "adsMinusTime: -60 is not in 0..2147483647"},
+        {R"({"experienceToLevel": [0, 5, -2]})",
+         "experienceToLevel[2]: must be a whole number of at least 0"},
+        {R"({"experienceToLevel": 12})", "experienceToLevel: must be a list"},
+        {R"({"diffLevelRewards": [{"coins": 1}, {"coins": 2.5}]})",
+         "diffLevelRewards[1].coins: must be a whole number"},
+        {R"({"diffLevelRewards": [{"gems": 1}]})", "diffLevelRewards[0].gems: unknown field"},
+        {R"({"defHardMode": "Medium"})", "defHardMode: must be one of Easy, Hard"},
+        {R"({"defHardMode": 2})", "defHardMode: 2 is not in 0..1"},
+        {R"({"defFullName": ""})", "defFullName: must not be empty"},
+        {R"({"saveData": 1})", "saveData: must be true or false"},
+        {R"({"lifeIncTime": 0})", "lifeIncTime: 0 is not in 1..2147483647"},
+        {R"({"defLifesCount": 9})", "defLifesCount: 9 is more than maxLifesCount (5)"},
+        {R"({"maxdifflevel": 3})", "maxdifflevel: unknown field"},
     };
-    for (auto [text, field] : cases) {
+    for (auto [text, message] : cases) {
         std::string error;
-        EXPECT_FALSE(ProfileSettings::FromJsonText(text, error)) << text;
-        EXPECT_NE(error.find(field), std::string::npos) << text << " -> " << error;
+        EXPECT_FALSE(ProfileSettings::FromJsonText(text, "content/profile_settings.json", error)) << text;
+        EXPECT_EQ(error, std::string("content/profile_settings.json: ") + message);
     }
 }
 
 TEST(ProfileSettingsTest, UnreadableFileIsNamed) {
     std::string error;
-    EXPECT_FALSE(ProfileSettings::Load("/nonexistent/profile_settings.json", error));
-    EXPECT_NE(error.find("/nonexistent/profile_settings.json"), std::string::npos);
-    EXPECT_FALSE(ProfileSettings::FromJsonText("{not json", error));
+    EXPECT_FALSE(
+        ProfileSettings::Load("/nonexistent/profile_settings.json", "content/profile_settings.json", error));
+    EXPECT_EQ(error, "content/profile_settings.json: cannot be read");
+    EXPECT_FALSE(ProfileSettings::FromJsonText("{not json", "p.json", error));
 }

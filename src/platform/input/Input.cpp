@@ -45,6 +45,25 @@ std::vector<std::weak_ptr<Node>> Weak(const std::vector<std::shared_ptr<Node>>& 
 }
 } // namespace
 
+namespace {
+constexpr std::pair<Key, std::string_view> KeyNames[] = {
+    {Key::Left, "Left"},     {Key::Right, "Right"}, {Key::Up, "Up"},           {Key::Down, "Down"},
+    {Key::Select, "Select"}, {Key::Tab, "Tab"},     {Key::BackTab, "BackTab"}, {Key::Fullscreen, "F11"},
+};
+} // namespace
+
+std::string_view KeyName(Key key) {
+    for (const auto& [k, name] : KeyNames)
+        if (k == key) return name;
+    return {};
+}
+
+std::optional<Key> KeyByName(std::string_view name) {
+    for (const auto& [k, n] : KeyNames)
+        if (n == name) return k;
+    return std::nullopt;
+}
+
 Input::Input(const Camera& cam) : camera(cam) {
     RegisterInstance(this);
 }
@@ -66,6 +85,7 @@ void Input::ProcessPending() {
     for (size_t n = pending.size(); n > 0 && !pending.empty(); --n) {
         const Pending e = pending.front();
         pending.pop_front();
+        DispatchEvent.Raise(e.kind, e.screen);
         Dispatch(e);
     }
 }

@@ -6,6 +6,8 @@
 
 #include <deque>
 #include <memory>
+#include <optional>
+#include <string_view>
 #include <vector>
 
 class Camera;
@@ -26,6 +28,10 @@ enum class InputKind {
 
 // The keys the game plays with: arrows, Space or Enter (Select), Tab, Shift+Tab (BackTab) and F11.
 enum class Key { Left, Right, Up, Down, Select, Tab, BackTab, Fullscreen };
+
+// The names of the keys in recordings ("Left", "Select", "F11" …); Escape is the back button.
+[[nodiscard]] std::string_view KeyName(Key key);
+[[nodiscard]] std::optional<Key> KeyByName(std::string_view name);
 
 // The player's input, one event at a time. Window events and injected events (tests, the
 // simulator) are queued alike and handed out by ProcessPending, once a frame.
@@ -61,6 +67,8 @@ class Input : public SingleInstance<Input> {
     Event<bool> PauseEvent; // true when minimised, false when restored
     Event<bool> FocusEvent; // true when the window gets the keyboard focus
     Event<Key> KeyEvent;
+    // Every event as it is handed out, before its handlers see it (a recording listens here).
+    Event<InputKind, Vec2> DispatchEvent;
 
     // A press that moves this far (logical pixels) inside a scroll list scrolls it.
     static constexpr float ScrollThreshold = 10;

@@ -1,3 +1,4 @@
+#include "board/CatalogueReader.h"
 #include "board/ContentLoader.h"
 
 #include <algorithm>
@@ -55,9 +56,9 @@ TEST_F(ContentFiles, CatalogueHasTheKindsTheGameNeeds) {
     EXPECT_TRUE(set.FallingObject().canUseAsTarget);
 
     // One record per booster kind, in the order of the kinds.
-    ASSERT_EQ(set.BoosterObjects().size(), std::size(ContentLoader::BoosterKinds));
+    ASSERT_EQ(set.BoosterObjects().size(), std::size(CatalogueReader::BoosterKinds));
     for (size_t i = 0; i < set.BoosterObjects().size(); ++i) {
-        EXPECT_EQ(set.BoosterObjects()[i].behaviourTemplate, ContentLoader::BoosterKinds[i]);
+        EXPECT_EQ(set.BoosterObjects()[i].behaviourTemplate, CatalogueReader::BoosterKinds[i]);
         EXPECT_EQ(set.BoosterObjects()[i].ID(), 300000 + static_cast<int>(i));
     }
 }

@@ -1,5 +1,7 @@
 #include "board/ContentLoader.h"
 
+#include "board/CatalogueReader.h"
+#include "board/LevelReader.h"
 #include "platform/Json.h"
 
 #include <filesystem>
@@ -32,8 +34,8 @@ void WriteText(const fs::path& p, const std::string& text) {
 class ContentLoaderTest : public ::testing::Test {
   protected:
     static void SetUpTestSuite() {
-        auto result = ContentLoader::ReadCatalogue(ReadText(Root / "content/catalogue.json"),
-                                                   "content/catalogue.json", Root / "assets");
+        auto result = CatalogueReader::Read(ReadText(Root / "content/catalogue.json"),
+                                            "content/catalogue.json", Root / "assets");
         ASSERT_TRUE(result.catalogue) << result.error;
         catalogue = result.catalogue;
     }
@@ -56,7 +58,7 @@ class ContentLoaderTest : public ::testing::Test {
     static std::string LevelError(const std::function<void(Json&)>& change) {
         Json j = GoodLevel();
         change(j);
-        const auto r = ContentLoader::ReadLevel(DumpJson(j), "content/levels/level_07.json", *catalogue);
+        const auto r = LevelReader::Read(DumpJson(j), "content/levels/level_07.json", *catalogue);
         EXPECT_EQ(r.level == nullptr, !r.error.empty());
         return r.error;
     }
@@ -65,8 +67,7 @@ class ContentLoaderTest : public ::testing::Test {
 };
 
 TEST_F(ContentLoaderTest, ReadsAGoodLevel) {
-    const auto r =
-        ContentLoader::ReadLevel(DumpJson(GoodLevel()), "content/levels/level_07.json", *catalogue);
+    const auto r = LevelReader::Read(DumpJson(GoodLevel()), "content/levels/level_07.json", *catalogue);
     ASSERT_TRUE(r.level) << r.error;
     EXPECT_EQ(r.level->blockedCells.size(), 3u);
     EXPECT_EQ(r.level->disabledCells.at(0).ID(), 1);
@@ -74,6 +75,16 @@ TEST_F(ContentLoaderTest, ReadsAGoodLevel) {
     EXPECT_EQ(r.level->levelMission->GetTargetCount(1000), 10);
     EXPECT_EQ(r.level->levelMission->MovesConstrain(), 20);
     EXPECT_EQ(r.level->levelMission->Description(), "Mission");
+}
+
+// Pieces the layout presets add to the supply of a piece target: two handed out and one preset
+// make a line.
+TEST_F(ContentLoaderTest, PresetPiecesCountTowardsAPieceTarget) {
+    Json j = GoodLevel();
+    j["levelMission"]["targets"]["list"][0]["count"] = 2;
+    j["featuredCells"] = Json::parse(R"([{"id": 1000, "row": 2, "column": 2}])");
+    const auto r = LevelReader::Read(DumpJson(j), "content/levels/level_07.json", *catalogue);
+    EXPECT_TRUE(r.level) << r.error;
 }
 
 TEST_F(ContentLoaderTest, LevelFaultsNameTheFileAndTheField) {
@@ -101,6 +112,12 @@ TEST_F(ContentLoaderTest, LevelFaultsNameTheFileAndTheField) {
         {"more overlays asked than placed",
          [](Json& j) { j["levelMission"]["targets"]["list"][1]["count"] = 2; },
          "levelMission.targets.list[1].count: 2 needed, but the layout places only 1"},
+        {"score target", [](Json& j) { j["levelMission"]["scoreTarget"] = 1000; },
+         "levelMission.scoreTarget: 1000 can never be reached: no collection adds score, so the level "
+         "could not be won"},
+        {"piece target below a line", [](Json& j) { j["levelMission"]["targets"]["list"][0]["count"] = 2; },
+         "levelMission.targets.list[0].count: the board gets only 2 pieces of 1000, fewer than the 3 of a "
+         "line, so the level could not be won"},
         {"no targets", [](Json& j) { j["levelMission"]["targets"]["list"] = Json::array(); },
          "levelMission.targets.list: needs at least one target"},
         {"misspelt field", [](Json& j) { j["blokedCells"] = Json::array(); }, "blokedCells: unknown field"},
@@ -135,11 +152,11 @@ TEST_F(ContentLoaderTest, LevelFaultsNameTheFileAndTheField) {
 
 TEST_F(ContentLoaderTest, TextThatIsNotJsonSaysWhere) {
     const auto r =
-        ContentLoader::ReadLevel("{\n  \"vertSize\": 8,\n  }", "content/levels/level_07.json", *catalogue);
+        LevelReader::Read("{\n  \"vertSize\": 8,\n  }", "content/levels/level_07.json", *catalogue);
     EXPECT_EQ(r.level, nullptr);
     EXPECT_TRUE(r.error.starts_with("content/levels/level_07.json: is not valid JSON: ")) << r.error;
     EXPECT_NE(r.error.find("line 3"), std::string::npos) << r.error;
-    EXPECT_EQ(ContentLoader::ReadLevel("[]", "x.json", *catalogue).error, "x.json: must be a JSON object");
+    EXPECT_EQ(LevelReader::Read("[]", "x.json", *catalogue).error, "x.json: must be a JSON object");
 }
 
 TEST_F(ContentLoaderTest, CatalogueFaultsNameTheField) {
@@ -171,7 +188,7 @@ TEST_F(ContentLoaderTest, CatalogueFaultsNameTheField) {
     for (const auto& c : cases) {
         Json j = good;
         c.change(j);
-        const auto r = ContentLoader::ReadCatalogue(DumpJson(j), "content/catalogue.json", Root / "assets");
+        const auto r = CatalogueReader::Read(DumpJson(j), "content/catalogue.json", Root / "assets");
         EXPECT_EQ(r.catalogue, nullptr) << c.name;
         EXPECT_EQ(r.error, "content/catalogue.json: " + c.message) << c.name;
     }

@@ -134,26 +134,6 @@ TEST_F(ProtectionTest, MatchesBesideABlockingOverlayWearItAwayAndFreeItsPiece) {
     EXPECT_EQ(CountOf(kind::BlockingOverlay), 1);
 }
 
-TEST_F(ProtectionTest, AStoredProtectionOutOfRangeIsHeldToTheObjectsHits) {
-    struct Case {
-        int protection;
-        int hits;
-        const char* picture;
-    } const cases[] = {{std::numeric_limits<int>::max(), 0, "net"},
-                       {std::numeric_limits<int>::min(), 2, "net2"},
-                       {0, 2, "net2"}};
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.protection);
-        BuildBoard("a");
-        OverlayObject* o = At(0, 0)->Overlay();
-        o->SetProtection(c.protection);
-        EXPECT_EQ(o->hits, c.hits);
-        EXPECT_EQ(o->image, c.picture);
-        TearDown();
-        SetUp();
-    }
-}
-
 TEST_F(ProtectionTest, BlockersAreNeverWornDown) {
     BuildBoard("A#B");
     GridCell* blocked = At(0, 1);
@@ -172,7 +152,13 @@ TEST_F(ProtectionTest, RestoredProtectionPicksThePictureAndTheRemainingHits) {
         int protection;
         int hits;
         const char* picture;
-    } const cases[] = {{3, 0, "net"}, {2, 1, "net1"}, {1, 2, "net2"}};
+    } const cases[] = {{3, 0, "net"},
+                       {2, 1, "net1"},
+                       {1, 2, "net2"},
+                       // Stored values out of range are held to the object's hits.
+                       {std::numeric_limits<int>::max(), 0, "net"},
+                       {std::numeric_limits<int>::min(), 2, "net2"},
+                       {0, 2, "net2"}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.protection);
         BuildBoard("a");
@@ -180,12 +166,12 @@ TEST_F(ProtectionTest, RestoredProtectionPicksThePictureAndTheRemainingHits) {
         o->SetProtection(c.protection);
         EXPECT_EQ(o->hits, c.hits);
         EXPECT_EQ(o->image, c.picture);
-        for (int i = 1; i < c.protection; ++i)
+        for (int i = 1; i < 3 - c.hits; ++i)
             At(0, 0)->SideHitOverlay(nullptr);
         EXPECT_NE(At(0, 0)->Overlay(), nullptr);
         At(0, 0)->SideHitOverlay(nullptr);
         Advance(0.1f);
-        EXPECT_EQ(At(0, 0)->Overlay(), nullptr) << "gone after `protection` more hits";
+        EXPECT_EQ(At(0, 0)->Overlay(), nullptr) << "gone after the hits it has left";
         TearDown();
         SetUp();
     }

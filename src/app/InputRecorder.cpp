@@ -1,0 +1,74 @@
+#include "app/InputRecorder.h"
+
+#include "app/InputRecording.h"
+#include "platform/Engine.h"
+#include "platform/input/Input.h"
+
+#include <ostream>
+
+namespace {
+RecordedEvent::Kind KindOf(InputKind kind) {
+    using K = RecordedEvent::Kind;
+    switch (kind) {
+    case InputKind::PointerDown:
+        return K::Down;
+    case InputKind::PointerDrag:
+        return K::Move;
+    case InputKind::PointerUp:
+        return K::Up;
+    case InputKind::Back:
+    case InputKind::Key:
+        return K::Key;
+    case InputKind::Quit:
+        return K::Quit;
+    case InputKind::Pause:
+        return K::Pause;
+    case InputKind::Resume:
+        return K::Resume;
+    case InputKind::FocusGained:
+        return K::FocusGained;
+    case InputKind::FocusLost:
+        return K::FocusLost;
+    }
+    return K::Quit;
+}
+} // namespace
+
+InputRecorder::InputRecorder(Engine& e, std::ostream& o, std::uint32_t seed, WallTime start)
+    : engine(e), out(o) {
+    out << InputRecording::FormatSeed(seed) << '\n' << InputRecording::FormatStart(start) << std::endl;
+    connection = engine.GetInput().DispatchEvent.Subscribe([this](InputKind kind, Vec2 screen) {
+        RecordedEvent e;
+        e.frame = engine.FrameCount();
+        e.kind = KindOf(kind);
+        // The screen of the game, whatever the size of the window.
+        e.position = engine.GetCamera().ScreenToCanvas(screen);
+        if (kind == InputKind::Key) return; // written with its name below
+        if (e.kind == RecordedEvent::Kind::Key) e.text = "Escape";
+        out << InputRecording::FormatEvent(e) << std::endl;
+    });
+    keys = engine.GetInput().KeyEvent.Subscribe([this](Key key) {
+        RecordedEvent e;
+        e.frame = engine.FrameCount();
+        e.kind = RecordedEvent::Kind::Key;
+        e.text = KeyName(key);
+        out << InputRecording::FormatEvent(e) << std::endl;
+    });
+}
+
+InputRecorder::~InputRecorder() {
+    Finish();
+}
+
+void InputRecorder::Finish() {
+    if (finished) return;
+    finished = true;
+    connection.Reset();
+    keys.Reset();
+    if (engine.FrameCount() > 0) {
+        RecordedEvent end;
+        end.frame = engine.FrameCount() - 1;
+        end.kind = RecordedEvent::Kind::End;
+        out << InputRecording::FormatEvent(end) << std::endl;
+    }
+}

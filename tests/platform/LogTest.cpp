@@ -1,0 +1,85 @@
+#include "platform/Log.h"
+
+#include "TempDir.h"
+
+#include <csignal>
+#include <fstream>
+#include <gtest/gtest.h>
+#include <iterator>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace {
+namespace fs = std::filesystem;
+
+std::string ReadFile(const fs::path& p) {
+    std::ifstream in(p, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+class LogTest : public ::testing::Test {
+  protected:
+    void SetUp() override { Log::SetQuiet(true); }
+    void TearDown() override {
+        Log::SetFile({});
+        Log::SetQuiet(false);
+    }
+    TempDir dir;
+    fs::path file = dir / "logs" / "game.log";
+};
+
+TEST_F(LogTest, LinesCarryTheirKindAndReachTheFileAtOnce) {
+    Log::SetFile(file);
+    Log::Info("coins 500");
+    Log::Error("cannot save");
+    const std::string text = ReadFile(file);
+    EXPECT_NE(text.find(" I coins 500\n"), std::string::npos) << text;
+    EXPECT_NE(text.find(" E cannot save\n"), std::string::npos) << text;
+}
+
+TEST_F(LogTest, AWriteTheDiskRefusedDoesNotStopLaterLines) {
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        // The file size limit stands in for a full disk.
+        signal(SIGXFSZ, SIG_IGN);
+        Log::SetQuiet(true);
+        Log::SetFile(file);
+        Log::Info("before the disk filled up");
+        rlimit limit{};
+        getrlimit(RLIMIT_FSIZE, &limit);
+        const rlimit full{static_cast<rlim_t>(fs::file_size(file)), limit.rlim_max};
+        if (setrlimit(RLIMIT_FSIZE, &full) != 0) _exit(11);
+        Log::Info(std::string(4000, 'x'));
+        if (setrlimit(RLIMIT_FSIZE, &limit) != 0) _exit(12);
+        Log::Info("after the disk had room again");
+        _exit(0);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status));
+    ASSERT_EQ(WEXITSTATUS(status), 0);
+    const std::string text = ReadFile(file);
+    EXPECT_NE(text.find("before the disk filled up"), std::string::npos);
+    EXPECT_NE(text.find("after the disk had room again"), std::string::npos) << text;
+}
+
+TEST_F(LogTest, TheFileRotatesAndKeepsABoundedNumberOfOldOnes) {
+    Log::SetFile(file, 4096, 2);
+    for (int i = 0; i < 300; ++i)
+        Log::Info("line " + std::to_string(i) + " " + std::string(100, 'a'));
+    const fs::path first = dir / "logs" / "game.1.log", second = dir / "logs" / "game.2.log";
+    ASSERT_TRUE(fs::exists(first));
+    ASSERT_TRUE(fs::exists(second));
+    EXPECT_FALSE(fs::exists(dir / "logs" / "game.3.log"));
+    size_t files = 0;
+    for (const auto& e : fs::directory_iterator(dir / "logs")) {
+        ++files;
+        EXPECT_LE(fs::file_size(e.path()), 4096u) << e.path();
+    }
+    EXPECT_EQ(files, 3u);
+    EXPECT_NE(ReadFile(file).find("line 299 "), std::string::npos)
+        << "the newest lines are in the file itself";
+}
+} // namespace
