@@ -103,16 +103,26 @@ void MatchHeader::Bind(MatchBoard& board) {
         auto* count = Node::Create<Label>(root, "Count", Rect{-10, 56, 80, 36}, "").get();
         count->fontSize = 24;
         count->bold = true;
-        auto fill = [count](TargetData& d) {
-            const int left = std::max(0, d.NeedCount - d.CurrCount);
-            count->text = left == 0 ? "\u2714" : "x" + std::to_string(left);
+        auto* complete = Node::Create<Label>(root, "Complete", Rect{34, 30, 30, 30}, "\u2714").get();
+        complete->fontSize = 26;
+        complete->bold = true;
+        complete->color = {0.45f, 0.95f, 0.45f, 1};
+        auto fill = [count, complete](TargetData& d) {
+            count->text = "x" + std::to_string(std::max(0, d.NeedCount - d.CurrCount));
+            complete->SetActive(d.CurrCount >= d.NeedCount);
         };
         fill(*t);
         connections.push_back(t->ChangeCountEvent.Subscribe(fill));
-        counters.push_back({t->ID, count, root});
+        counters.push_back({t->ID, count, complete, root});
         x += 62;
         if (x > 460) break;
     }
+}
+
+std::optional<std::pair<std::string, bool>> MatchHeader::CounterShown(int id) const {
+    for (const auto& c : counters)
+        if (c.id == id) return std::pair{c.count->text, c.complete->ActiveSelf()};
+    return std::nullopt;
 }
 
 Vec2 MatchHeader::CounterCanvasPosition(int id) const {

@@ -4,6 +4,8 @@
 #include "platform/ui/Panel.h"
 
 #include <optional>
+#include <string>
+#include <utility>
 #include <vector>
 
 class Label;
@@ -25,6 +27,9 @@ class MatchHeader : public Panel {
     // The world point a target counter sits on (where collected pieces fly); the header's centre
     // when the kind has no counter.
     [[nodiscard]] Vec2 CounterCanvasPosition(int id) const;
+    // The counter's text ("x" and the count still missing) and whether its tick shows; none
+    // when the kind has no counter.
+    [[nodiscard]] std::optional<std::pair<std::string, bool>> CounterShown(int id) const;
 
     Label* limitLabel = nullptr;
     Label* starsLabel = nullptr;
@@ -41,6 +46,7 @@ class MatchHeader : public Panel {
     struct Counter {
         int id = 0;
         Label* count = nullptr;
+        Label* complete = nullptr; // shown once the target is reached
         UiElement* root = nullptr;
     };
     std::vector<Counter> counters;
