@@ -13,6 +13,7 @@
 #include "ui/FooterGUIController.h"
 #include "ui/MatchWindows.h"
 #include "ui/ShopBoosterWindowController.h"
+#include "ui/WarningMessController.h"
 
 #include <algorithm>
 
@@ -267,10 +268,76 @@ bool MatchGUIController::QuitAllowed() {
 
 void MatchGUIController::ShowMessage(std::string_view caption, std::string_view message, float showTime,
                                      Action completeCallBack) {
-    auto w =
-        ShowPopUp([c = std::string(caption),
-                   m = std::string(message)] { return std::make_shared<MessageWindow>(c, m, "", "", false); },
-                  nullptr, nullptr);
+    ShowTimed([c = std::string(caption),
+               m = std::string(message)] { return std::make_shared<MessageWindow>(c, m, "", "", false); },
+              showTime, std::move(completeCallBack));
+}
+
+void MatchGUIController::ShowMessageTopWarning(std::string_view caption, std::string_view message,
+                                               float showTime) {
+    ShowTimed([c = std::string(caption),
+               m = std::string(message)] { return std::make_shared<TopNotice>(c, m, true); },
+              showTime, nullptr);
+}
+
+void MatchGUIController::ShowMessageTopNotify(std::string_view caption, std::string_view message,
+                                              float showTime) {
+    ShowTimed([c = std::string(caption),
+               m = std::string(message)] { return std::make_shared<TopNotice>(c, m, false); },
+              showTime, nullptr);
+}
+
+std::shared_ptr<PopUpsController> MatchGUIController::CreateMessage(std::string_view caption,
+                                                                    std::string_view message, Action yes,
+                                                                    Action cancel, Action no) {
+    const bool y = yes != nullptr, c = cancel != nullptr, n = no != nullptr;
+    return ShowPopUp(
+        [cap = std::string(caption), text = std::string(message), y, c, n] {
+            return std::make_shared<WarningMessController>(cap, text, y, c, n);
+        },
+        nullptr,
+        [yes = std::move(yes), cancel = std::move(cancel), no = std::move(no)](PopUpsController& w) {
+            auto* m = dynamic_cast<WarningMessController*>(&w);
+            if (!m) return;
+            switch (m->answer) {
+            case MessageAnswer::Yes:
+                if (yes) yes();
+                break;
+            case MessageAnswer::Cancel:
+                if (cancel) cancel();
+                break;
+            case MessageAnswer::No:
+                if (no) no();
+                break;
+            case MessageAnswer::None:
+                break;
+            }
+        });
+}
+
+void MatchGUIController::ShowMessageWithCloseButton(std::string_view caption, std::string_view message,
+                                                    Action cancel) {
+    CreateMessage(caption, message, nullptr, cancel ? std::move(cancel) : Action([] {}), nullptr);
+}
+
+void MatchGUIController::ShowMessageWithYesCloseButton(std::string_view caption, std::string_view message,
+                                                       Action yes, Action cancel) {
+    CreateMessage(caption, message, std::move(yes), cancel ? std::move(cancel) : Action([] {}), nullptr);
+}
+
+void MatchGUIController::ShowMessageWithYesNoButton(std::string_view caption, std::string_view message,
+                                                    Action yes, Action no) {
+    CreateMessage(caption, message, std::move(yes), nullptr, no ? std::move(no) : Action([] {}));
+}
+
+void MatchGUIController::ShowMessageWithYesNoCloseButton(std::string_view caption, std::string_view message,
+                                                         Action yes, Action cancel, Action no) {
+    CreateMessage(caption, message, std::move(yes), cancel ? std::move(cancel) : Action([] {}),
+                  no ? std::move(no) : Action([] {}));
+}
+
+void MatchGUIController::ShowTimed(const WindowFactory& factory, float showTime, Action completeCallBack) {
+    auto w = ShowPopUp(factory, nullptr, nullptr);
     std::weak_ptr<PopUpsController> weak = w;
     SimpleTween::Value(this, 0, 1, showTime).AddCompleteCallBack([weak, cb = std::move(completeCallBack)] {
         if (cb) cb();

@@ -76,6 +76,22 @@ class MatchGUIController : public Node, public SingleInstance<MatchGUIController
     // shown as given: callers compose them from the tables.
     void ShowMessage(std::string_view caption, std::string_view message, float showTime,
                      Action completeCallBack);
+    // Notices at the top that leave the play usable: a refusal, a confirmation.
+    void ShowMessageTopWarning(std::string_view caption, std::string_view message, float showTime);
+    void ShowMessageTopNotify(std::string_view caption, std::string_view message, float showTime);
+
+    // A message box with a button per given callback (yes, cancel, no); after the window has
+    // closed and is destroyed, the callback of the pressed button runs (none for Escape).
+    std::shared_ptr<PopUpsController> CreateMessage(std::string_view caption, std::string_view message,
+                                                    Action yes, Action cancel, Action no);
+    // The usual boxes: each shows the buttons in its name, with or without a callback.
+    void ShowMessageWithCloseButton(std::string_view caption, std::string_view message, Action cancel);
+    void ShowMessageWithYesCloseButton(std::string_view caption, std::string_view message, Action yes,
+                                       Action cancel);
+    void ShowMessageWithYesNoButton(std::string_view caption, std::string_view message, Action yes,
+                                    Action no);
+    void ShowMessageWithYesNoCloseButton(std::string_view caption, std::string_view message, Action yes,
+                                         Action cancel, Action no);
 
     // The deferred queues.
     void AddMapStartAction(Step step);
@@ -100,6 +116,8 @@ class MatchGUIController : public Node, public SingleInstance<MatchGUIController
   private:
     [[nodiscard]] Node& WindowParent();
     void Prune();
+    // Opens the window and closes it after showTime seconds, calling completeCallBack first.
+    void ShowTimed(const WindowFactory& factory, float showTime, Action completeCallBack);
 
     std::vector<std::weak_ptr<PopUpsController>> popups;
     std::weak_ptr<Canvas> canvas;

@@ -274,7 +274,7 @@ void ToolRepairWindow::Video_Click() {
         if (!good) {
             Log::Info(mess);
             if (auto* gui = MatchGUIController::Instance())
-                gui->ShowMessage("", "Rewarded ad not loaded", 2, nullptr);
+                gui->ShowMessageTopWarning("", "Rewarded ad not loaded", 2);
             return;
         }
         RepairByVideo();

@@ -2,6 +2,7 @@
 
 #include "platform/Event.h"
 #include "platform/ui/Panel.h"
+#include "ui/WindowOpions.h"
 
 #include <string>
 #include <vector>
@@ -9,9 +10,10 @@
 class Button;
 
 // The base of every popup window: a dimmed full-screen layer that takes every press (nothing
-// under it reacts while the window is open) with the window's box on it. It fades in when shown
-// and out when closed, on real time, so windows work while the game is paused. Controls of the
-// window take no taps until the entrance has ended and none once closing has begun.
+// under it reacts while the window is open) with the window's box on it. The box enters and
+// leaves as its options say (it pops up and fades out unless told otherwise), on real time, so
+// windows work while the game is paused. Controls of the window take no taps until the entrance
+// has ended and none once closing has begun.
 class PopUpsController : public Panel {
   public:
     explicit PopUpsController(std::string name = "PopUp", Rect box = {40, 250, 460, 420});
@@ -45,15 +47,23 @@ class PopUpsController : public Panel {
 
     std::string description;
     bool IsVisible = false;
-    float fadeTime = 0.2f;
+    WindowOpions options;
+    // The sounds of showing and closing, played when their flag is set.
+    std::string openClip = "window_open";
+    bool playOpen = true;
+    std::string closeClip;
+    bool playClose = false;
     Event<PopUpsController&> OpenEvent;  // the entrance has ended
     Event<PopUpsController&> CloseEvent; // the exit has ended
 
   private:
     enum class Phase { Idle, Opening, Open, Closing, Closed };
     [[nodiscard]] std::vector<Button*> FocusableButtons() const;
+    // Places the box and the dimmed layer for a share k of the running entrance or exit.
+    void Animate(float k);
 
     Panel* box = nullptr;
+    Vec3 home; // where the box stands once shown
     std::weak_ptr<Node> focused;
     std::weak_ptr<Node> focusFrame;
     Connection languageChange;

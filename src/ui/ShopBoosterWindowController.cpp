@@ -10,6 +10,7 @@
 #include "play/Booster.h"
 #include "play/BoostersHolder.h"
 #include "player/MatchPlayer.h"
+#include "ui/MatchGUIController.h"
 
 #include <algorithm>
 #include <charconv>
@@ -66,8 +67,14 @@ void ShopThingHelper::SetData(const ShopThingDataInGame& product) {
     thingDescription->text = Tr(product.name + "_description");
     buyButton->SetText(TrFormat("shop_buy", product.thingCountText));
     buyButton->ClickEvent.Clear();
-    buyButton->ClickEvent.AddListener([this, click = product.clickEvent] {
+    buyButton->ClickEvent.AddListener([this, click = product.clickEvent, name = product.name] {
+        const Booster* b = BoosterOf(id);
+        const int before = b ? b->Count() : 0;
         if (click) click();
+        if (b && b->Count() > before)
+            if (auto* gui = MatchGUIController::Instance())
+                gui->ShowMessageTopNotify(Tr(name + "_title"),
+                                          TrFormat("shop_bought", std::to_string(b->Count() - before)), 3);
         UpdateData();
         BoughtEvent.Raise();
     });
