@@ -3,6 +3,7 @@
 #include "board/BoardObjectsSet.h"
 #include "board/GameConstructSet.h"
 #include "board/LevelConstructSet.h"
+#include "board/objects/Creator.h"
 #include "platform/Log.h"
 #include "platform/SceneManager.h"
 #include "platform/Time.h"
@@ -175,10 +176,7 @@ void VictoryWindow::RefreshWindow() {
     continueButton->SetText(Tr("button_continue"));
     auto* p = MatchPlayer::Instance();
     const int stars = p ? p->StarCount() : 0;
-    std::string s;
-    for (int i = 1; i <= 3; ++i)
-        s += i <= stars ? "\u2605" : "\u2606";
-    starsLabel->text = s;
+    ShowStars();
     if (const auto contract = MatchScene::Play().contract) {
         std::string reward =
             TrFormat("victory_experience", std::to_string(p ? p->GetExperienceByStars() : 0)) + "\n" +
@@ -190,6 +188,24 @@ void VictoryWindow::RefreshWindow() {
     } else {
         rewardLabel->text = Tr("victory_level_complete");
     }
+}
+
+void VictoryWindow::ShowStars() {
+    std::string s;
+    for (int i = 1; i <= 3; ++i)
+        s += i <= shownStars ? "\u2605" : "\u2606";
+    starsLabel->text = s;
+}
+
+void VictoryWindow::update() {
+    PopUpsController::update();
+    auto* p = MatchPlayer::Instance();
+    if (!IsVisible || !p || shownStars >= std::min(3, p->StarCount())) return;
+    revealTime += Time::unscaledDeltaTime();
+    if (revealTime < StarInterval * static_cast<float>(shownStars + 1)) return;
+    ++shownStars;
+    Creator::PlaySound("get_star");
+    ShowStars();
 }
 
 void VictoryWindow::CloseContract_Click() {

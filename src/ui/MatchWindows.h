@@ -64,11 +64,21 @@ class VictoryWindow : public PopUpsController {
     // The rewards are paid by Continue only.
     void Back() override {}
     void CloseContract_Click();
+    // Once the window is in, the stars won light up one after another, each with its sound.
+    void update() override;
+
+    static constexpr float StarInterval = 0.35f;
 
     Button* continueButton = nullptr;
     Label* titleLabel = nullptr;
     Label* starsLabel = nullptr;
     Label* rewardLabel = nullptr;
+    int shownStars = 0;
+
+  private:
+    void ShowStars();
+
+    float revealTime = 0;
 };
 
 // After a lost mission: Replay starts the level again at once, Map goes to the map.
