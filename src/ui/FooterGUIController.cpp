@@ -60,16 +60,22 @@ void FooterGUIController::awake() {
     partsIcon->raycastTarget = false;
     partsText = Text(*this, "partsText", {262, 6, 50, 40}, 20);
     partsText->align = TextAlign::Left;
-    auto* toolIcon = Node::Create<Image>(this, "ToolIcon", Rect{312, 10, 32, 32}, "art/ui/wrench.svg").get();
+    // A play without a tool (a mission level) shows no tool.
+    ToolBlock = Node::Create<UiElement>(this, "ToolBlock", Rect{312, 0, 106, 52}).get();
+    ToolBlock->raycastTarget = false;
+    ToolBlock->SetActive(MatchScene::Play().tool != nullptr);
+    auto* toolIcon =
+        Node::Create<Image>(ToolBlock, "ToolIcon", Rect{0, 10, 32, 32}, "art/ui/wrench.svg").get();
     toolIcon->raycastTarget = false;
-    auto* track = Node::Create<Image>(this, "ToolForceTrack", Rect{346, 14, 70, 24}, "art/ui/bar.svg").get();
+    auto* track =
+        Node::Create<Image>(ToolBlock, "ToolForceTrack", Rect{34, 14, 70, 24}, "art/ui/bar.svg").get();
     track->color = {0.25f, 0.27f, 0.31f, 1};
     track->raycastTarget = false;
     ToolForceImage =
-        Node::Create<Image>(this, "ToolForceImage", Rect{346, 14, 70, 24}, "art/ui/bar.svg").get();
+        Node::Create<Image>(ToolBlock, "ToolForceImage", Rect{34, 14, 70, 24}, "art/ui/bar.svg").get();
     ToolForceImage->color = {0.36f, 0.75f, 0.42f, 1};
     ToolForceImage->raycastTarget = false;
-    ToolForceText = Text(*this, "ToolForceText", {346, 14, 70, 24}, 16);
+    ToolForceText = Text(*ToolBlock, "ToolForceText", {34, 14, 70, 24}, 16);
 
     PauseButton = Node::Create<Button>(this, "PauseButton", Rect{420, 6, 44, 40}, "II").get();
     PauseButton->color = {0.3f, 0.34f, 0.4f, 1};

@@ -46,6 +46,7 @@ class FooterGUIController : public Panel, public SingleInstance<FooterGUIControl
     Label* CompleteMoves = nullptr;
     Label* CompletePercentage = nullptr;
     Label* MatchedText = nullptr;
+    UiElement* ToolBlock = nullptr;
     Image* ToolForceImage = nullptr;
     Label* ToolForceText = nullptr;
     Color toolRegularColor{1, 1, 1, 1};

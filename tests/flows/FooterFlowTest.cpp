@@ -89,6 +89,7 @@ TEST_F(FooterFlow, ATimedLevelHasNoPauseButtonAndTheMapButtonWaitsWhilePaused) {
     Play();
     EXPECT_FALSE(Footer().PauseButton->ActiveSelf());
     EXPECT_TRUE(Footer().MapButton->ActiveSelf());
+    EXPECT_FALSE(Footer().ToolBlock->ActiveSelf()) << "a mission level has no tool to show";
     auto* gui = MatchGUIController::Instance();
     Board()->Pause();
     FooterGUIController::Map_Click();

@@ -49,12 +49,15 @@ TEST_F(NoMovesFlow, AStuckBoardOffersTheShuffleInStockAndUsingItSpendsIt) {
 }
 
 TEST_F(NoMovesFlow, ABoosterThePlayerCanAffordIsBoughtAndUsed) {
-    store.SetInt("tvmatch_diamonds", 2); // the shuffle's price
+    store.SetInt("tvmatch_diamonds", 1); // the shuffle's price, and the hammer's
     PlayStuck();
     auto* w = WaitWindow();
     ASSERT_NE(w, nullptr);
-    ASSERT_EQ(w->boosterButtons.size(), 1u);
-    driver->Click(*w->boosterButtons[0]);
+    ASSERT_EQ(w->boosterButtons.size(), 2u) << "nothing dearer than one diamond";
+    const auto shuffle = std::find_if(w->boosterButtons.begin(), w->boosterButtons.end(),
+                                      [](Button* b) { return b->image == Shuffle().GetGUIImage(); });
+    ASSERT_NE(shuffle, w->boosterButtons.end());
+    driver->Click(**shuffle);
     EXPECT_EQ(MatchPlayer::Instance()->Diamonds(), 0);
     EXPECT_EQ(Shuffle().Count(), 2) << "three bought, one used";
 }
