@@ -21,6 +21,7 @@
 #include "ui/MatchGUIController.h"
 #include "ui/MatchScene.h"
 #include "ui/SaveWarning.h"
+#include "ui/SceneLoader.h"
 
 #include <algorithm>
 
@@ -199,7 +200,7 @@ int PlaceholderScene::NextLevel() {
 
 void PlaceholderScene::OpenLevel(int level) {
     MatchPlayer::CurrentLevel = level;
-    if (SceneManager::Get().HasScene(MatchScene::Index)) SceneManager::Get().LoadScene(MatchScene::Index);
+    if (SceneManager::Get().HasScene(MatchScene::Index)) SceneLoader::Load(MatchScene::Index);
 }
 
 void PlaceholderScene::PlayButton_Click() {

@@ -12,6 +12,7 @@
 #include "sequencing/TweenSeq.h"
 #include "ui/FooterGUIController.h"
 #include "ui/MatchWindows.h"
+#include "ui/SceneLoader.h"
 #include "ui/ShopBoosterWindowController.h"
 #include "ui/WarningMessController.h"
 
@@ -145,7 +146,7 @@ void MatchGUIController::ShowMission(Action closeCallback) {
         missionTemplate ? missionTemplate : WindowFactory([] { return std::make_shared<MissionWindow>(); });
     auto w = ShowPopUp(factory, nullptr, [cb = std::move(closeCallback)](PopUpsController& win) {
         if (auto* mission = dynamic_cast<MissionWindow*>(&win); mission && mission->toMap) {
-            SceneManager::Get().LoadScene(0);
+            SceneLoader::Load(0);
             return;
         }
         if (cb) cb();
@@ -173,7 +174,7 @@ void MatchGUIController::ShowToolRepair() {
                                       : WindowFactory([] { return std::make_shared<ToolRepairWindow>(); });
     ShowPopUp(factory, nullptr, [](PopUpsController& w) {
         if (auto* repair = dynamic_cast<ToolRepairWindow*>(&w); repair && repair->repaired) return;
-        SceneManager::Get().LoadScene(0);
+        SceneLoader::Load(0);
     });
 }
 
@@ -188,7 +189,7 @@ void MatchGUIController::ShowQuit() {
         nullptr,
         [](PopUpsController& w) {
             if (auto* m = dynamic_cast<MessageWindow*>(&w); m && m->answer == MessageWindow::Answer::Yes)
-                SceneManager::Get().LoadScene(0);
+                SceneLoader::Load(0);
         });
 }
 

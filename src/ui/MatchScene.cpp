@@ -35,6 +35,7 @@
 #include "ui/FooterGUIController.h"
 #include "ui/MatchGUIController.h"
 #include "ui/MatchHeader.h"
+#include "ui/SceneLoader.h"
 #include "ui/SoundSettings.h"
 
 #include <algorithm>
@@ -247,6 +248,7 @@ bool MatchScene::EnsureServices(std::string& error) {
         Node::Create<MatchPlayer>(&persistent, *profile, ProfileGameSet());
     }
     if (!MatchGUIController::Instance()) Node::Create<MatchGUIController>(&persistent);
+    if (!SceneLoader::Instance()) Node::Create<SceneLoader>(&persistent);
     if (!CreateEconomy(persistent, AssetRoot(), error)) return false;
     WireUpgradeNotices();
     return true;

@@ -5,7 +5,6 @@
 #include "board/LevelConstructSet.h"
 #include "board/objects/Creator.h"
 #include "platform/Log.h"
-#include "platform/SceneManager.h"
 #include "platform/Time.h"
 #include "platform/services/LocalizationService.h"
 #include "platform/ui/Button.h"
@@ -21,6 +20,7 @@
 #include "services/AnalyticsManager.h"
 #include "ui/MatchGUIController.h"
 #include "ui/MatchScene.h"
+#include "ui/SceneLoader.h"
 #include "ui/SoundSettings.h"
 
 #include <cmath>
@@ -220,11 +220,11 @@ void VictoryWindow::CloseContract_Click() {
     CloseWindow();
     auto* gui = MatchGUIController::Instance();
     if (!gui) {
-        SceneManager::Get().LoadScene(0);
+        SceneLoader::Load(0);
         return;
     }
     gui->AddMatchMapEndAction([](Action continuation) {
-        SceneManager::Get().LoadScene(0);
+        SceneLoader::Load(0);
         if (continuation) continuation();
     });
     gui->PlayMatchMapEndActions();
@@ -250,12 +250,12 @@ void LooseWindow::RefreshWindow() {
 void LooseWindow::Replay_Click() {
     MatchBoard::showMission = false;
     CloseWindow();
-    SceneManager::Get().LoadScene(1);
+    SceneLoader::Load(1);
 }
 
 void LooseWindow::Map_Click() {
     CloseWindow();
-    SceneManager::Get().LoadScene(0);
+    SceneLoader::Load(0);
 }
 
 ToolRepairWindow::ToolRepairWindow() : PopUpsController("ToolRepairWindow", {50, 300, 440, 360}) {
@@ -361,7 +361,7 @@ void PauseWindow::Resume_Click() {
 void PauseWindow::Map_Click() {
     if (auto* board = MatchBoard::Instance(); board && Time::timeScale() == 0) board->Pause();
     CloseWindow();
-    SceneManager::Get().LoadScene(0);
+    SceneLoader::Load(0);
 }
 
 NoMovesWindow::NoMovesWindow(Action giveUpAction)
