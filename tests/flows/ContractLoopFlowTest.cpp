@@ -7,6 +7,7 @@
 #include "board/SpawnController.h"
 #include "contracts/ContractLoop.h"
 #include "contracts/LocationsMap.h"
+#include "economy/GarbageItem.h"
 #include "economy/Storage.h"
 #include "platform/Engine.h"
 #include "platform/KeyValueStore.h"
@@ -16,6 +17,7 @@
 #include "platform/SqliteStore.h"
 #include "platform/Time.h"
 #include "platform/WallClock.h"
+#include "platform/services/LocalizationService.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Label.h"
 #include "play/MatchBoard.h"
@@ -325,7 +327,7 @@ TEST_F(ContractLoopFlow, ALevelUpInTheVictoryFlowPaysOnceAddsContractsAndAnnounc
               second->difficulty.GetMaxContractsCount());
     // Location 1's row 2 brings the box; location 2 starts with five kinds and plant 3.
     ASSERT_EQ(windows.size(), 7u);
-    EXPECT_NE(windows[0].find("Cardboard box"), std::string::npos) << windows[0];
+    EXPECT_NE(windows[0].find(Tr(GarbageItem::NameKey(1004))), std::string::npos) << windows[0];
     for (std::size_t i = 1; i <= 5; ++i)
         EXPECT_EQ(windows[i].rfind("NewElementWindow", 0), 0u) << windows[i];
     EXPECT_EQ(windows[6].rfind("NewPlantWindow", 0), 0u) << windows[6];
