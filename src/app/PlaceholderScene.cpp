@@ -122,9 +122,6 @@ void PlaceholderScene::awake() {
         languageConnection = l->LanguageChangeEvent.Subscribe([this] { Localize(); });
     if (auto* ads = AdsControl::Instance()) ads->ShowBanner();
 
-    // What happened while the map was not showing (finished upgrades) shows now.
-    if (auto* gui = MatchGUIController::Instance()) gui->PlayMapStartActions();
-
     if (auto* input = Input::Instance())
         backConnection = input->BackEvent.Subscribe([] {
             auto* gui = MatchGUIController::Instance();
@@ -235,14 +232,14 @@ void PlaceholderScene::ShowLevels(bool levels) {
 }
 
 std::string PlaceholderScene::ContractText(const Contract& contract) {
-    const auto name = [](int id) { return Tr(GarbageItem::NameKey(id)); };
     std::string task;
     if (contract.IsVolume()) {
         task = TrFormat("contract_line_volume", std::to_string(contract.percentage),
                         std::to_string(contract.elementsCount));
     } else {
         for (const auto& e : contract.toCollect.ObjectsList())
-            task += (task.empty() ? "" : ", ") + name(e->ID()) + ": " + std::to_string(e->Count());
+            task += (task.empty() ? "" : ", ") + Tr(GarbageItem::NameKey(e->ID())) + ": " +
+                    std::to_string(e->Count());
     }
     std::string text =
         TrFormat("contract_line", std::to_string(contract.price), std::to_string(contract.moves), task);

@@ -12,7 +12,6 @@
 #include "platform/ui/Label.h"
 #include "play/MatchBoard.h"
 #include "player/MatchPlayer.h"
-#include "services/AnalyticsManager.h"
 #include "ui/MatchGUIController.h"
 #include "ui/MatchScene.h"
 #include "ui/RewardedVideos.h"
@@ -189,7 +188,6 @@ void VictoryWindow::CloseContract_Click() {
         p->AddParts(contract->FeatureReward());
         p->AddCoins(contract->Price());
         contract->CompleteContract(p->StarCount());
-        if (auto* analytics = AnalyticsManager::Instance()) analytics->EventContractCompleted(p->StarCount());
     }
     CloseWindow();
     auto* gui = MatchGUIController::Instance();
