@@ -232,14 +232,14 @@ void PlaceholderScene::ShowLevels(bool levels) {
 }
 
 std::string PlaceholderScene::ContractText(const Contract& contract) {
+    const auto name = [](int id) { return Tr(GarbageItem::NameKey(id)); };
     std::string task;
     if (contract.IsVolume()) {
         task = TrFormat("contract_line_volume", std::to_string(contract.percentage),
                         std::to_string(contract.elementsCount));
     } else {
         for (const auto& e : contract.toCollect.ObjectsList())
-            task += (task.empty() ? "" : ", ") + Tr(GarbageItem::NameKey(e->ID())) + ": " +
-                    std::to_string(e->Count());
+            task += (task.empty() ? "" : ", ") + name(e->ID()) + ": " + std::to_string(e->Count());
     }
     std::string text =
         TrFormat("contract_line", std::to_string(contract.price), std::to_string(contract.moves), task);
