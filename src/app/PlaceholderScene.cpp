@@ -232,14 +232,14 @@ void PlaceholderScene::ShowLevels(bool levels) {
 }
 
 std::string PlaceholderScene::ContractText(const Contract& contract) {
+    const auto name = [](int id) { return Tr(GarbageItem::NameKey(id)); };
     std::string task;
     if (contract.IsVolume()) {
         task = TrFormat("contract_line_volume", std::to_string(contract.percentage),
                         std::to_string(contract.elementsCount));
     } else {
         for (const auto& e : contract.toCollect.ObjectsList())
-            task += (task.empty() ? "" : ", ") + std::to_string(e->Count()) + " " +
-                    Tr(GarbageItem::NameKey(e->ID()));
+            task += (task.empty() ? "" : ", ") + name(e->ID()) + ": " + std::to_string(e->Count());
     }
     std::string text =
         TrFormat("contract_line", std::to_string(contract.price), std::to_string(contract.moves), task);
@@ -269,7 +269,7 @@ void PlaceholderScene::BuildContractList() {
                                                  std::to_string(location->difficulty.GetUnlockedLevel() + 1))
                                       : TrFormat("map_location", number);
         auto header = Node::Create<Label>(&list->Content(), "Location", Rect{0, 0, 480, 34}, title);
-        header->fontSize = 24;
+        header->fontSize = 22;
         header->bold = true;
         header->color = {0.12f, 0.36f, 0.2f, 1};
         if (location->Blocked()) continue;
@@ -278,12 +278,12 @@ void PlaceholderScene::BuildContractList() {
                                            contract->isStarted ? Color{1, 0.93f, 0.7f, 0.95f}
                                                                : Color{0.93f, 0.97f, 0.94f, 0.92f});
             row->cornerRadius = 10;
-            auto text = Node::Create<Label>(row.get(), "Text", Rect{8, 4, 330, 56}, ContractText(*contract));
+            auto text = Node::Create<Label>(row.get(), "Text", Rect{8, 4, 310, 56}, ContractText(*contract));
             text->fontSize = 17;
             text->wrap = true;
             text->color = {0.1f, 0.2f, 0.15f, 1};
             auto play =
-                Node::Create<Button>(row.get(), "PlayContract", Rect{342, 10, 70, 44}, Tr("contract_play"));
+                Node::Create<Button>(row.get(), "PlayContract", Rect{322, 10, 90, 44}, Tr("contract_play"));
             play->color = {0.25f, 0.62f, 0.33f, 1};
             play->GetLabel().fontSize = 20;
             auto refuse =
@@ -304,5 +304,16 @@ void PlaceholderScene::BuildContractList() {
                 if (l && c) l->RefuseClickEventHandler(c);
             }));
         }
+        if (static_cast<int>(location->AvailableContracts().size()) >=
+            location->difficulty.GetMaxContractsCount())
+            continue;
+        auto more = Node::Create<Button>(&list->Content(), "MoreContracts", Rect{0, 0, 480, 44},
+                                         Tr("map_contracts_video"));
+        more->color = {0.22f, 0.45f, 0.72f, 1};
+        more->GetLabel().fontSize = 20;
+        more->GetLabel().bold = true;
+        Location* raw = location.get();
+        contractConnections.push_back(
+            more->ClickEvent.Subscribe([raw] { RewardedVideos::ContractsUpdate(*raw); }));
     }
 }

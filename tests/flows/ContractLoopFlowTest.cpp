@@ -1,4 +1,5 @@
 #include "../platform/TempDir.h"
+#include "Eventually.h"
 #include "app/BoardBot.h"
 #include "app/BoardDriver.h"
 #include "app/PlaceholderScene.h"
@@ -24,6 +25,8 @@
 #include "player/GameStatistic.h"
 #include "player/MatchPlayer.h"
 #include "sequencing/SimpleTween.h"
+#include "services/AdsControl.h"
+#include "services/VideoAdScreen.h"
 #include "ui/ContractWindows.h"
 #include "ui/MatchGUIController.h"
 #include "ui/MatchScene.h"
@@ -384,4 +387,35 @@ TEST_F(ContractLoopFlow, ContractsPlayedSensiblyAreWonMoreOftenThanLost) {
     }
     Log::Info("contracts played:" + plays);
     EXPECT_GT(won, lost) << plays;
+}
+
+TEST_F(ContractLoopFlow, ARefusedContractsSlotIsFilledAgainByAVideo) {
+    auto find = [](const char* name) -> Button* {
+        for (auto* b : SceneManager::Get().Root().FindAll<Button>())
+            if (b->Name() == name) return b;
+        return nullptr;
+    };
+    ASSERT_EQ(First().AvailableContracts().size(), 3u);
+    EXPECT_EQ(find("MoreContracts"), nullptr) << "a full location offers no video";
+    Button* refuse = find("RefuseContract");
+    ASSERT_NE(refuse, nullptr);
+    driver->Click(*refuse);
+    ASSERT_TRUE(driver->RunUntil(
+        [&] { return First().AvailableContracts().size() == 2 && find("MoreContracts"); }, 60));
+
+    auto* ads = AdsControl::Instance();
+    auto placement = *std::find_if(ads->placements.begin(), ads->placements.end(),
+                                   [](auto& p) { return p->tag == "contracts_update"; });
+    ASSERT_TRUE(
+        driver->RunUntil([&] { return Eventually([&] { return placement->rewardedAd->IsLoaded(); }); }, 600));
+    driver->Click(*find("MoreContracts"));
+    auto video = [] { return SceneManager::Get().Persistent().FindFirst<VideoAdScreen>(); };
+    ASSERT_NE(video(), nullptr);
+    ASSERT_TRUE(driver->RunUntil([&] { return video()->Completed(); }, 400));
+    driver->Click(*video()->closeButton);
+    ASSERT_TRUE(driver->RunUntil(
+        [&] { return Eventually([&] { return First().AvailableContracts().size() == 3; }); }, 600))
+        << "up to five, as many as the free slots take";
+    driver->RunFrames(3);
+    EXPECT_EQ(find("MoreContracts"), nullptr);
 }
