@@ -8,7 +8,6 @@
 #include "board/SpawnController.h"
 #include "contracts/ContractLoop.h"
 #include "contracts/LocationsMap.h"
-#include "economy/GarbageItem.h"
 #include "economy/Storage.h"
 #include "platform/Engine.h"
 #include "platform/KeyValueStore.h"
@@ -18,7 +17,6 @@
 #include "platform/SqliteStore.h"
 #include "platform/Time.h"
 #include "platform/WallClock.h"
-#include "platform/services/LocalizationService.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Label.h"
 #include "play/MatchBoard.h"
@@ -273,6 +271,37 @@ TEST_F(ContractLoopFlow, ALeftContractResumesItsBoardAndCountsInTheRunAndAfterAR
         << "a fresh stack after a restart";
 }
 
+TEST_F(ContractLoopFlow, ARefusedContractsSlotIsFilledAgainByAVideo) {
+    auto find = [](const char* name) -> Button* {
+        for (auto* b : SceneManager::Get().Root().FindAll<Button>())
+            if (b->Name() == name) return b;
+        return nullptr;
+    };
+    ASSERT_EQ(First().AvailableContracts().size(), 3u);
+    EXPECT_EQ(find("MoreContracts"), nullptr) << "a full location offers no video";
+    Button* refuse = find("RefuseContract");
+    ASSERT_NE(refuse, nullptr);
+    driver->Click(*refuse);
+    ASSERT_TRUE(driver->RunUntil(
+        [&] { return First().AvailableContracts().size() == 2 && find("MoreContracts"); }, 60));
+
+    auto* ads = AdsControl::Instance();
+    auto placement = *std::find_if(ads->placements.begin(), ads->placements.end(),
+                                   [](auto& p) { return p->tag == "contracts_update"; });
+    ASSERT_TRUE(
+        driver->RunUntil([&] { return Eventually([&] { return placement->rewardedAd->IsLoaded(); }); }, 600));
+    driver->Click(*find("MoreContracts"));
+    auto video = [] { return SceneManager::Get().Persistent().FindFirst<VideoAdScreen>(); };
+    ASSERT_NE(video(), nullptr);
+    ASSERT_TRUE(driver->RunUntil([&] { return video()->Completed(); }, 400));
+    driver->Click(*video()->closeButton);
+    ASSERT_TRUE(driver->RunUntil(
+        [&] { return Eventually([&] { return First().AvailableContracts().size() == 3; }); }, 600))
+        << "up to five, as many as the free slots take";
+    driver->RunFrames(3);
+    EXPECT_EQ(find("MoreContracts"), nullptr);
+}
+
 TEST_F(ContractLoopFlow, ALevelUpInTheVictoryFlowPaysOnceAddsContractsAndAnnouncesNewKinds) {
     auto* player = MatchPlayer::Instance();
     // One star short of level 2 (thresholds 0, 6, 15 …); the queues this rise fills are dropped.
@@ -330,7 +359,7 @@ TEST_F(ContractLoopFlow, ALevelUpInTheVictoryFlowPaysOnceAddsContractsAndAnnounc
               second->difficulty.GetMaxContractsCount());
     // Location 1's row 2 brings the box; location 2 starts with five kinds and plant 3.
     ASSERT_EQ(windows.size(), 7u);
-    EXPECT_NE(windows[0].find(Tr(GarbageItem::NameKey(1004))), std::string::npos) << windows[0];
+    EXPECT_NE(windows[0].find("Box"), std::string::npos) << windows[0];
     for (std::size_t i = 1; i <= 5; ++i)
         EXPECT_EQ(windows[i].rfind("NewElementWindow", 0), 0u) << windows[i];
     EXPECT_EQ(windows[6].rfind("NewPlantWindow", 0), 0u) << windows[6];
@@ -387,35 +416,4 @@ TEST_F(ContractLoopFlow, ContractsPlayedSensiblyAreWonMoreOftenThanLost) {
     }
     Log::Info("contracts played:" + plays);
     EXPECT_GT(won, lost) << plays;
-}
-
-TEST_F(ContractLoopFlow, ARefusedContractsSlotIsFilledAgainByAVideo) {
-    auto find = [](const char* name) -> Button* {
-        for (auto* b : SceneManager::Get().Root().FindAll<Button>())
-            if (b->Name() == name) return b;
-        return nullptr;
-    };
-    ASSERT_EQ(First().AvailableContracts().size(), 3u);
-    EXPECT_EQ(find("MoreContracts"), nullptr) << "a full location offers no video";
-    Button* refuse = find("RefuseContract");
-    ASSERT_NE(refuse, nullptr);
-    driver->Click(*refuse);
-    ASSERT_TRUE(driver->RunUntil(
-        [&] { return First().AvailableContracts().size() == 2 && find("MoreContracts"); }, 60));
-
-    auto* ads = AdsControl::Instance();
-    auto placement = *std::find_if(ads->placements.begin(), ads->placements.end(),
-                                   [](auto& p) { return p->tag == "contracts_update"; });
-    ASSERT_TRUE(
-        driver->RunUntil([&] { return Eventually([&] { return placement->rewardedAd->IsLoaded(); }); }, 600));
-    driver->Click(*find("MoreContracts"));
-    auto video = [] { return SceneManager::Get().Persistent().FindFirst<VideoAdScreen>(); };
-    ASSERT_NE(video(), nullptr);
-    ASSERT_TRUE(driver->RunUntil([&] { return video()->Completed(); }, 400));
-    driver->Click(*video()->closeButton);
-    ASSERT_TRUE(driver->RunUntil(
-        [&] { return Eventually([&] { return First().AvailableContracts().size() == 3; }); }, 600))
-        << "up to five, as many as the free slots take";
-    driver->RunFrames(3);
-    EXPECT_EQ(find("MoreContracts"), nullptr);
 }
