@@ -1,5 +1,8 @@
 #include "contracts/Location.h"
 
+#include "economy/GarbageSettings.h"
+#include "economy/Plant.h"
+#include "economy/Storage.h"
 #include "economy/UpdateTimer.h"
 #include "platform/KeyValueStore.h"
 #include "platform/Log.h"
@@ -334,4 +337,54 @@ void Location::BackToInit() {
     if (Economy.MakeCurrent) Economy.MakeCurrent(nullptr);
     selectedContract.reset();
     DescriptionEvent.Raise(nullptr);
+}
+
+std::vector<Plant*> Location::GetPlants() const {
+    std::vector<Plant*> own;
+    if (auto* storage = Storage::Instance())
+        for (auto* plant : storage->Plants())
+            if (std::find(plantsIDs.begin(), plantsIDs.end(), plant->Id()) != plantsIDs.end())
+                own.push_back(plant);
+    std::stable_sort(own.begin(), own.end(), [](const Plant* a, const Plant* b) {
+        return a->GetUnBlockDiffLevel() < b->GetUnBlockDiffLevel();
+    });
+    return own;
+}
+
+std::vector<Plant*> Location::GetProcessingChain(int id) {
+    Log::Info("create processing chain " + std::to_string(id));
+    std::vector<Plant*> chain;
+    auto* storage = Storage::Instance();
+    // The authored rules form no cycle; the bound only keeps a bad table from looping.
+    for (int kind = id; storage && chain.size() < storage->Plants().size();) {
+        Plant* plant = storage->GetPlantForInputItem(kind);
+        const ProcessingBlockData* rule = plant ? plant->GetSupportedDataByInput(kind) : nullptr;
+        if (!rule) break;
+        chain.push_back(plant);
+        kind = rule->outputID;
+    }
+    return chain;
+}
+
+std::vector<Plant*> Location::GetPrevProcessingChain(int id, const ProcessingBlockData** rule) {
+    Log::Info("create prev processing chain " + std::to_string(id));
+    std::vector<Plant*> chain;
+    if (rule) *rule = nullptr;
+    auto* storage = Storage::Instance();
+    for (int kind = id; storage && chain.size() < storage->Plants().size();) {
+        Plant* plant = storage->GetPlantForOutputItem(kind);
+        const ProcessingBlockData* found = plant ? plant->GetSupportedDataByOutput(kind) : nullptr;
+        if (!found) break;
+        chain.push_back(plant);
+        if (rule) *rule = found;
+        kind = found->inputID;
+    }
+    return chain;
+}
+
+const GarbageItem* Location::GetSourceItem(int id) {
+    const ProcessingBlockData* rule = nullptr;
+    (void)GetPrevProcessingChain(id, &rule);
+    auto* catalogue = GarbageSettings::Instance();
+    return rule && catalogue ? catalogue->GetByID(rule->inputID) : nullptr;
 }

@@ -2,6 +2,8 @@
 
 #include "ContractsFixture.h"
 #include "contracts/LocationsMap.h"
+#include "economy/Plant.h"
+#include "economy/Storage.h"
 #include "economy/UpdateTimer.h"
 
 #include <algorithm>
@@ -263,4 +265,44 @@ TEST_F(LocationTest, QuickPlayPrefersTheCurrentLocationThenTheHighestUnblocked) 
     EXPECT_FALSE(Location::CurrentContract);
     EXPECT_EQ(map->location, two);
     EXPECT_TRUE(two->IsCurrent());
+}
+
+TEST_F(LocationTest, PlantsAreOrderedByTheirLevelAndChainsFollowTheirRules) {
+    // Plant 5 makes 2000 from bottles, plant 6 makes 3000 from 2000; plant 7 belongs elsewhere.
+    const auto plant = [](int id, int level, int input, int output) {
+        PlantSettings s;
+        s.id = id;
+        s.levels.resize(1);
+        s.levels[0].playerLevel = level;
+        s.processingSupport.push_back({input, output, 10});
+        return s;
+    };
+    auto storage = Node::Create<Storage>(nullptr);
+    Node::Create<Plant>(storage.get(), plant(6, 3, 2000, 3000));
+    Node::Create<Plant>(storage.get(), plant(5, 1, 1000, 2000));
+    Node::Create<Plant>(storage.get(), plant(7, 0, 1005, 2005));
+    storage->RunStartIfNeeded();
+    auto settings = Settings(1, 0, 2);
+    settings.plantsIDs = {6, 5};
+    auto& l = Open(std::move(settings));
+
+    std::vector<int> ids;
+    for (auto* p : l.GetPlants())
+        ids.push_back(p->Id());
+    EXPECT_EQ(ids, (std::vector<int>{5, 6}));
+    const auto chain = Location::GetProcessingChain(1000);
+    ASSERT_EQ(chain.size(), 2u);
+    EXPECT_EQ(chain[0]->Id(), 5);
+    EXPECT_EQ(chain[1]->Id(), 6);
+    EXPECT_TRUE(Location::GetProcessingChain(1003).empty());
+    const ProcessingBlockData* rule = nullptr;
+    const auto back = Location::GetPrevProcessingChain(3000, &rule);
+    ASSERT_EQ(back.size(), 2u);
+    EXPECT_EQ(back[0]->Id(), 6);
+    ASSERT_NE(rule, nullptr);
+    EXPECT_EQ(rule->inputID, 1000);
+    ASSERT_NE(Location::GetSourceItem(3000), nullptr);
+    EXPECT_EQ(Location::GetSourceItem(3000)->ID, 1000);
+    EXPECT_EQ(Location::GetSourceItem(1000), nullptr) << "no plant makes bottles";
+    storage->Destroy();
 }
