@@ -255,7 +255,7 @@ void PlaceholderScene::BuildContractList() {
     if (auto* p = MatchPlayer::Instance())
         balancesLabel->text =
             TrFormat("map_balances", std::to_string(p->DiffLevel() + 1), std::to_string(p->Experience()),
-                     std::to_string(static_cast<int>(p->Coins())), std::to_string(p->Parts()));
+                     LocationsMap::CoinsText(p->Coins()), std::to_string(p->Parts()));
     auto list = std::static_pointer_cast<ScrollList>(LockAlive(contractList));
     auto* map = LocationsMap::Instance();
     if (!list || !map || showingLevels) return;

@@ -306,3 +306,11 @@ TEST_F(LocationTest, PlantsAreOrderedByTheirLevelAndChainsFollowTheirRules) {
     EXPECT_EQ(Location::GetSourceItem(1000), nullptr) << "no plant makes bottles";
     storage->Destroy();
 }
+
+TEST(LocationsMapText, CoinsShowWholeWithoutCentsAndTwoDecimalsWithThem) {
+    const std::pair<float, const char*> cases[] = {{12.25f, "12"},     {12.345f, "12.35"}, {0, "0"},
+                                                   {500, "500"},       {4.5f, "4"},        {5.5f, "6"},
+                                                   {99.999f, "100.00"}};
+    for (auto [coins, text] : cases)
+        EXPECT_EQ(LocationsMap::CoinsText(coins), text) << coins;
+}
