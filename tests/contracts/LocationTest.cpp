@@ -5,6 +5,7 @@
 #include "economy/Plant.h"
 #include "economy/Storage.h"
 #include "economy/UpdateTimer.h"
+#include "platform/Time.h"
 
 #include <algorithm>
 
@@ -313,4 +314,37 @@ TEST(LocationsMapText, CoinsShowWholeWithoutCentsAndTwoDecimalsWithThem) {
                                                    {99.999f, "100.00"}};
     for (auto [coins, text] : cases)
         EXPECT_EQ(LocationsMap::CoinsText(coins), text) << coins;
+}
+
+TEST_F(LocationTest, TheCameraFliesInAThirdOfASecondAndTheMapStartQueuePlaysOnTheThirtyFirstPass) {
+    Open(Settings(1, 0, 2));
+    Time::Reset();
+    int arrived = 0, played = 0;
+    bool waiting = true;
+    LocationsMap::HasMapStartActions = [&] { return waiting; };
+    LocationsMap::PlayMapStartActions = [&] {
+        ++played;
+        waiting = false;
+    };
+    map->CameraMove({3, 1, 0}, [&] { ++arrived; });
+    EXPECT_FALSE(LocationsMap::IsInitPos);
+    EXPECT_FALSE(map->controlsActive) << "no taps during the flight";
+    for (int pass = 1; pass <= 30; ++pass) {
+        Time::Advance(0.02f);
+        map->update();
+        if (pass == 7) {
+            EXPECT_NEAR(map->CameraPosition().x, 3 * 0.14f / 0.3f, 1e-4f) << "linear";
+        }
+    }
+    EXPECT_EQ(arrived, 1) << "0.3 s, then 0.01 s";
+    EXPECT_TRUE(map->controlsActive);
+    EXPECT_NEAR(map->CameraPosition().x, 3, 1e-5f);
+    EXPECT_EQ(played, 0);
+    map->update();
+    EXPECT_EQ(played, 1);
+    for (int pass = 0; pass < 40; ++pass)
+        map->update();
+    EXPECT_EQ(played, 1) << "nothing waits any more";
+    LocationsMap::HasMapStartActions = {};
+    LocationsMap::PlayMapStartActions = {};
 }
