@@ -13,6 +13,7 @@
 #include "services/AnalyticsManager.h"
 
 #include <algorithm>
+#include <limits>
 #include <sstream>
 
 namespace {
@@ -165,7 +166,10 @@ void Location::SaveContracts() {
 
 void Location::SpawnContracts(int count) {
     for (int i = 0; i < count; ++i) {
-        const int id = GetNextContractId();
+        // A counter that went back must not reuse the key of a record still stored.
+        int id = GetNextContractId();
+        while (Prefs().HasKey(ContractKey(id)))
+            id = GetNextContractId();
         auto c = difficulty.CreateContract(id, ContractKey(id));
         Subscribe(c);
         availableContracts.push_back(c);
@@ -212,7 +216,9 @@ void Location::DeleteAvailableContract(int pos) {
 }
 
 int Location::GetNextContractId() {
-    const int next = Prefs().GetInt(LastContractIdKey, 0) + 1;
+    // A damaged stored value restarts the numbering rather than overflowing it.
+    const int last = Prefs().GetInt(LastContractIdKey, 0);
+    const int next = last < 0 || last == std::numeric_limits<int>::max() ? 1 : last + 1;
     Prefs().SetInt(LastContractIdKey, next);
     return next;
 }

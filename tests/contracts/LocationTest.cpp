@@ -8,6 +8,7 @@
 #include "platform/Time.h"
 
 #include <algorithm>
+#include <limits>
 
 namespace {
 LocationSettings Settings(unsigned number, int unlockedLevel, int maxContracts, int period = 100) {
@@ -99,6 +100,13 @@ TEST_F(LocationTest, TheFirstStartFillsTheListAndLaterStartsReadIt) {
     auto& again = Open(Settings(2, 0, 4));
     ASSERT_EQ(again.AvailableContracts().size(), 4u) << "no new draw at a later start";
     EXPECT_EQ(store.GetInt("lastcontractid"), 4);
+    EXPECT_EQ(again.AvailableContracts().front()->ToJson(), first);
+
+    store.SetInt("lastcontractid", std::numeric_limits<int>::max());
+    EXPECT_EQ(Location::GetNextContractId(), 1) << "a damaged counter starts again";
+    again.DeleteAvailableContract(3);
+    again.AddSingleContract();
+    EXPECT_EQ(again.AvailableContracts().back()->id, 4) << "past the ids 2 and 3, whose records are stored";
     EXPECT_EQ(again.AvailableContracts().front()->ToJson(), first);
 }
 
