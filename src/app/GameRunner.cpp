@@ -6,6 +6,7 @@
 #include "app/PlaceholderScene.h"
 #include "app/Replayer.h"
 #include "app/TempFolder.h"
+#include "app/WindowPlace.h"
 #include "board/MatchGroupsHelper.h"
 #include "contracts/ContractLoop.h"
 #include "platform/DateTimeText.h"
@@ -91,6 +92,7 @@ int PlayGame(const AppOptions& options, const Script& script, FrameClock* clock,
     eo.renderer = offscreen          ? RendererKind::Offscreen
                   : options.headless ? RendererKind::None
                                      : RendererKind::Window;
+    if (eo.renderer == RendererKind::Window) eo.placement = WindowPlace::Load();
     Engine engine;
     Connection clockConnection;
     if (clock)
@@ -136,6 +138,7 @@ int PlayGame(const AppOptions& options, const Script& script, FrameClock* clock,
     };
     SceneManager::Get().LoadScene(0);
     const int frames = loop ? loop(engine) : engine.Run(options.frames);
+    if (auto placement = engine.Placement()) WindowPlace::Save(*placement);
     Log::Info("ran " + std::to_string(frames) + " frames");
     int code = 0;
     if (recorder) {

@@ -23,6 +23,7 @@
 #include "ui/MatchScene.h"
 #include "ui/RewardedVideos.h"
 #include "ui/SaveWarning.h"
+#include "ui/SceneLoader.h"
 
 #include <algorithm>
 
@@ -207,7 +208,7 @@ void PlaceholderScene::OpenLevel(int level) {
     Location::CurrentTool.reset();
     MatchScene::SetPlay({});
     MatchPlayer::CurrentLevel = level;
-    if (SceneManager::Get().HasScene(MatchScene::Index)) SceneManager::Get().LoadScene(MatchScene::Index);
+    if (SceneManager::Get().HasScene(MatchScene::Index)) SceneLoader::Load(MatchScene::Index);
 }
 
 void PlaceholderScene::PlayButton_Click() {

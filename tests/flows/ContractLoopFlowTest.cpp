@@ -94,6 +94,11 @@ class ContractLoopFlow : public ::testing::Test {
     }
 
     [[nodiscard]] Location& First() const { return *LocationsMap::Instance()->GetLocation(1); }
+    // Scene 0 stands with its locations (the loader builds it over a few frames).
+    [[nodiscard]] static bool MapReady() {
+        auto* map = LocationsMap::Instance();
+        return map && map->GetLocation(1) != nullptr;
+    }
 
     // The Play button of the first contract line of scene 0.
     [[nodiscard]] Button* FirstPlayButton() const {
@@ -128,7 +133,7 @@ TEST_F(ContractLoopFlow, ANewPlayerWinsAContractAndFindsEverythingAfterARestart)
     BoardBot bot(*driver);
     const auto result = bot.PlayLevel(30 * 60 * 6);
     ASSERT_TRUE(result.won) << "frames " << result.frames << ", moves " << result.moves;
-    ASSERT_TRUE(driver->RunUntil([] { return LocationsMap::Instance() != nullptr; }, 120));
+    ASSERT_TRUE(driver->RunUntil([] { return MapReady(); }, 120));
     driver->RunFrames(3);
 
     EXPECT_FALSE(First().FindContract(id)) << "settled on the map";
@@ -233,7 +238,7 @@ TEST_F(ContractLoopFlow, ALeftContractResumesItsBoardAndCountsInTheRunAndAfterAR
     ASSERT_TRUE(ClickButton(*driver, "MapButton"));
     driver->RunFrames(30);
     ASSERT_TRUE(AnswerYes(*driver, "QuitWindow"));
-    ASSERT_TRUE(driver->RunUntil([] { return LocationsMap::Instance() != nullptr; }, 60));
+    ASSERT_TRUE(driver->RunUntil([] { return MapReady(); }, 60));
     driver->RunFrames(2);
     auto left = First().FindContract(id);
     ASSERT_TRUE(left);
@@ -262,7 +267,7 @@ TEST_F(ContractLoopFlow, ALeftContractResumesItsBoardAndCountsInTheRunAndAfterAR
     ASSERT_TRUE(ClickButton(*driver, "MapButton"));
     driver->RunFrames(30);
     ASSERT_TRUE(AnswerYes(*driver, "QuitWindow"));
-    ASSERT_TRUE(driver->RunUntil([] { return LocationsMap::Instance() != nullptr; }, 60));
+    ASSERT_TRUE(driver->RunUntil([] { return MapReady(); }, 60));
     Shutdown();
     Boot();
     resume();
@@ -324,7 +329,7 @@ TEST_F(ContractLoopFlow, ALevelUpInTheVictoryFlowPaysOnceAddsContractsAndAnnounc
     BoardBot bot(*driver);
     const auto result = bot.PlayLevel(30 * 60 * 6);
     ASSERT_TRUE(result.won);
-    ASSERT_TRUE(driver->RunUntil([] { return LocationsMap::Instance() != nullptr; }, 120));
+    ASSERT_TRUE(driver->RunUntil([] { return MapReady(); }, 120));
     EXPECT_EQ(player->DiffLevel(), 2);
     const int level2Coins = 200, level2Parts = 8, level2Diamonds = 1; // content/profile_settings.json
     EXPECT_FLOAT_EQ(player->Coins(), coins + static_cast<float>(contract->price) + level2Coins);
@@ -409,7 +414,7 @@ TEST_F(ContractLoopFlow, ContractsPlayedSensiblyAreWonMoreOftenThanLost) {
             plays += " L" + std::to_string(number) + " level " + std::to_string(player->DiffLevel() + 1) +
                      " " + kind + (result.won ? " won in " : " lost after ") + std::to_string(result.moves) +
                      ";";
-            ASSERT_TRUE(driver->RunUntil([] { return LocationsMap::Instance() != nullptr; }, 300)) << plays;
+            ASSERT_TRUE(driver->RunUntil([] { return MapReady(); }, 300)) << plays;
             MatchGUIController::mapStartActions.reset();
             driver->RunFrames(3);
         }
