@@ -4,6 +4,7 @@
 #include "contracts/ContractLoop.h"
 #include "contracts/LocationsMap.h"
 #include "economy/GarbageItem.h"
+#include "economy/UpdateTimer.h"
 #include "platform/Engine.h"
 #include "platform/SceneManager.h"
 #include "platform/Sprite.h"
@@ -256,7 +257,7 @@ void PlaceholderScene::BuildContractList() {
     if (auto* p = MatchPlayer::Instance())
         balancesLabel->text =
             TrFormat("map_balances", std::to_string(p->DiffLevel() + 1), std::to_string(p->Experience()),
-                     std::to_string(static_cast<int>(p->Coins())), std::to_string(p->Parts()));
+                     LocationsMap::CoinsText(p->Coins()), std::to_string(p->Parts()));
     auto list = std::static_pointer_cast<ScrollList>(LockAlive(contractList));
     auto* map = LocationsMap::Instance();
     if (!list || !map || showingLevels) return;
@@ -274,6 +275,16 @@ void PlaceholderScene::BuildContractList() {
         header->bold = true;
         header->color = {0.12f, 0.36f, 0.2f, 1};
         if (location->Blocked()) continue;
+        // The wait for the next contract, once a second while the timer runs.
+        if (auto* timer = location->ContractsTimer()) {
+            std::weak_ptr<Label> weakHeader = header;
+            contractConnections.push_back(timer->TickRestDaysHourMinSecEvent.Subscribe(
+                [weakHeader, title](int d, int h, int m, float sec) {
+                    if (auto l = LockAlive(weakHeader))
+                        l->text =
+                            title + "  " + TrFormat("map_next_contract", Location::TimerText(d, h, m, sec));
+                }));
+        }
         for (const auto& contract : location->AvailableContracts()) {
             auto row = Node::Create<Panel>(&list->Content(), "Contract", Rect{0, 0, 480, 64},
                                            contract->isStarted ? Color{1, 0.93f, 0.7f, 0.95f}
