@@ -182,16 +182,19 @@ BoardBot::Result BoardBot::PlayLevel(int maxFrames) {
             // Only a board that has waited for a player, with nothing to play, for the whole of
             // `patience` is stuck: animations (touch off meanwhile) and the automatic finish just
             // take time.
-            auto* board = MatchBoard::Instance();
-            auto* pad = TouchPad::Instance();
-            const bool waitsForPlayer = board && board->MbState == MatchBoardState::Waiting &&
-                                        board->WinContr && board->WinContr->Result == GameResult::None &&
-                                        pad && pad->TouchActivity() && board->grid && board->grid->NoPhys();
-            idle = waitsForPlayer ? idle + 1 : 0;
+            idle = WaitsForPlayer() ? idle + 1 : 0;
             if (idle > patience && !(result.won || result.lost)) break;
         }
         result.frames += static_cast<int>(Time::frameCount() - before);
         if ((result.won || result.lost) && scenes.ActiveScene() != MatchScene::Index) break;
     }
     return result;
+}
+
+bool BoardBot::WaitsForPlayer() {
+    auto* board = MatchBoard::Instance();
+    auto* pad = TouchPad::Instance();
+    return board && board->MbState == MatchBoardState::Waiting && board->WinContr &&
+           board->WinContr->Result == GameResult::None && pad && pad->TouchActivity() && board->grid &&
+           board->grid->NoPhys();
 }

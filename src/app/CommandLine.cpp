@@ -66,7 +66,8 @@ CommandLineResult ParseCommandLine(int argc, const char* const* argv) {
         ->add_option("--bot", sim.bot,
                      "How the bot moves: greedy (what the targets need, then bombs, then long lines) or "
                      "first (the first possible move)")
-        ->transform(CLI::CheckedTransformer(bots));
+        ->transform(CLI::CheckedTransformer(bots))
+        ->option_text("greedy|first");
     simCommand->add_option("--runs", sim.runs, "Plays of each level")->check(CLI::Range(1, 1000000));
     auto* simSeedOption = simCommand->add_option("--seed", simSeed, "Seed of the first play of each level");
     simCommand->add_option("--max-frames", sim.maxFrames, "Frames a play may take")

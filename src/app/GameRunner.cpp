@@ -8,6 +8,7 @@
 #include "app/TempFolder.h"
 #include "app/WindowPlace.h"
 #include "board/MatchGroupsHelper.h"
+#include "contracts/ContractLoop.h"
 #include "platform/DateTimeText.h"
 #include "platform/Engine.h"
 #include "platform/KeyValueStore.h"
@@ -22,6 +23,7 @@
 #include "player/MatchPlayer.h"
 #include "sequencing/SimpleTween.h"
 #include "services/GameServices.h"
+#include "ui/ContractWindows.h"
 #include "ui/MatchGUIController.h"
 #include "ui/MatchScene.h"
 
@@ -101,10 +103,12 @@ int PlayGame(const AppOptions& options, const Script& script, FrameClock* clock,
         return 1;
     }
     std::string contentError;
-    if (!MatchScene::EnsureServices(contentError)) {
+    if (!MatchScene::EnsureServices(contentError) ||
+        !ContractLoop::Ensure(*MatchScene::Content(), contentError)) {
         std::cerr << contentError << '\n';
         return 1;
     }
+    ContractWindows::Install();
     std::ofstream recordFile;
     std::optional<InputRecorder> recorder;
     if (!options.record.empty()) {
@@ -218,7 +222,7 @@ int RunGame(const AppOptions& options, const std::function<int(Engine&)>& loop) 
         SceneManager::Get().Clear();
         SetPrefs(nullptr);
         // The next run in this process may read other content.
-        MatchScene::SetContent(nullptr);
+        MatchScene::Unload();
     }
     opened.store.reset();
     SetClock(nullptr);

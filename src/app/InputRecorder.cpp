@@ -6,34 +6,6 @@
 
 #include <ostream>
 
-namespace {
-RecordedEvent::Kind KindOf(InputKind kind) {
-    using K = RecordedEvent::Kind;
-    switch (kind) {
-    case InputKind::PointerDown:
-        return K::Down;
-    case InputKind::PointerDrag:
-        return K::Move;
-    case InputKind::PointerUp:
-        return K::Up;
-    case InputKind::Back:
-    case InputKind::Key:
-        return K::Key;
-    case InputKind::Quit:
-        return K::Quit;
-    case InputKind::Pause:
-        return K::Pause;
-    case InputKind::Resume:
-        return K::Resume;
-    case InputKind::FocusGained:
-        return K::FocusGained;
-    case InputKind::FocusLost:
-        return K::FocusLost;
-    }
-    return K::Quit;
-}
-} // namespace
-
 InputRecorder::InputRecorder(Engine& e, std::ostream& o, std::uint32_t seed, WallTime start)
     : engine(e), out(o) {
     out << InputRecording::FormatSeed(seed) << '\n' << InputRecording::FormatStart(start) << std::endl;

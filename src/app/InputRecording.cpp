@@ -4,6 +4,7 @@
 #include "platform/input/Input.h"
 
 #include <array>
+#include <cctype>
 #include <charconv>
 #include <cmath>
 #include <fstream>
@@ -12,23 +13,29 @@
 namespace {
 using Kind = RecordedEvent::Kind;
 
+// What follows the event's name on its line.
+enum class Shape { Bare, Position, Key, Offset, File };
+
 struct KindName {
     Kind kind;
     std::string_view name;
+    Shape shape;
+    std::optional<InputKind> input; // none: a line the replayer handles itself
 };
-constexpr std::array<KindName, 13> Names = {{{Kind::Down, "down"},
-                                             {Kind::Move, "move"},
-                                             {Kind::Up, "up"},
-                                             {Kind::Key, "key"},
-                                             {Kind::Quit, "quit"},
-                                             {Kind::Pause, "pause"},
-                                             {Kind::Resume, "resume"},
-                                             {Kind::FocusGained, "focus"},
-                                             {Kind::FocusLost, "unfocus"},
-                                             {Kind::Clock, "clock"},
-                                             {Kind::Shot, "shot"},
-                                             {Kind::Dump, "dump"},
-                                             {Kind::End, "end"}}};
+constexpr std::array<KindName, 13> Names = {
+    {{Kind::Down, "down", Shape::Position, InputKind::PointerDown},
+     {Kind::Move, "move", Shape::Position, InputKind::PointerDrag},
+     {Kind::Up, "up", Shape::Position, InputKind::PointerUp},
+     {Kind::Key, "key", Shape::Key, InputKind::Back},
+     {Kind::Quit, "quit", Shape::Bare, InputKind::Quit},
+     {Kind::Pause, "pause", Shape::Bare, InputKind::Pause},
+     {Kind::Resume, "resume", Shape::Bare, InputKind::Resume},
+     {Kind::FocusGained, "focus", Shape::Bare, InputKind::FocusGained},
+     {Kind::FocusLost, "unfocus", Shape::Bare, InputKind::FocusLost},
+     {Kind::Clock, "clock", Shape::Offset, std::nullopt},
+     {Kind::Shot, "shot", Shape::File, std::nullopt},
+     {Kind::Dump, "dump", Shape::File, std::nullopt},
+     {Kind::End, "end", Shape::Bare, std::nullopt}}};
 
 constexpr std::int64_t MaxFrame = 1'000'000'000;
 // The clock may move a century either way in all: far enough for any timer, short of the
@@ -36,16 +43,16 @@ constexpr std::int64_t MaxFrame = 1'000'000'000;
 constexpr std::chrono::seconds MaxClockMove = std::chrono::hours(24 * 365 * 100);
 constexpr std::string_view KeyEscape = "Escape";
 
-std::string_view NameOf(Kind kind) {
+const KindName& EntryOf(Kind kind) {
     for (const auto& n : Names)
-        if (n.kind == kind) return n.name;
-    return {};
+        if (n.kind == kind) return n;
+    return Names.back();
 }
 
-std::optional<Kind> KindOf(std::string_view name) {
+const KindName* EntryNamed(std::string_view name) {
     for (const auto& n : Names)
-        if (n.name == name) return n.kind;
-    return std::nullopt;
+        if (n.name == name) return &n;
+    return nullptr;
 }
 
 std::vector<std::string_view> Words(std::string_view text) {
@@ -99,9 +106,11 @@ std::optional<std::chrono::seconds> ClockOffset(std::string_view word) {
         return std::nullopt;
     }
     word.remove_suffix(1);
-    if (word.front() == '+') word.remove_prefix(1);
+    // One sign at most: "+-3h" is a slip of the pen, not three hours back.
+    if (word.front() == '+' && word.size() > 1 && word[1] != '-') word.remove_prefix(1);
     const auto count = Number<std::int64_t>(word);
-    if (!count || std::llabs(*count) > MaxClockMove.count() / unit) return std::nullopt;
+    const std::int64_t most = MaxClockMove.count() / unit;
+    if (!count || *count > most || *count < -most) return std::nullopt;
     return std::chrono::seconds(*count * unit);
 }
 
@@ -133,13 +142,13 @@ class LineReader {
             return Fail("frame " + std::to_string(*frame) + " comes after frame " +
                         std::to_string(out.events.back().frame));
         if (words.size() < 2) return Fail("frame " + std::to_string(*frame) + " names no event");
-        const auto kind = KindOf(words[1]);
-        if (!kind) return Fail("unknown event \"" + std::string(words[1]) + "\"");
+        const KindName* entry = EntryNamed(words[1]);
+        if (!entry) return Fail("unknown event \"" + std::string(words[1]) + "\"");
         RecordedEvent e;
         e.frame = *frame;
-        e.kind = *kind;
+        e.kind = entry->kind;
         e.line = number;
-        if (!ReadArguments(e, text, words)) return false;
+        if (!ReadArguments(e, entry->shape, text, words)) return false;
         ended = e.kind == Kind::End;
         out.events.push_back(std::move(e));
         return true;
@@ -158,11 +167,10 @@ class LineReader {
         return Fail(std::string(words[1]) + " takes " + std::string(usage));
     }
 
-    bool ReadArguments(RecordedEvent& e, std::string_view text, const std::vector<std::string_view>& words) {
-        switch (e.kind) {
-        case Kind::Down:
-        case Kind::Move:
-        case Kind::Up: {
+    bool ReadArguments(RecordedEvent& e, Shape shape, std::string_view text,
+                       const std::vector<std::string_view>& words) {
+        switch (shape) {
+        case Shape::Position: {
             if (!Count(words, 4, "x and y")) return false;
             const auto x = Number<float>(words[2]), y = Number<float>(words[3]);
             if (!x || !y || !std::isfinite(*x) || !std::isfinite(*y))
@@ -170,7 +178,7 @@ class LineReader {
             e.position = {*x, *y};
             return true;
         }
-        case Kind::Key:
+        case Shape::Key:
             if (!Count(words, 3, "a key name (Escape, Left, Right, Up, Down, Select, Tab, BackTab, F11)"))
                 return false;
             if (words[2] != KeyEscape && !KeyByName(words[2]))
@@ -178,7 +186,7 @@ class LineReader {
                             "\" (Escape, Left, Right, Up, Down, Select, Tab, BackTab or F11)");
             e.text = words[2];
             return true;
-        case Kind::Clock: {
+        case Shape::Offset: {
             if (!Count(words, 3, "an offset such as +3h, -30m, 90s or +2d")) return false;
             const auto offset = ClockOffset(words[2]);
             if (!offset)
@@ -190,17 +198,11 @@ class LineReader {
             e.clockOffset = *offset;
             return true;
         }
-        case Kind::Shot:
-        case Kind::Dump:
+        case Shape::File:
             if (words.size() < 3) return Fail(std::string(words[1]) + " takes a file name");
             e.text = Rest(text, words, 2);
             return true;
-        case Kind::Quit:
-        case Kind::Pause:
-        case Kind::Resume:
-        case Kind::FocusGained:
-        case Kind::FocusLost:
-        case Kind::End:
+        case Shape::Bare:
             return Count(words, 2, "nothing more");
         }
         return Fail("unknown event");
@@ -234,6 +236,16 @@ class LineReader {
 };
 } // namespace
 
+std::optional<InputKind> InputOf(RecordedEvent::Kind kind) {
+    return EntryOf(kind).input;
+}
+
+RecordedEvent::Kind KindOf(InputKind input) {
+    for (const auto& n : Names)
+        if (n.input == input) return n.kind;
+    return Kind::Quit;
+}
+
 RecordingParse InputRecording::Parse(std::istream& in, std::string_view name) {
     InputRecording recording;
     LineReader reader(name, recording);
@@ -250,26 +262,19 @@ RecordingParse InputRecording::Load(const std::filesystem::path& path) {
 }
 
 std::string InputRecording::FormatEvent(const RecordedEvent& e) {
-    std::string line = std::to_string(e.frame) + ' ' + std::string(NameOf(e.kind));
-    switch (e.kind) {
-    case Kind::Down:
-    case Kind::Move:
-    case Kind::Up:
+    const KindName& entry = EntryOf(e.kind);
+    std::string line = std::to_string(e.frame) + ' ' + std::string(entry.name);
+    switch (entry.shape) {
+    case Shape::Position:
         return line + ' ' + Coordinate(e.position.x) + ' ' + Coordinate(e.position.y);
-    case Kind::Key:
-    case Kind::Shot:
-    case Kind::Dump:
+    case Shape::Key:
+    case Shape::File:
         return line + ' ' + e.text;
-    case Kind::Clock: {
+    case Shape::Offset: {
         const auto s = e.clockOffset.count();
         return line + ' ' + (s < 0 ? "" : "+") + std::to_string(s) + 's';
     }
-    case Kind::Quit:
-    case Kind::Pause:
-    case Kind::Resume:
-    case Kind::FocusGained:
-    case Kind::FocusLost:
-    case Kind::End:
+    case Shape::Bare:
         break;
     }
     return line;

@@ -2,6 +2,7 @@
 
 #include "platform/Vec.h"
 #include "platform/WallClock.h"
+#include "platform/input/Input.h"
 
 #include <chrono>
 #include <cstdint>
@@ -53,6 +54,12 @@ struct RecordedEvent {
 //   400 end
 // Blank lines and lines starting with # are skipped. Frames never go back, and nothing follows
 // `end`.
+// The input event a line stands for; none for the lines the replayer handles itself (clock,
+// shot, dump, end).
+[[nodiscard]] std::optional<InputKind> InputOf(RecordedEvent::Kind kind);
+// The line of an input event.
+[[nodiscard]] RecordedEvent::Kind KindOf(InputKind input);
+
 struct RecordingParse;
 
 class InputRecording {

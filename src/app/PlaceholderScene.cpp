@@ -1,11 +1,12 @@
 #include "app/PlaceholderScene.h"
 
 #include "board/GameConstructSet.h"
+#include "contracts/ContractLoop.h"
+#include "contracts/LocationsMap.h"
+#include "economy/GarbageSettings.h"
 #include "platform/Engine.h"
-#include "platform/Log.h"
 #include "platform/SceneManager.h"
 #include "platform/Sprite.h"
-#include "platform/audio/Audio.h"
 #include "platform/input/Input.h"
 #include "platform/render/Renderer.h"
 #include "platform/services/LocalizationService.h"
@@ -20,6 +21,7 @@
 #include "ui/LocalizeControl.h"
 #include "ui/MatchGUIController.h"
 #include "ui/MatchScene.h"
+#include "ui/RewardedVideos.h"
 #include "ui/SaveWarning.h"
 #include "ui/SceneLoader.h"
 
@@ -60,19 +62,46 @@ void PlaceholderScene::awake() {
     title->fontSize = 54;
     title->bold = true;
     title->color = {0.12f, 0.42f, 0.22f, 1};
-    subtitle = Node::Create<Label>(banner.get(), "Subtitle", Rect{0, 88, 460, 40}).get();
+    subtitle = Node::Create<Label>(banner.get(), "Subtitle", Rect{0, 80, 460, 34}).get();
     subtitle->fontSize = 24;
     subtitle->color = {0.2f, 0.3f, 0.25f, 1};
 
+    ContractLoop::BuildMap(*this);
+    balancesLabel = Node::Create<Label>(banner.get(), "Balances", Rect{0, 112, 460, 32}).get();
+    balancesLabel->fontSize = 17;
+    balancesLabel->color = {0.12f, 0.3f, 0.2f, 1};
     BuildLevelList(*canvas);
-    Node::Create<SaveWarning>(canvas.get(), Rect{120, 40, 300, 34});
+    Node::Create<SaveWarning>(canvas.get(), Rect{100, 40, 340, 34});
+    auto contracts = Node::Create<ScrollList>(canvas.get(), "Contracts", Rect{30, 284, 480, 438});
+    contracts->Content().spacing = 8;
+    contractList = contracts;
+    if (auto* map = LocationsMap::Instance())
+        for (auto* location : map->FindAll<Location>())
+            locationConnections.push_back(
+                location->ContractsChangedEvent.Subscribe([this] { listDirty = true; }));
+    if (auto* player = MatchPlayer::Instance()) {
+        locationConnections.push_back(
+            player->ChangeCoinsEvent.Subscribe([this](float) { listDirty = true; }));
+        locationConnections.push_back(
+            player->ChangeExperienceEvent.Subscribe([this](int) { listDirty = true; }));
+    }
 
+    quickPlayButton = Node::Create<Button>(canvas.get(), "QuickPlayButton", Rect{40, 246, 224, 36}).get();
+    quickPlayButton->color = {0.25f, 0.62f, 0.33f, 1};
+    quickPlayButton->GetLabel().fontSize = 18;
+    quickPlayButton->GetLabel().bold = true;
+    quickPlayConnection = quickPlayButton->ClickEvent.Subscribe([] { QuickPlay_Click(); });
     playButton = Node::Create<Button>(canvas.get(), "PlayButton", Rect{110, 736, 320, 76}).get();
     playButton->image = "art/ui/button.svg";
     playButton->color = {1, 1, 1, 1};
     playButton->GetLabel().fontSize = 28;
     playButton->GetLabel().color = {0.45f, 0.22f, 0.02f, 1};
     clickConnection = playButton->ClickEvent.Subscribe([this] { PlayButton_Click(); });
+    levelsButton = Node::Create<Button>(canvas.get(), "LevelsButton", Rect{276, 246, 224, 36}).get();
+    levelsButton->color = {0.22f, 0.45f, 0.72f, 1};
+    levelsButton->GetLabel().fontSize = 18;
+    levelsButton->GetLabel().bold = true;
+    levelsConnection = levelsButton->ClickEvent.Subscribe([this] { ShowLevels(!showingLevels); });
 
     auto lives = Node::Create<Panel>(canvas.get(), "Lives", Rect{40, 826, 180, 56}, Color{1, 1, 1, 0.75f});
     lives->cornerRadius = 16;
@@ -89,7 +118,7 @@ void PlaceholderScene::awake() {
         lifeConnection = player->ChangeLifeEvent.Subscribe([this](int) { Localize(); });
 
     Node::Create<LocalizeControl>(canvas.get(), Rect{330, 22, 190, 56});
-    Localize();
+    ShowLevels(false);
     if (auto* l = Localization())
         languageConnection = l->LanguageChangeEvent.Subscribe([this] { Localize(); });
     if (auto* ads = AdsControl::Instance()) ads->ShowBanner();
@@ -113,39 +142,16 @@ void PlaceholderScene::Localize() {
     title->text = Tr("game_title");
     subtitle->text = Tr("map_subtitle");
     playButton->SetText(TrFormat("map_play_level", std::to_string(NextLevel() + 1)));
+    quickPlayButton->SetText(Tr("map_quick_play"));
+    levelsButton->SetText(Tr(showingLevels ? "map_contracts" : "map_levels"));
+    listDirty = true;
     auto* player = MatchPlayer::Instance();
     livesLabel->text = TrFormat("map_lives", std::to_string(player ? player->Life() : 0));
     lifeVideoButton->SetText(Tr("map_life_video"));
 }
 
 void PlaceholderScene::LifeVideo_Click() {
-    auto* ads = AdsControl::Instance();
-    const std::string name = Tr("map_life_video");
-    auto granted = [name](bool good, const std::string& mess, double) {
-        auto* gui = MatchGUIController::Instance();
-        if (!good) {
-            Log::Info(mess);
-            if (gui) gui->ShowMessage("", "Rewarded ad not loaded", 2, nullptr);
-            return;
-        }
-        if (gui) gui->ShowMessage("Succesfull!!!", name + " received successfull.", 2, nullptr);
-        // Both networks report a reward of 0: the item's own count is what the player watched for.
-        if (auto* player = MatchPlayer::Instance()) player->AddLifes(LifeVideoCount);
-    };
-    if (!ads) {
-        granted(false, "no ad controller", 0);
-        return;
-    }
-    // The music goes off while the video plays and on after it, whatever it was before.
-    ads->ShowRewardedAd(
-        "life_ad",
-        [] {
-            if (auto* audio = Audio::Instance()) audio->SetMusicOn(false);
-        },
-        [] {
-            if (auto* audio = Audio::Instance()) audio->SetMusicOn(true);
-        },
-        granted);
+    RewardedVideos::Life(LifeVideoCount, Tr("map_life_video"));
 }
 
 void PlaceholderScene::BuildLevelList(Node& canvas) {
@@ -153,7 +159,8 @@ void PlaceholderScene::BuildLevelList(Node& canvas) {
     const int count = content ? content->LevelCount() : 0;
     auto* player = MatchPlayer::Instance();
     const int open = NextLevel();
-    auto list = Node::Create<ScrollList>(&canvas, "Levels", Rect{40, 258, 460, 464});
+    auto list = Node::Create<ScrollList>(&canvas, "Levels", Rect{40, 284, 460, 438});
+    levelList = list;
     list->Content().spacing = 12;
     constexpr int perRow = 4;
     constexpr float side = 100, gap = 20;
@@ -199,10 +206,111 @@ int PlaceholderScene::NextLevel() {
 }
 
 void PlaceholderScene::OpenLevel(int level) {
+    // A level of the list is played without a contract.
+    Location::CurrentContract.reset();
+    Location::CurrentTool.reset();
+    MatchScene::SetPlay({});
     MatchPlayer::CurrentLevel = level;
     if (SceneManager::Get().HasScene(MatchScene::Index)) SceneLoader::Load(MatchScene::Index);
 }
 
 void PlaceholderScene::PlayButton_Click() {
     OpenLevel(NextLevel());
+}
+
+void PlaceholderScene::QuickPlay_Click() {
+    if (auto* map = LocationsMap::Instance()) map->ForceStartClick();
+}
+
+void PlaceholderScene::update() {
+    if (!listDirty) return;
+    listDirty = false;
+    BuildContractList();
+}
+
+void PlaceholderScene::ShowLevels(bool levels) {
+    showingLevels = levels;
+    if (auto l = LockAlive(levelList)) l->SetActive(levels);
+    if (auto c = LockAlive(contractList)) c->SetActive(!levels);
+    Localize();
+}
+
+std::string PlaceholderScene::ContractText(const Contract& contract) {
+    auto* catalogue = GarbageSettings::Instance();
+    const auto name = [catalogue](int id) {
+        const auto* item = catalogue ? catalogue->GetByID(id) : nullptr;
+        return item && !item->name.empty() ? item->name : std::to_string(id);
+    };
+    std::string task;
+    if (contract.IsVolume()) {
+        task = TrFormat("contract_line_volume", std::to_string(contract.percentage),
+                        std::to_string(contract.elementsCount));
+    } else {
+        for (const auto& e : contract.toCollect.ObjectsList())
+            task += (task.empty() ? "" : ", ") + std::to_string(e->Count()) + " " + name(e->ID());
+    }
+    std::string text =
+        TrFormat("contract_line", std::to_string(contract.price), std::to_string(contract.moves), task);
+    if (contract.featureReward > 0)
+        text += "  " + TrFormat("contract_line_parts", std::to_string(contract.featureReward));
+    if (contract.isStarted)
+        text += "  " + TrFormat("contract_line_started", std::to_string(contract.completeMoves),
+                                StarsText(contract.GetStars()));
+    return text;
+}
+
+void PlaceholderScene::BuildContractList() {
+    if (auto* p = MatchPlayer::Instance())
+        balancesLabel->text =
+            TrFormat("map_balances", std::to_string(p->DiffLevel() + 1), std::to_string(p->Experience()),
+                     std::to_string(static_cast<int>(p->Coins())), std::to_string(p->Parts()));
+    auto list = std::static_pointer_cast<ScrollList>(LockAlive(contractList));
+    auto* map = LocationsMap::Instance();
+    if (!list || !map || showingLevels) return;
+    contractConnections.clear();
+    for (const auto& child : std::vector(list->Content().Children()))
+        child->Destroy();
+    for (const auto& location : map->GetAllLocations()) {
+        const std::string number = std::to_string(location->locNumber);
+        const std::string title = location->Blocked()
+                                      ? TrFormat("map_location_blocked", number,
+                                                 std::to_string(location->difficulty.GetUnlockedLevel() + 1))
+                                      : TrFormat("map_location", number);
+        auto header = Node::Create<Label>(&list->Content(), "Location", Rect{0, 0, 480, 34}, title);
+        header->fontSize = 24;
+        header->bold = true;
+        header->color = {0.12f, 0.36f, 0.2f, 1};
+        if (location->Blocked()) continue;
+        for (const auto& contract : location->AvailableContracts()) {
+            auto row = Node::Create<Panel>(&list->Content(), "Contract", Rect{0, 0, 480, 64},
+                                           contract->isStarted ? Color{1, 0.93f, 0.7f, 0.95f}
+                                                               : Color{0.93f, 0.97f, 0.94f, 0.92f});
+            row->cornerRadius = 10;
+            auto text = Node::Create<Label>(row.get(), "Text", Rect{8, 4, 330, 56}, ContractText(*contract));
+            text->fontSize = 17;
+            text->wrap = true;
+            text->color = {0.1f, 0.2f, 0.15f, 1};
+            auto play =
+                Node::Create<Button>(row.get(), "PlayContract", Rect{342, 10, 70, 44}, Tr("contract_play"));
+            play->color = {0.25f, 0.62f, 0.33f, 1};
+            play->GetLabel().fontSize = 20;
+            auto refuse =
+                Node::Create<Button>(row.get(), "RefuseContract", Rect{418, 10, 56, 44},
+                                     "-" + std::to_string(contract->getCalculatedRefusePrice()) + "$");
+            refuse->color = {0.6f, 0.3f, 0.25f, 1};
+            refuse->GetLabel().fontSize = 17;
+            std::weak_ptr<Location> weakLocation = location;
+            std::weak_ptr<Contract> weakContract = contract;
+            contractConnections.push_back(play->ClickEvent.Subscribe([weakLocation, weakContract] {
+                auto l = LockAlive(weakLocation);
+                auto c = weakContract.lock();
+                if (l && c) l->ForceStartContract(c);
+            }));
+            contractConnections.push_back(refuse->ClickEvent.Subscribe([weakLocation, weakContract] {
+                auto l = LockAlive(weakLocation);
+                auto c = weakContract.lock();
+                if (l && c) l->RefuseClickEventHandler(c);
+            }));
+        }
+    }
 }

@@ -8,43 +8,6 @@
 
 #include <iostream>
 
-namespace {
-using Kind = RecordedEvent::Kind;
-
-bool RunsBefore(Kind kind) {
-    return kind != Kind::Shot && kind != Kind::Dump && kind != Kind::End;
-}
-
-InputKind InputOf(Kind kind) {
-    switch (kind) {
-    case Kind::Down:
-        return InputKind::PointerDown;
-    case Kind::Move:
-        return InputKind::PointerDrag;
-    case Kind::Up:
-        return InputKind::PointerUp;
-    case Kind::Key:
-        return InputKind::Back;
-    case Kind::Pause:
-        return InputKind::Pause;
-    case Kind::Resume:
-        return InputKind::Resume;
-    case Kind::FocusGained:
-        return InputKind::FocusGained;
-    case Kind::FocusLost:
-        return InputKind::FocusLost;
-    case Kind::Quit:
-        return InputKind::Quit;
-    case Kind::Clock:
-    case Kind::Shot:
-    case Kind::Dump:
-    case Kind::End:
-        break;
-    }
-    return InputKind::Quit; // not input: handled by the replayer itself
-}
-} // namespace
-
 Replayer::Replayer(Engine& e, FrameClock& c, InputRecording r)
     : engine(e), clock(c), recording(std::move(r)), lastFrame(recording.LastFrame().value_or(0)) {
     startConnection = engine.FrameStartEvent.Subscribe([this](std::int64_t frame) { FrameStart(frame); });
@@ -57,13 +20,12 @@ void Replayer::FrameStart(std::int64_t frame) {
     auto& events = recording.events;
     for (; nextBefore < events.size() && events[nextBefore].frame <= frame; ++nextBefore) {
         const auto& e = events[nextBefore];
-        if (!RunsBefore(e.kind)) continue;
-        if (e.kind == Kind::Clock)
+        if (e.kind == RecordedEvent::Kind::Clock)
             clock.Move(e.clockOffset);
-        else if (auto key = e.kind == Kind::Key ? KeyByName(e.text) : std::nullopt)
+        else if (auto key = e.kind == RecordedEvent::Kind::Key ? KeyByName(e.text) : std::nullopt)
             engine.GetInput().InjectKey(*key);
-        else
-            engine.GetInput().Inject(InputOf(e.kind), engine.GetCamera().CanvasToScreen(e.position));
+        else if (const auto input = InputOf(e.kind))
+            engine.GetInput().Inject(*input, engine.GetCamera().CanvasToScreen(e.position));
     }
 }
 
@@ -72,12 +34,12 @@ void Replayer::FrameEnd(std::int64_t frame) {
     for (; nextAfter < events.size() && events[nextAfter].frame <= frame; ++nextAfter) {
         const auto& e = events[nextAfter];
         std::string error;
-        if (e.kind == Kind::Shot) {
+        if (e.kind == RecordedEvent::Kind::Shot) {
             if (engine.GetRenderer().SavePng(e.text))
                 std::cout << "wrote " << e.text << '\n';
             else
                 error = "Cannot write the picture " + e.text;
-        } else if (e.kind == Kind::Dump) {
+        } else if (e.kind == RecordedEvent::Kind::Dump) {
             (void)WriteGameState(e.text, error);
         }
         if (!error.empty()) {

@@ -89,7 +89,7 @@ std::optional<Products> Read(FieldChecker& c, const std::optional<Json>& root, s
         if (p.thingPriceText.empty()) p.thingPriceText = std::to_string(static_cast<int>(p.thingPrice));
         out.push_back(std::move(p));
     }
-    if (!list || c.Failed()) {
+    if (!list || !c.Error().empty()) {
         error = c.Error();
         return std::nullopt;
     }

@@ -28,7 +28,7 @@ void MatchHeader::awake() {
     starsLabel = Node::Create<Label>(this, "Stars", Rect{14, 82, 150, 40}, "").get();
     starsLabel->fontSize = 30;
     starsLabel->color = {1, 0.84f, 0.2f, 1};
-    Node::Create<SaveWarning>(this, Rect{110, 176, 300, 30});
+    Node::Create<SaveWarning>(this, Rect{90, 176, 340, 30});
     stars = Node::Create<StarsGuiController>(this).get();
     stars->SoundPlayGetStar = [] { Creator::PlaySound("get_star"); };
     if (auto* board = MatchBoard::Instance())

@@ -7,6 +7,7 @@
 #include "board/TouchManager.h"
 #include "board/TouchPad.h"
 #include "board/objects/Creator.h"
+#include "contracts/Location.h"
 #include "economy/Economy.h"
 #include "economy/UpgradeNotices.h"
 #include "platform/Engine.h"
@@ -198,12 +199,8 @@ void MatchScene::WireUpgradeNotices() {
             if (closed) closed();
             return;
         }
-        // A value may be a key itself (a plant's name); a number has no text and stays as it is.
-        std::vector<std::string> values;
-        for (const auto& arg : notice.args)
-            values.push_back(Tr(arg));
-        gui->ShowMessage(Tr(notice.captionKey), FormatText(Tr(notice.descriptionKey), values), 3,
-                         std::move(closed));
+        gui->ShowMessage(notice.captionKey.empty() ? std::string{} : Tr(notice.captionKey),
+                         TrFill(notice.descriptionKey, notice.args), 3, std::move(closed));
     };
     UpgradeNotices::QueueAtMapStart = [](UpgradeNotices::Step step) {
         if (auto* gui = MatchGUIController::Instance()) gui->AddMapStartAction(std::move(step));
@@ -259,6 +256,13 @@ void MatchScene::Build(Node& sceneRoot) {
     if (!EnsureServices(error)) {
         Log::Error(error);
         return;
+    }
+    // A contract launched by its location plays with that location's tool.
+    if (Location::CurrentContract) {
+        PlayContext play = Play();
+        play.contract = Location::CurrentContract;
+        play.tool = Location::CurrentTool;
+        SetPlay(std::move(play));
     }
     auto content = Content();
     const LevelConstructSet* level = content->GetLevelConstructSet(MatchPlayer::CurrentLevel);

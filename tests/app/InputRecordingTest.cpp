@@ -4,8 +4,8 @@
 #include "app/CommandLine.h"
 #include "app/FrameClock.h"
 #include "app/GameRunner.h"
-#include "app/TempFolder.h"
 #include "platform/DateTimeText.h"
+#include "platform/TempDir.h"
 #include "platform/input/Input.h"
 
 #include <fstream>
@@ -30,7 +30,7 @@ TEST(InputRecording, ReadsEveryKindOfLineAndWritesItBackTheSameWay) {
                              "\n"
                              "120 down 270 640\n"
                              "124 move 337.25 640.5\n"
-                             "126   up\t337 -3\n"
+                             "126   up\t337 -3\r\n"
                              "200 key Escape\n"
                              "210 quit\n"
                              "211 pause\n"
@@ -109,6 +109,8 @@ TEST(InputRecording, AMalformedLineIsRefusedNamingItsNumber) {
         {"5 clock +3y\n", "bug.txt:1: clock offset \"+3y\""},
         {"5 clock +h\n", "bug.txt:1: clock offset \"+h\""},
         {"5 clock +99999999999999999999d\n", "bug.txt:1: clock offset"},
+        {"5 clock -9223372036854775808s\n", "bug.txt:1: clock offset"},
+        {"5 clock +-3h\n", "bug.txt:1: clock offset"},
         {"5 clock +36000d\n6 clock +36000d\n", "bug.txt:2: the clock would move more than a hundred years"},
         {"5 shot\n", "bug.txt:1: shot takes a file name"},
         {"5 dump   \n", "bug.txt:1: dump takes a file name"},
@@ -130,6 +132,15 @@ TEST(InputRecording, AMalformedLineIsRefusedNamingItsNumber) {
         EXPECT_FALSE(r.recording);
         EXPECT_EQ(r.error.rfind(c.error, 0), 0u) << r.error;
     }
+}
+
+TEST(InputRecording, EveryInputEventHasALineThatReplaysAsItself) {
+    for (auto input :
+         {InputKind::PointerDown, InputKind::PointerDrag, InputKind::PointerUp, InputKind::Back,
+          InputKind::Quit, InputKind::Pause, InputKind::Resume, InputKind::FocusGained, InputKind::FocusLost})
+        EXPECT_EQ(InputOf(KindOf(input)), input) << static_cast<int>(input);
+    for (auto kind : {Kind::Clock, Kind::Shot, Kind::Dump, Kind::End})
+        EXPECT_FALSE(InputOf(kind)) << static_cast<int>(kind);
 }
 
 TEST(InputRecording, AnEmptyFileHasNothingToPlay) {
@@ -176,7 +187,8 @@ TEST(RecordCommandLine, RecordAndReplayOptions) {
 }
 
 TEST(RecordCommandLine, AMalformedReplayStopsBeforeTheGameStarts) {
-    const auto folder = MakeTempFolder("sortopolis-replay-cli-");
+    const TempDir scratch;
+    const auto& folder = scratch.path;
     ASSERT_FALSE(folder.empty());
     const auto file = folder / "bug.txt";
     std::ofstream(file) << "seed 3\n10 down 270 810\n11 up 270\n";
@@ -195,7 +207,6 @@ TEST(RecordCommandLine, AMalformedReplayStopsBeforeTheGameStarts) {
     testing::internal::CaptureStderr();
     EXPECT_EQ(RunGame(o), 1);
     EXPECT_NE(testing::internal::GetCapturedStderr().find("Cannot read the recording"), std::string::npos);
-    std::filesystem::remove_all(folder);
 }
 
 TEST(InputRecording, TheKeysOfKeyboardPlayAreReadAndWrittenByName) {

@@ -1,7 +1,10 @@
 #include "ParseArgs.h"
 #include "app/CommandLine.h"
 #include "app/SimRunner.h"
+#include "platform/ChildProcess.h"
+#include "platform/TempDir.h"
 
+#include <fstream>
 #include <gtest/gtest.h>
 #include <optional>
 #include <sstream>
@@ -16,6 +19,7 @@ struct SimCase {
     std::uint32_t seed = 1;
     int maxFrames = SimOptions{}.maxFrames;
     std::string dataDir = {};
+    BotStrategy bot = BotStrategy::Greedy;
 };
 } // namespace
 
@@ -30,6 +34,9 @@ TEST(SimCommandLine, OptionsTable) {
         {{"--seed", "7", "sim", "--seed", "8"}, true, 0, 0, 1, 8},
         {{"sim", "--data-dir", "/tmp/sim-here"}, true, 0, 0, 1, 1, SimOptions{}.maxFrames, "/tmp/sim-here"},
         {{"--data-dir", "/tmp/named", "sim"}, true, 0, 0, 1, 1, SimOptions{}.maxFrames, "/tmp/named"},
+        {{"sim", "--bot", "first"}, true, 0, 0, 1, 1, SimOptions{}.maxFrames, "", BotStrategy::First},
+        {{"sim", "--bot", "greedy"}, true, 0, 0, 1, 1, SimOptions{}.maxFrames, "", BotStrategy::Greedy},
+        {{"sim", "--bot", "clever"}, false},
         {{"sim", "--levels", "5-2"}, false},
         {{"sim", "--levels", "0-2"}, false},
         {{"sim", "--levels", "2"}, false},
@@ -58,6 +65,7 @@ TEST(SimCommandLine, OptionsTable) {
         EXPECT_EQ(s.runs, c.runs);
         EXPECT_EQ(s.seed, c.seed);
         EXPECT_EQ(s.maxFrames, c.maxFrames);
+        EXPECT_EQ(s.bot, c.bot);
         // Without a folder named the sim must not fall back to the player's real save.
         EXPECT_EQ(s.dataDir, std::filesystem::path(c.dataDir));
     }
@@ -69,7 +77,7 @@ TEST(SimCommandLine, WithoutTheSubcommandNothingIsSimulated) {
     EXPECT_FALSE(r.options->sim);
 }
 
-TEST(SimRunner, PlaysTheFirstLevelOnceAndReportsIt) {
+TEST(SimRunner, PlaysTheFirstLevelOnceAndWinsIt) {
     SimOptions options;
     options.firstLevel = options.lastLevel = 1;
     options.runs = 1;
@@ -79,18 +87,14 @@ TEST(SimRunner, PlaysTheFirstLevelOnceAndReportsIt) {
     ASSERT_EQ(report.plays.size(), 1u);
     const auto& play = report.plays.front();
     EXPECT_EQ(play.level, 1);
+    // The first level is made to be won by the greedy bot in nearly every play.
+    EXPECT_EQ(play.outcome, SimOutcome::Won) << PlayLine(play);
+    EXPECT_GT(play.moves, 0);
+    EXPECT_LE(play.moves, play.movesLimit);
     EXPECT_GT(play.frames, 1);
     EXPECT_LE(play.frames, options.maxFrames + 1);
-    if (play.outcome != SimOutcome::Stalled) {
-        EXPECT_GT(play.moves, 0);
-    }
-    if (play.movesLimit > 0 && play.outcome == SimOutcome::Won) {
-        EXPECT_LE(play.moves, play.movesLimit);
-    }
     EXPECT_EQ(out.str(), PlayLine(play) + '\n');
-    const auto summary = SimSummary(report);
-    const std::string won = play.outcome == SimOutcome::Won ? "1" : "0";
-    EXPECT_NE(summary.find("plays: 1, won: " + won), std::string::npos) << summary;
+    EXPECT_NE(SimSummary(report).find("plays: 1, won: 1"), std::string::npos) << SimSummary(report);
 }
 
 TEST(SimRunner, SummaryCountsEachLevel) {
@@ -103,4 +107,39 @@ TEST(SimRunner, SummaryCountsEachLevel) {
     EXPECT_NE(summary.find("    2      2     50.0%        15.0\n"), std::string::npos) << summary;
     EXPECT_NE(summary.find("    5      1      0.0%         3.0\n"), std::string::npos) << summary;
     EXPECT_NE(summary.find("plays: 3, won: 1\n"), std::string::npos) << summary;
+}
+
+// A run on a disk that takes no more bytes: the readable save opens, the bot plays, and the run
+// says that its changes were not saved.
+TEST(SimRunner, ADiskThatRefusesTheSavesIsReportedNotHidden) {
+    TempDir dir;
+    SimOptions options;
+    options.firstLevel = options.lastLevel = 1;
+    options.dataDir = dir.path;
+    ASSERT_TRUE(RunSim(options, nullptr).loaded);
+    const int status = ExitStatusOf([&] {
+        if (!LimitFileSize(1)) return 9;
+        const auto report = RunSim(options, nullptr);
+        if (!report.loaded) return 10;
+        if (report.plays.size() != 1) return 11;
+        return report.unsaved ? 0 : 12;
+    });
+    EXPECT_EQ(status, 0);
+}
+
+TEST(SimRunner, ADamagedSaveIsToldBeforeThePlays) {
+    TempDir dir;
+    {
+        std::ofstream junk(dir / "sortopolis.db", std::ios::binary);
+        junk << std::string(8192, '\x5a');
+    }
+    SimOptions options;
+    options.firstLevel = options.lastLevel = 1;
+    options.dataDir = dir.path;
+    std::ostringstream out;
+    const auto report = RunSim(options, &out);
+    ASSERT_TRUE(report.loaded) << report.error;
+    EXPECT_NE(report.saveNotice.find("damaged"), std::string::npos) << report.saveNotice;
+    EXPECT_TRUE(out.str().starts_with(report.saveNotice + '\n'));
+    EXPECT_FALSE(report.unsaved);
 }

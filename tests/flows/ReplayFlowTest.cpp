@@ -3,10 +3,10 @@
 #include "app/GameRunner.h"
 #include "app/InputRecording.h"
 #include "app/StateDump.h"
-#include "app/TempFolder.h"
 #include "platform/Engine.h"
 #include "platform/Json.h"
 #include "platform/SceneManager.h"
+#include "platform/TempDir.h"
 #include "platform/ui/Button.h"
 #include "play/MatchBoard.h"
 #include "player/MatchPlayer.h"
@@ -18,6 +18,7 @@
 #include <fstream>
 #include <gtest/gtest.h>
 #include <map>
+#include <regex>
 #include <sqlite3.h>
 #include <sstream>
 #include <string>
@@ -80,6 +81,18 @@ Button* FindButton(std::string_view name) {
     return nullptr;
 }
 
+// "x y" of a screen position in a dump.
+std::string Position(const Json& point) {
+    return DumpJson(point[0]) + " " + DumpJson(point[1]);
+}
+
+// Where a dump says the button is; empty when it lists none such.
+std::string ButtonAt(const Json& dump, std::string_view name, std::string_view text) {
+    for (const auto& b : dump["buttons"])
+        if (b["name"] == name && b["text"] == text) return Position(b["screen"]);
+    return {};
+}
+
 bool VictoryShown() {
     auto* gui = MatchGUIController::Instance();
     if (!gui) return false;
@@ -95,7 +108,6 @@ class ReplayFlow : public ::testing::Test {
   protected:
     void SetUp() override {
         MatchPlayer::CurrentLevel = 0; // as in a new process
-        folder = MakeTempFolder("sortopolis-replay-test-");
         ASSERT_FALSE(folder.empty());
         root = folder / "root";
         fs::create_directories(root);
@@ -104,12 +116,16 @@ class ReplayFlow : public ::testing::Test {
         fs::remove_all(root / "content" / "levels");
         fs::create_directories(root / "content" / "levels");
         std::ofstream(root / "content" / "levels" / "level_01.json") << EasyLevel;
+        // The locations' level pools hold that one level instead of theirs.
+        for (const auto& file : fs::directory_iterator(root / "content" / "locations")) {
+            std::ifstream in(file.path());
+            std::stringstream text;
+            text << in.rdbuf();
+            in.close();
+            std::ofstream(file.path())
+                << std::regex_replace(text.str(), std::regex("\"level_\\d+\""), "\"level_01\"");
+        }
         fs::create_directory_symlink(fs::path(RM_SOURCE_ROOT) / "assets", root / "assets");
-    }
-
-    void TearDown() override {
-        std::error_code ec;
-        fs::remove_all(folder, ec);
     }
 
     [[nodiscard]] AppOptions Options(const std::string& dataName) const {
@@ -135,7 +151,8 @@ class ReplayFlow : public ::testing::Test {
         return ReadJson(dump);
     }
 
-    fs::path folder;
+    TempDir scratch;
+    const fs::path& folder = scratch.path;
     fs::path root;
 };
 
@@ -214,21 +231,24 @@ TEST_F(ReplayFlow, AReplayedWonLevelEndsWonWithTheSameMovesAndTheSameStoredProfi
 TEST_F(ReplayFlow, AHandWrittenFileOpensTheLevelMovesTheClockAndMakesAMove) {
     // The game's own first level, where one move does not finish the play.
     root = RM_SOURCE_ROOT;
-    // On the map: press "Play level 1".
-    std::string lines = "seed 5\nstart 06/01/2026 10:00:00\n10 down 270 810\n11 up 270 810\n"
-                        "70 dump " +
+    const std::string start = "seed 5\nstart 06/01/2026 10:00:00\n";
+    const Json map =
+        ReplayLines("map", start + "5 dump " + (folder / "map.json").string() + "\n", folder / "map.json");
+    ASSERT_EQ(map["scene"], 0);
+
+    // On the map: press "Play level 1" where the dump shows it.
+    const std::string play = ButtonAt(map, "PlayButton", "Play level 1");
+    ASSERT_FALSE(play.empty()) << DumpJson(map["buttons"], 2);
+    std::string lines = start + "10 down " + play + "\n11 up " + play + "\n70 dump " +
                         (folder / "briefing.json").string() + "\n";
     const Json briefing = ReplayLines("briefing", lines, folder / "briefing.json");
     ASSERT_EQ(briefing["scene"], MatchScene::Index);
     ASSERT_EQ(briefing["windows"], Json::array({"MissionWindow"}));
-    Json playAt;
-    for (const auto& b : briefing["buttons"])
-        if (b["name"] == "PlayButton" && b["text"] == "Play") playAt = b["screen"];
-    ASSERT_TRUE(playAt.is_array()) << DumpJson(briefing["buttons"], 2);
+    const std::string go = ButtonAt(briefing, "PlayButton", "Play");
+    ASSERT_FALSE(go.empty()) << DumpJson(briefing["buttons"], 2);
 
     // Play on the briefing, three hours pass, and a picture of the board.
-    const std::string x = DumpJson(playAt[0]), y = DumpJson(playAt[1]);
-    lines += "80 down " + x + " " + y + "\n81 up " + x + " " + y + "\n150 clock +3h\n200 shot " +
+    lines += "80 down " + go + "\n81 up " + go + "\n150 clock +3h\n200 shot " +
              (folder / "board.png").string() + "\n200 dump " + (folder / "board.json").string() + "\n";
     const Json board = ReplayLines("board", lines, folder / "board.json");
     ASSERT_EQ(board["windows"], Json::array());
@@ -244,9 +264,8 @@ TEST_F(ReplayFlow, AHandWrittenFileOpensTheLevelMovesTheClockAndMakesAMove) {
     // The first possible move, dragged from cell to cell.
     const auto& from = moves[0]["fromScreen"];
     const auto& to = moves[0]["toScreen"];
-    const auto at = [](const Json& p) { return DumpJson(p[0]) + " " + DumpJson(p[1]); };
-    lines += "210 down " + at(from) + "\n212 move " + at(to) + "\n214 up " + at(to) + "\n300 dump " +
-             (folder / "moved.json").string() + "\n";
+    lines += "210 down " + Position(from) + "\n212 move " + Position(to) + "\n214 up " + Position(to) +
+             "\n300 dump " + (folder / "moved.json").string() + "\n";
     const Json moved = ReplayLines("moved", lines, folder / "moved.json");
     EXPECT_EQ(moved["board"]["movesLeft"], movesLeft - 1);
     EXPECT_EQ(moved["header"]["limit"], "Moves\n" + std::to_string(movesLeft - 1));

@@ -1,4 +1,7 @@
 #include "BoardFlowFixture.h"
+#include "platform/FaultyVfs.h"
+#include "platform/SqliteStore.h"
+#include "platform/TempDir.h"
 #include "platform/render/OffscreenRenderer.h"
 #include "platform/ui/Label.h"
 #include "play/Booster.h"
@@ -26,17 +29,7 @@ int MagentaPixels(const OffscreenRenderer& r) {
 
 class ScreenshotFlow : public BoardFlow {
   protected:
-    void SetUp() override {
-        BoardFlow::SetUp();
-        engine.reset();
-        engine = std::make_unique<Engine>();
-        EngineOptions options;
-        options.renderer = RendererKind::Offscreen;
-        options.headless = true;
-        options.audio = false;
-        ASSERT_TRUE(engine->Init(options)) << engine->Error();
-        driver = std::make_unique<BoardDriver>(*engine);
-    }
+    ScreenshotFlow() { renderer = RendererKind::Offscreen; }
 
     // Checks that no picture is missing and saves the frame as name.png.
     void Shot(const std::string& name) {
@@ -165,4 +158,37 @@ TEST_F(ScreenshotFlow, PauseVictoryRepairAndShopWindows) {
     gui->ShowWin(nullptr);
     driver->RunFrames(25);
     Shot("window_victory");
+}
+
+TEST_F(ScreenshotFlow, WhileTheDiskRefusesTheSavesTheHeaderSaysSo) {
+    auto loaded = ContentLoader::Load(AssetRoot());
+    ASSERT_TRUE(loaded);
+    level = loaded.content->levelSets.front();
+    TempDir dir;
+    FaultyVfs::Register();
+    SqliteStore::Options options;
+    options.vfs = FaultyVfs::Name;
+    auto saved = SqliteStore::Open(dir / "save.db", options).store;
+    ASSERT_TRUE(saved);
+    SetPrefs(saved.get());
+    Play();
+    driver->RunFrames(15);
+    auto& renderer = static_cast<OffscreenRenderer&>(engine->GetRenderer());
+    // How much redder than green the strip's place is.
+    auto redness = [&] {
+        const auto p = renderer.PixelAt(108, 201);
+        return static_cast<int>(p.r) - static_cast<int>(p.g);
+    };
+    EXPECT_LT(redness(), 40) << "no warning while saving works";
+
+    FaultyVfs::DoomOpenFiles(SQLITE_FULL);
+    saved->SetInt("tvmatch_parts", 936);
+    driver->RunFrames(5);
+    ASSERT_TRUE(saved->SavesFailing());
+    EXPECT_GT(redness(), 100);
+    const char* out = std::getenv("RM_SCREENSHOT_DIR");
+    const auto folder = out ? std::filesystem::path(out) : std::filesystem::temp_directory_path();
+    EXPECT_TRUE(renderer.SavePng(folder / "board_saves_failing.png"));
+    engine.reset();
+    SetPrefs(&store);
 }

@@ -127,15 +127,20 @@ TEST(WindowOpions, ThePlacementTableOfAPanelInItsParent) {
     const Rect parent{0, 0, 540, 960};
     const Vec2 half{100, 50};
     struct Case {
-        Position p;
+        WindowOpions::Position p;
         Vec2 centre;
     } const cases[] = {
-        {Position::LeftMiddleOut, {-100, 480}},   {Position::RightMiddleOut, {640, 480}},
-        {Position::MiddleBottomOut, {270, 1010}}, {Position::MiddleTopOut, {270, -50}},
-        {Position::LeftMiddleIn, {100, 480}},     {Position::RightMiddleIn, {440, 480}},
-        {Position::MiddleBottomIn, {270, 910}},   {Position::MiddleTopIn, {270, 50}},
-        {Position::CustomPosition, {33, 44}},     {Position::AsIs, {7, 8}},
-        {Position::Center, {270, 480}},
+        {WindowOpions::Position::LeftMiddleOut, {-100, 480}},
+        {WindowOpions::Position::RightMiddleOut, {640, 480}},
+        {WindowOpions::Position::MiddleBottomOut, {270, 1010}},
+        {WindowOpions::Position::MiddleTopOut, {270, -50}},
+        {WindowOpions::Position::LeftMiddleIn, {100, 480}},
+        {WindowOpions::Position::RightMiddleIn, {440, 480}},
+        {WindowOpions::Position::MiddleBottomIn, {270, 910}},
+        {WindowOpions::Position::MiddleTopIn, {270, 50}},
+        {WindowOpions::Position::CustomPosition, {33, 44}},
+        {WindowOpions::Position::AsIs, {7, 8}},
+        {WindowOpions::Position::Center, {270, 480}},
     };
     for (const auto& c : cases)
         EXPECT_EQ(PlaceCentre(c.p, parent, half, {33, 44}, {7, 8}), c.centre) << static_cast<int>(c.p);

@@ -6,10 +6,9 @@
 #include "platform/SceneManager.h"
 #include "platform/Time.h"
 #include "platform/render/AssetRoot.h"
-#include "platform/services/LocalizationService.h"
 #include "platform/ui/Label.h"
 #include "sequencing/TweenSeq.h"
-#include "services/CsvLocalization.h"
+#include "services/GameServices.h"
 #include "ui/MatchGUIController.h"
 #include "ui/MatchScene.h"
 #include "ui/MatchWindows.h"
@@ -33,12 +32,11 @@ struct UpgradeNoticeTest : ::testing::Test {
         Node::Create<GarbageSettings>(&persistent);
         storage = Node::Create<Storage>(&persistent,
                                         std::vector<StorageLevel>{{0, 0, 10, 0, 0}, {0, 0, 20, 60, 1}});
-        MatchScene::WireUpgradeNotices();
         std::string error;
-        localization = CsvLocalization::Load(AssetPath("localization"), error);
-        ASSERT_TRUE(localization) << error;
-        localization->SetCurrentLanguage("en");
-        SetLocalization(localization.get());
+        ASSERT_TRUE(
+            GameServices::Install({AssetPath("localization"), ContentPath("ads_settings.json"), {}}, error))
+            << error;
+        MatchScene::WireUpgradeNotices();
         Frames(1);
     }
     void TearDown() override {
@@ -46,7 +44,7 @@ struct UpgradeNoticeTest : ::testing::Test {
         MatchGUIController::mapStartActions.reset();
         UpgradeNotices::Show = {};
         UpgradeNotices::QueueAtMapStart = {};
-        SetLocalization(nullptr);
+        GameServices::Uninstall();
         SetPrefs(nullptr);
     }
     void Frames(int n) {
@@ -66,7 +64,6 @@ struct UpgradeNoticeTest : ::testing::Test {
     }
 
     MemoryStore store;
-    std::unique_ptr<CsvLocalization> localization;
     std::shared_ptr<MatchGUIController> gui;
     std::shared_ptr<Storage> storage;
 };
@@ -80,7 +77,7 @@ TEST_F(UpgradeNoticeTest, FromTheMatchTheNoticeWaitsInTheMapStartQueue) {
     ASSERT_NE(MatchGUIController::mapStartActions, nullptr);
     ShowScene(0);
     gui->PlayMapStartActions();
-    EXPECT_EQ(ShownText(), "The storage is now at level 2");
+    EXPECT_EQ(ShownText(), "The storage reached level 2");
 }
 
 TEST_F(UpgradeNoticeTest, OnTheMapTheNoticeShowsAtOnce) {
@@ -88,5 +85,5 @@ TEST_F(UpgradeNoticeTest, OnTheMapTheNoticeShowsAtOnce) {
     storage->StartUpdateLevel();
     storage->ForceUpdateLevel();
     EXPECT_EQ(MatchGUIController::mapStartActions, nullptr);
-    EXPECT_EQ(ShownText(), "The storage is now at level 2");
+    EXPECT_EQ(ShownText(), "The storage reached level 2");
 }
