@@ -357,6 +357,7 @@ NoMovesWindow::NoMovesWindow(Action giveUpAction)
     for (Booster* b : offers) {
         auto* button = Node::Create<Button>(&box, "BoosterButton", Rect{x + 6, 170, 72, 72}).get();
         button->image = b->GetGUIImage();
+        button->color = {1, 1, 1, 1};
         button->ClickEvent.AddListener([this, b] { Use_Click(*b); });
         auto* note = Text(box, {x, 246, 84, 40}, "", 20, true);
         if (b->Count() > 0) {
