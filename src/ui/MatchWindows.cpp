@@ -43,6 +43,7 @@ Button* MakeButton(Node& parent, Rect r, std::string name, Color color) {
 }
 
 constexpr Color Green{0.25f, 0.62f, 0.33f, 1};
+constexpr Color Blue{0.22f, 0.45f, 0.72f, 1};
 constexpr Color Grey{0.4f, 0.42f, 0.46f, 1};
 
 std::string Money(float price) {
@@ -349,8 +350,11 @@ NoMovesWindow::NoMovesWindow(Action giveUpAction)
     Panel& box = Box();
     titleLabel = Text(box, {20, 16, 420, 50}, "", 32, true);
     textLabel = Text(box, {20, 70, 420, 90}, "", 22);
-    giveUpButton = MakeButton(box, {130, 316, 200, 64}, "GiveUp", Grey);
+    giveUpButton = MakeButton(box, {24, 316, 166, 64}, "GiveUp", Grey);
     giveUpButton->ClickEvent.AddListener([this] { GiveUp_Click(); });
+    videoButton = MakeButton(box, {204, 316, 232, 64}, "Video", Blue);
+    videoButton->GetLabel().fontSize = 18;
+    videoButton->ClickEvent.AddListener([this] { Video_Click(); });
     const auto offers = Offers();
     const float pitch = 84;
     float x = 230 - pitch * static_cast<float>(offers.size()) / 2;
@@ -391,6 +395,20 @@ void NoMovesWindow::RefreshWindow() {
     titleLabel->text = Tr("nomoves_title");
     textLabel->text = Tr(boosterButtons.empty() ? "nomoves_text_none" : "nomoves_text");
     giveUpButton->SetText(Tr("button_give_up"));
+    videoButton->SetText(Tr("nomoves_video"));
+}
+
+void NoMovesWindow::Video_Click() {
+    auto* player = MatchPlayer::Instance();
+    Booster* shuffle = nullptr;
+    if (player && player->BoostHolder())
+        for (const auto& b : player->BoostHolder()->Boosters())
+            if (b->bData.behaviourTemplate == "BoosterShuffle") shuffle = b.get();
+    if (!shuffle) return;
+    std::weak_ptr<Node> self = weak_from_this();
+    RewardedVideos::BoosterGift(*shuffle, 1, [this, self, shuffle] {
+        if (Alive(self)) Use_Click(*shuffle);
+    });
 }
 
 void NoMovesWindow::GiveUp_Click() {

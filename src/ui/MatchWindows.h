@@ -148,9 +148,13 @@ class NoMovesWindow : public PopUpsController {
     // The boosters that can change a stuck board and that the player owns or can afford.
     [[nodiscard]] static std::vector<Booster*> Offers();
 
+    // A video gives a shuffle, used at once.
+    void Video_Click();
+
     Label* titleLabel = nullptr;
     Label* textLabel = nullptr;
     Button* giveUpButton = nullptr;
+    Button* videoButton = nullptr;
     std::vector<Button*> boosterButtons;
 
   private:

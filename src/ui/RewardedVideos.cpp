@@ -7,6 +7,7 @@
 #include "platform/Log.h"
 #include "platform/audio/Audio.h"
 #include "platform/services/LocalizationService.h"
+#include "play/Booster.h"
 #include "player/MatchPlayer.h"
 #include "services/AdsControl.h"
 #include "services/AnalyticsManager.h"
@@ -95,6 +96,13 @@ void RewardedVideos::ToolRepair(Action repaired) {
         if (auto* r = Reporter()) r->EventToolRepairAdsFinished();
         RepairCurrentTool();
         if (repaired) repaired();
+    });
+}
+
+void RewardedVideos::BoosterGift(Booster& booster, int count, Action granted) {
+    RequestMuted("booster_ad", [&booster, count, granted = std::move(granted)] {
+        booster.AddCount(count);
+        if (granted) granted();
     });
 }
 

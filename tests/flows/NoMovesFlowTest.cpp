@@ -2,6 +2,8 @@
 #include "platform/ui/Button.h"
 #include "play/Booster.h"
 #include "play/BoostersHolder.h"
+#include "services/AdsControl.h"
+#include "services/VideoAdScreen.h"
 #include "ui/MatchWindows.h"
 
 // The painted pattern (kinds alternating along rows, all four down a column) leaves no swap
@@ -76,6 +78,31 @@ TEST_F(NoMovesFlow, GivingUpEndsThePlayAsLost) {
     ASSERT_NE(w, nullptr);
     driver->Click(*w->giveUpButton);
     EXPECT_TRUE(driver->RunUntil([] { return MatchGUIController::Instance()->IsOpen("LooseWindow"); }, 90));
+}
+
+TEST_F(NoMovesFlow, AWatchedVideoGivesAShuffleThatIsUsedAtOnce) {
+    store.SetInt("tvmatch_booster300003", 1); // something in stock, so the window opens
+    std::string error;
+    ASSERT_TRUE(MatchScene::EnsureServices(error)) << error;
+    PlayStuck();
+    auto* ads = AdsControl::Instance();
+    ASSERT_NE(ads, nullptr);
+    auto placement = *std::find_if(ads->placements.begin(), ads->placements.end(),
+                                   [](auto& p) { return p->tag == "booster_ad"; });
+    ASSERT_TRUE(driver->RunUntil(
+        [&] { return Eventually([&] { return placement->rewardedAd->IsLoaded() && WaitWindow(); }); }, 600));
+    driver->Click(*WaitWindow()->videoButton);
+    auto video = [] { return SceneManager::Get().Persistent().FindFirst<VideoAdScreen>(); };
+    ASSERT_NE(video(), nullptr);
+    ASSERT_TRUE(driver->RunUntil([&] { return video()->Completed(); }, 400));
+    driver->Click(*video()->closeButton);
+    ASSERT_TRUE(driver->RunUntil(
+        [&] { return Eventually([] { return !MatchGUIController::Instance()->IsOpen("NoMovesWindow"); }); },
+        600))
+        << "the shuffle was given and used";
+    EXPECT_EQ(Shuffle().Count(), 0);
+    EXPECT_EQ(MatchPlayer::Instance()->BoostHolder()->GetBoosterById(300003)->Count(), 1)
+        << "the hammer is kept";
 }
 
 TEST_F(BoardFlow, TheVictoryWindowLightsItsStarsOneAfterAnother) {
