@@ -51,7 +51,7 @@ void MatchGUIController::awake() {
 
 PopUpsController* MatchGUIController::TopPopUp() const {
     for (auto it = popups.rbegin(); it != popups.rend(); ++it)
-        if (auto p = LockAlive(*it)) return p.get();
+        if (auto p = LockAlive(*it); p && p->raycastTarget) return p.get();
     return nullptr;
 }
 

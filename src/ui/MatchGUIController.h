@@ -37,7 +37,8 @@ class MatchGUIController : public Node, public SingleInstance<MatchGUIController
     std::shared_ptr<PopUpsController> ShowPopUp(const WindowFactory& factory, WindowCallback openCallBack,
                                                 WindowCallback closeCallBack);
     [[nodiscard]] bool HasNoPopUp() const;
-    // The open window in front; none when no window is open.
+    // The open window in front that takes presses (notices at the top do not); none when there is
+    // no such window.
     [[nodiscard]] PopUpsController* TopPopUp() const;
     // Keyboard use of the window in front: Tab and the arrows move the focus, Select presses.
     void OnKey(Key key);

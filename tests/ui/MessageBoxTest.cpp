@@ -93,8 +93,10 @@ TEST_F(MessageBox, ATimedNoticeClosesItselfAndCallsBackAfterItsTime) {
     EXPECT_TRUE(gui->HasNoPopUp());
 
     gui->ShowMessageTopWarning("", "notify_no_diamonds", 3);
-    auto* notice = gui->TopPopUp();
+    ASSERT_EQ(gui->PopupsList().size(), 1u);
+    auto notice = LockAlive(gui->PopupsList().front());
     ASSERT_NE(notice, nullptr);
+    EXPECT_EQ(gui->TopPopUp(), nullptr) << "keys and the back button pass it by";
     EXPECT_FALSE(notice->raycastTarget) << "the play goes on under a top notice";
     Frames(10);
     EXPECT_LT(notice->Box().CanvasRect().y, 20) << "at the top of the screen";
