@@ -114,8 +114,10 @@ const MatchGroup* BestMove(const MatchGroupsHelper& moves, const MatchBoard& boa
 bool BoardBot::AnswerWindow(Result& result) {
     auto* gui = MatchGUIController::Instance();
     if (!gui) return false;
-    for (const auto& weak : gui->PopupsList()) {
-        auto w = LockAlive(weak);
+    // The topmost window takes the presses, so it is answered first.
+    const auto& popups = gui->PopupsList();
+    for (auto it = popups.rbegin(); it != popups.rend(); ++it) {
+        auto w = LockAlive(*it);
         if (!w || !w->IsVisible) continue;
         if (auto* m = dynamic_cast<MissionWindow*>(w.get())) {
             driver.Click(*m->playButton);
@@ -130,6 +132,13 @@ bool BoardBot::AnswerWindow(Result& result) {
             result.lost = true;
             driver.Click(*l->mapButton);
             return true;
+        }
+        // A stuck board: a booster that helps when there is one, else the play is given up.
+        if (auto* stuck = dynamic_cast<NoMovesWindow*>(w.get())) {
+            Button* b = stuck->boosterButtons.empty() ? stuck->giveUpButton : stuck->boosterButtons.front();
+            if (b == stuck->giveUpButton) result.lost = true;
+            if (b) driver.Click(*b);
+            return b != nullptr;
         }
         if (auto* msg = dynamic_cast<MessageWindow*>(w.get())) {
             if (w->Name() == "ToolRepairWindow") result.lost = true;

@@ -3,7 +3,7 @@
 #include "board/GameConstructSet.h"
 #include "contracts/ContractLoop.h"
 #include "contracts/LocationsMap.h"
-#include "economy/GarbageSettings.h"
+#include "economy/GarbageItem.h"
 #include "platform/Engine.h"
 #include "platform/SceneManager.h"
 #include "platform/Sprite.h"
@@ -123,9 +123,6 @@ void PlaceholderScene::awake() {
         languageConnection = l->LanguageChangeEvent.Subscribe([this] { Localize(); });
     if (auto* ads = AdsControl::Instance()) ads->ShowBanner();
 
-    // What happened while the map was not showing (finished upgrades) shows now.
-    if (auto* gui = MatchGUIController::Instance()) gui->PlayMapStartActions();
-
     if (auto* input = Input::Instance())
         backConnection = input->BackEvent.Subscribe([] {
             auto* gui = MatchGUIController::Instance();
@@ -236,18 +233,14 @@ void PlaceholderScene::ShowLevels(bool levels) {
 }
 
 std::string PlaceholderScene::ContractText(const Contract& contract) {
-    auto* catalogue = GarbageSettings::Instance();
-    const auto name = [catalogue](int id) {
-        const auto* item = catalogue ? catalogue->GetByID(id) : nullptr;
-        return item && !item->name.empty() ? item->name : std::to_string(id);
-    };
+    const auto name = [](int id) { return Tr(GarbageItem::NameKey(id)); };
     std::string task;
     if (contract.IsVolume()) {
         task = TrFormat("contract_line_volume", std::to_string(contract.percentage),
                         std::to_string(contract.elementsCount));
     } else {
         for (const auto& e : contract.toCollect.ObjectsList())
-            task += (task.empty() ? "" : ", ") + std::to_string(e->Count()) + " " + name(e->ID());
+            task += (task.empty() ? "" : ", ") + name(e->ID()) + ": " + std::to_string(e->Count());
     }
     std::string text =
         TrFormat("contract_line", std::to_string(contract.price), std::to_string(contract.moves), task);
@@ -277,7 +270,7 @@ void PlaceholderScene::BuildContractList() {
                                                  std::to_string(location->difficulty.GetUnlockedLevel() + 1))
                                       : TrFormat("map_location", number);
         auto header = Node::Create<Label>(&list->Content(), "Location", Rect{0, 0, 480, 34}, title);
-        header->fontSize = 24;
+        header->fontSize = 22;
         header->bold = true;
         header->color = {0.12f, 0.36f, 0.2f, 1};
         if (location->Blocked()) continue;
@@ -286,12 +279,12 @@ void PlaceholderScene::BuildContractList() {
                                            contract->isStarted ? Color{1, 0.93f, 0.7f, 0.95f}
                                                                : Color{0.93f, 0.97f, 0.94f, 0.92f});
             row->cornerRadius = 10;
-            auto text = Node::Create<Label>(row.get(), "Text", Rect{8, 4, 330, 56}, ContractText(*contract));
+            auto text = Node::Create<Label>(row.get(), "Text", Rect{8, 4, 310, 56}, ContractText(*contract));
             text->fontSize = 17;
             text->wrap = true;
             text->color = {0.1f, 0.2f, 0.15f, 1};
             auto play =
-                Node::Create<Button>(row.get(), "PlayContract", Rect{342, 10, 70, 44}, Tr("contract_play"));
+                Node::Create<Button>(row.get(), "PlayContract", Rect{322, 10, 90, 44}, Tr("contract_play"));
             play->color = {0.25f, 0.62f, 0.33f, 1};
             play->GetLabel().fontSize = 20;
             auto refuse =
@@ -312,5 +305,16 @@ void PlaceholderScene::BuildContractList() {
                 if (l && c) l->RefuseClickEventHandler(c);
             }));
         }
+        if (static_cast<int>(location->AvailableContracts().size()) >=
+            location->difficulty.GetMaxContractsCount())
+            continue;
+        auto more = Node::Create<Button>(&list->Content(), "MoreContracts", Rect{0, 0, 480, 44},
+                                         Tr("map_contracts_video"));
+        more->color = {0.22f, 0.45f, 0.72f, 1};
+        more->GetLabel().fontSize = 20;
+        more->GetLabel().bold = true;
+        Location* raw = location.get();
+        contractConnections.push_back(
+            more->ClickEvent.Subscribe([raw] { RewardedVideos::ContractsUpdate(*raw); }));
     }
 }

@@ -6,6 +6,8 @@
 #include "platform/SceneManager.h"
 #include "player/GameStatistic.h"
 #include "player/MatchPlayer.h"
+#include "services/AdsControl.h"
+#include "services/AnalyticsManager.h"
 
 #include <algorithm>
 #include <sstream>
@@ -279,6 +281,7 @@ void Location::Match3LoadEventHandler(const std::shared_ptr<Contract>& c) {
 }
 
 void Location::LaunchPlay(const std::shared_ptr<Contract>& c) {
+    if (auto* ads = AdsControl::Instance()) ads->HideBanner();
     c->SetStarted(true); // saves and reloads the list
     const auto held = FindContract(c->id) ? FindContract(c->id) : c;
     CurrentContract = held;
@@ -305,6 +308,7 @@ void Location::CloseDescription_Click() {
 void Location::RefuseClickEventHandler(const std::shared_ptr<Contract>& c) {
     const auto held = c; // the list lets go of it while it is refused
     held->Refuse();
+    if (auto* analytics = AnalyticsManager::Instance()) analytics->EventContractRejected();
     CloseDescription_Click();
 }
 

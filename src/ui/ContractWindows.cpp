@@ -3,7 +3,7 @@
 #include "contracts/Location.h"
 #include "contracts/LocationsMap.h"
 #include "economy/GarbageItem.h"
-#include "economy/GarbageSettings.h"
+#include "platform/services/LocalizationService.h"
 #include "player/LevelUpEvents.h"
 #include "ui/MatchGUIController.h"
 #include "ui/MatchWindows.h"
@@ -33,9 +33,7 @@ void Ask(std::string name, std::string caption, std::string message, std::string
 }
 
 std::string KindName(int id) {
-    auto* catalogue = GarbageSettings::Instance();
-    const auto* item = catalogue ? catalogue->GetByID(id) : nullptr;
-    return item && !item->name.empty() ? item->name : "kind " + std::to_string(id);
+    return Tr(GarbageItem::NameKey(id));
 }
 
 std::string RewardText(const LevelUpRewardController& reward) {

@@ -4,6 +4,7 @@
 #include "board/GameConstructSet.h"
 #include "board/LevelConstructSet.h"
 #include "board/objects/Creator.h"
+#include "economy/Tool.h"
 #include "platform/Log.h"
 #include "platform/Time.h"
 #include "platform/services/LocalizationService.h"
@@ -16,7 +17,6 @@
 #include "play/InGamePurchaser.h"
 #include "play/MatchBoard.h"
 #include "player/MatchPlayer.h"
-#include "services/AnalyticsManager.h"
 #include "ui/MatchGUIController.h"
 #include "ui/MatchScene.h"
 #include "ui/RewardedVideos.h"
@@ -216,7 +216,6 @@ void VictoryWindow::CloseContract_Click() {
         p->AddParts(contract->FeatureReward());
         p->AddCoins(contract->Price());
         contract->CompleteContract(p->StarCount());
-        if (auto* analytics = AnalyticsManager::Instance()) analytics->EventContractCompleted(p->StarCount());
     }
     CloseWindow();
     auto* gui = MatchGUIController::Instance();
@@ -265,10 +264,11 @@ ToolRepairWindow::ToolRepairWindow() : PopUpsController("ToolRepairWindow", {50,
     textLabel = Text(box, {20, 70, 400, 170}, "", 22);
     videoButton = MakeButton(box, {230, 270, 190, 64}, "Video", Green);
     videoButton->GetLabel().fontSize = 20;
+    videoButton->GetLabel().wrap = true;
     mapButton = MakeButton(box, {20, 270, 190, 64}, "Map", Grey);
     videoButton->ClickEvent.AddListener([this] { Video_Click(); });
     mapButton->ClickEvent.AddListener([this] { Map_Click(); });
-    videoButton->SetActive(MatchScene::Play().tool != nullptr);
+    videoButton->SetActive(Tool::CurrentTool() || MatchScene::Play().tool);
 }
 
 void ToolRepairWindow::RefreshWindow() {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Eventually.h"
 #include "app/BoardDriver.h"
 #include "board/BoardObjectsSet.h"
 #include "board/ContentLoader.h"
@@ -33,12 +34,10 @@
 
 #include <algorithm>
 #include <array>
-#include <chrono>
 #include <functional>
 #include <gtest/gtest.h>
 #include <memory>
 #include <string>
-#include <thread>
 #include <vector>
 
 // A contract held in memory: complete when every amount of toCollect is collected.
@@ -112,13 +111,6 @@ template <typename W> W* OpenWindow() {
     return nullptr;
 }
 
-// The ad networks and the analytics file answer from threads of their own: give them a moment
-// before each look.
-inline bool Eventually(const std::function<bool()>& done) {
-    std::this_thread::sleep_for(std::chrono::milliseconds(2));
-    return done();
-}
-
 // The match scene played headless through the engine's frame loop and its injected pointer
 // input, with a seeded random source, a memory store and a clock that stands still.
 class BoardFlow : public ::testing::Test {
@@ -158,6 +150,9 @@ class BoardFlow : public ::testing::Test {
         engine.reset();
         SceneManager::Get().Clear();
         GameServices::Uninstall(); // the next test starts in the first start's language
+        // What a test left queued for the map (a finished upgrade's notice) is not the next one's.
+        MatchGUIController::mapStartActions.reset();
+        MatchGUIController::matchMapEndActions.reset();
         MatchScene::SetPlay({});
         MatchScene::SetContent(nullptr);
         SetClock(nullptr);

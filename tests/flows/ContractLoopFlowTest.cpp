@@ -1,4 +1,6 @@
+#include "../platform/JsonLines.h"
 #include "../platform/TempDir.h"
+#include "Eventually.h"
 #include "app/BoardBot.h"
 #include "app/BoardDriver.h"
 #include "app/PlaceholderScene.h"
@@ -7,7 +9,9 @@
 #include "board/SpawnController.h"
 #include "contracts/ContractLoop.h"
 #include "contracts/LocationsMap.h"
+#include "economy/GarbageItem.h"
 #include "economy/Storage.h"
+#include "platform/DateTimeText.h"
 #include "platform/Engine.h"
 #include "platform/KeyValueStore.h"
 #include "platform/Log.h"
@@ -16,16 +20,24 @@
 #include "platform/SqliteStore.h"
 #include "platform/Time.h"
 #include "platform/WallClock.h"
+#include "platform/render/AssetRoot.h"
+#include "platform/services/LocalizationService.h"
 #include "platform/ui/Button.h"
+#include "platform/ui/Label.h"
 #include "play/MatchBoard.h"
 #include "player/GameStatistic.h"
 #include "player/MatchPlayer.h"
 #include "sequencing/SimpleTween.h"
+#include "services/AdsControl.h"
+#include "services/AnalyticsManager.h"
+#include "services/GameServices.h"
+#include "services/VideoAdScreen.h"
 #include "ui/ContractWindows.h"
 #include "ui/MatchGUIController.h"
 #include "ui/MatchScene.h"
 #include "ui/MatchWindows.h"
 
+#include <algorithm>
 #include <gtest/gtest.h>
 #include <memory>
 
@@ -74,6 +86,7 @@ class ContractLoopFlow : public ::testing::Test {
     void Shutdown() {
         engine.reset();
         SceneManager::Get().Clear();
+        GameServices::Uninstall();
         MatchScene::SetPlay({});
         MatchScene::SetContent(nullptr);
         ContractLoop::Reset();
@@ -89,6 +102,11 @@ class ContractLoopFlow : public ::testing::Test {
     }
 
     [[nodiscard]] Location& First() const { return *LocationsMap::Instance()->GetLocation(1); }
+    // Scene 0 stands with its locations (the loader builds it over a few frames).
+    [[nodiscard]] static bool MapReady() {
+        auto* map = LocationsMap::Instance();
+        return map && map->GetLocation(1) != nullptr;
+    }
 
     // The Play button of the first contract line of scene 0.
     [[nodiscard]] Button* FirstPlayButton() const {
@@ -123,7 +141,7 @@ TEST_F(ContractLoopFlow, ANewPlayerWinsAContractAndFindsEverythingAfterARestart)
     BoardBot bot(*driver);
     const auto result = bot.PlayLevel(30 * 60 * 6);
     ASSERT_TRUE(result.won) << "frames " << result.frames << ", moves " << result.moves;
-    ASSERT_TRUE(driver->RunUntil([] { return LocationsMap::Instance() != nullptr; }, 120));
+    ASSERT_TRUE(driver->RunUntil([] { return MapReady(); }, 120));
     driver->RunFrames(3);
 
     EXPECT_FALSE(First().FindContract(id)) << "settled on the map";
@@ -228,7 +246,7 @@ TEST_F(ContractLoopFlow, ALeftContractResumesItsBoardAndCountsInTheRunAndAfterAR
     ASSERT_TRUE(ClickButton(*driver, "MapButton"));
     driver->RunFrames(30);
     ASSERT_TRUE(AnswerYes(*driver, "QuitWindow"));
-    ASSERT_TRUE(driver->RunUntil([] { return LocationsMap::Instance() != nullptr; }, 60));
+    ASSERT_TRUE(driver->RunUntil([] { return MapReady(); }, 60));
     driver->RunFrames(2);
     auto left = First().FindContract(id);
     ASSERT_TRUE(left);
@@ -257,11 +275,197 @@ TEST_F(ContractLoopFlow, ALeftContractResumesItsBoardAndCountsInTheRunAndAfterAR
     ASSERT_TRUE(ClickButton(*driver, "MapButton"));
     driver->RunFrames(30);
     ASSERT_TRUE(AnswerYes(*driver, "QuitWindow"));
-    ASSERT_TRUE(driver->RunUntil([] { return LocationsMap::Instance() != nullptr; }, 60));
+    ASSERT_TRUE(driver->RunUntil([] { return MapReady(); }, 60));
     Shutdown();
     Boot();
     resume();
     ASSERT_TRUE(SpawnController::Instance()->mStack);
     EXPECT_GT(SpawnController::Instance()->mStack->size(), stack->mStack.size())
         << "a fresh stack after a restart";
+}
+
+TEST_F(ContractLoopFlow, ARefusedContractsSlotIsFilledAgainByAVideo) {
+    auto find = [](const char* name) -> Button* {
+        for (auto* b : SceneManager::Get().Root().FindAll<Button>())
+            if (b->Name() == name) return b;
+        return nullptr;
+    };
+    ASSERT_EQ(First().AvailableContracts().size(), 3u);
+    EXPECT_EQ(find("MoreContracts"), nullptr) << "a full location offers no video";
+    Button* refuse = find("RefuseContract");
+    ASSERT_NE(refuse, nullptr);
+    driver->Click(*refuse);
+    ASSERT_TRUE(driver->RunUntil(
+        [&] { return First().AvailableContracts().size() == 2 && find("MoreContracts"); }, 60));
+
+    auto* ads = AdsControl::Instance();
+    auto placement = *std::find_if(ads->placements.begin(), ads->placements.end(),
+                                   [](auto& p) { return p->tag == "contracts_update"; });
+    ASSERT_TRUE(
+        driver->RunUntil([&] { return Eventually([&] { return placement->rewardedAd->IsLoaded(); }); }, 600));
+    driver->Click(*find("MoreContracts"));
+    auto video = [] { return SceneManager::Get().Persistent().FindFirst<VideoAdScreen>(); };
+    ASSERT_NE(video(), nullptr);
+    ASSERT_TRUE(driver->RunUntil([&] { return video()->Completed(); }, 400));
+    driver->Click(*video()->closeButton);
+    ASSERT_TRUE(driver->RunUntil(
+        [&] { return Eventually([&] { return First().AvailableContracts().size() == 3; }); }, 600))
+        << "up to five, as many as the free slots take";
+    driver->RunFrames(3);
+    EXPECT_EQ(find("MoreContracts"), nullptr);
+}
+
+TEST_F(ContractLoopFlow, ALevelUpInTheVictoryFlowPaysOnceAddsContractsAndAnnouncesNewKinds) {
+    auto* player = MatchPlayer::Instance();
+    // One star short of level 2 (thresholds 0, 6, 15 …); the queues this rise fills are dropped.
+    player->SetExperienceCount(14);
+    ASSERT_EQ(player->DiffLevel(), 1);
+    MatchGUIController::mapStartActions.reset();
+    MatchGUIController::matchMapEndActions.reset();
+    driver->RunFrames(2); // scene 0 redraws its list
+    const float coins = player->Coins();
+    const int parts = player->Parts(), diamonds = player->Diamonds();
+    EXPECT_TRUE(LocationsMap::Instance()->GetLocation(2)->Blocked());
+
+    ASSERT_TRUE(ClickButton(*driver, "PlayContract"));
+    ASSERT_TRUE(driver->RunUntil([] { return MatchBoard::Instance() != nullptr; }, 60));
+    const auto contract = Location::CurrentContract;
+    std::vector<std::string> windows;
+    // Held, so that a later window cannot take the place of one answered already.
+    std::vector<std::shared_ptr<MessageWindow>> answered;
+    auto* gui = MatchGUIController::Instance();
+    BoardBot bot(*driver);
+    const auto result = bot.PlayLevel(30 * 60 * 6);
+    ASSERT_TRUE(result.won);
+    ASSERT_TRUE(driver->RunUntil([] { return MapReady(); }, 120));
+    EXPECT_EQ(player->DiffLevel(), 2);
+    const int level2Coins = 200, level2Parts = 8, level2Diamonds = 1; // content/profile_settings.json
+    EXPECT_FLOAT_EQ(player->Coins(), coins + static_cast<float>(contract->price) + level2Coins);
+    EXPECT_EQ(player->Parts(),
+              parts + contract->featureReward + level2Parts + contract->collected.CountByID(999));
+    EXPECT_EQ(player->Diamonds(), diamonds + level2Diamonds) << "the reward window paid once";
+
+    // Before the map plays its queue: room for the level-up's contract in location 1.
+    First().DeleteAvailableContract(0);
+    const std::size_t before = First().AvailableContracts().size();
+    auto* second = LocationsMap::Instance()->GetLocation(2).get();
+    EXPECT_FALSE(second->Blocked()) << "level 2 opens location 2";
+    // Answer every window the map-start queue opens, in order.
+    int quiet = 0;
+    for (int frame = 0; frame < 30 * 20; ++frame) {
+        driver->RunFrames(1);
+        for (const auto& w : gui->PopupsList())
+            if (auto m = std::dynamic_pointer_cast<MessageWindow>(LockAlive(w));
+                m && m->IsVisible && m->yesButton &&
+                std::find(answered.begin(), answered.end(), m) == answered.end()) {
+                answered.push_back(m);
+                windows.push_back(m->Name() + " " + m->messageLabel->text);
+                driver->Click(*m->yesButton);
+                break;
+            }
+        // Done once nothing has been open for two seconds.
+        quiet = gui->HasNoPopUp() ? quiet + 1 : 0;
+        if (quiet > 60 && frame > 60) break;
+    }
+    EXPECT_EQ(First().AvailableContracts().size(), before + 1) << "one contract for each unblocked location";
+    EXPECT_EQ(static_cast<int>(second->AvailableContracts().size()),
+              second->difficulty.GetMaxContractsCount());
+    // Location 1's row 2 brings the box; location 2 starts with five kinds and plant 3.
+    ASSERT_EQ(windows.size(), 7u);
+    EXPECT_NE(windows[0].find(Tr(GarbageItem::NameKey(1004))), std::string::npos) << windows[0];
+    for (std::size_t i = 1; i <= 5; ++i)
+        EXPECT_EQ(windows[i].rfind("NewElementWindow", 0), 0u) << windows[i];
+    EXPECT_EQ(windows[6].rfind("NewPlantWindow", 0), 0u) << windows[6];
+
+    const float balance = player->Coins();
+    Shutdown();
+    Boot();
+    driver->RunFrames(60);
+    EXPECT_FLOAT_EQ(MatchPlayer::Instance()->Coins(), balance) << "no reward again after a restart";
+    EXPECT_FALSE(MatchGUIController::matchMapEndActions);
+    EXPECT_TRUE(MatchGUIController::Instance()->HasNoPopUp());
+}
+
+TEST_F(ContractLoopFlow, ContractsPlayedSensiblyAreWonMoreOftenThanLost) {
+    auto* player = MatchPlayer::Instance();
+    int won = 0, lost = 0;
+    std::string plays;
+    // Each location at the level at which it opens and four levels on.
+    for (int play = 0; play < 8; ++play) {
+        const unsigned number = 1 + static_cast<unsigned>(play / 2);
+        const int unlock = LocationsMap::Instance()->GetLocation(number)->difficulty.GetUnlockedLevel();
+        player->SetExperienceCount(player->GetLevelExperience(unlock + 4 * (play % 2)));
+        MatchGUIController::mapStartActions.reset();
+        MatchGUIController::matchMapEndActions.reset();
+        SceneManager::Get().LoadScene(0);
+        driver->RunFrames(3);
+        for (int k = 0; k < 2; ++k) {
+            auto location = LocationsMap::Instance()->GetLocation(number);
+            ASSERT_FALSE(location->Blocked());
+            ASSERT_GT(location->AvailableContracts().size(), 0u);
+            auto contract = location->AvailableContracts().front();
+            const std::string kind = contract->IsVolume() ? "volume" : "targets";
+            location->ForceStartContract(contract);
+            // A storage too full for the contract's garbage asks first: play anyway.
+            driver->RunFrames(20);
+            AnswerYes(*driver, "StorageWarningWindow");
+            ASSERT_TRUE(driver->RunUntil([] { return MatchBoard::Instance() != nullptr; }, 60)) << plays;
+            BoardBot bot(*driver, BotStrategy::Greedy);
+            const auto result = bot.PlayLevel(30 * 60 * 6);
+            (result.won ? won : lost)++;
+            // A play stuck without pieces or moves is left through the quit window.
+            if (!result.won && SceneManager::Get().ActiveScene() == MatchScene::Index) {
+                ASSERT_TRUE(ClickButton(*driver, "MapButton"));
+                driver->RunFrames(30);
+                AnswerYes(*driver, "QuitWindow");
+            }
+            plays += " L" + std::to_string(number) + " level " + std::to_string(player->DiffLevel() + 1) +
+                     " " + kind + (result.won ? " won in " : " lost after ") + std::to_string(result.moves) +
+                     ";";
+            ASSERT_TRUE(driver->RunUntil([] { return MapReady(); }, 300)) << plays;
+            MatchGUIController::mapStartActions.reset();
+            driver->RunFrames(3);
+        }
+    }
+    Log::Info("contracts played:" + plays);
+    EXPECT_GT(won, lost) << plays;
+}
+
+TEST_F(ContractLoopFlow, AWonContractAndASoldBlockLandInTheAnalyticsFile) {
+    std::string error;
+    ASSERT_TRUE(GameServices::Install(
+        {AssetPath("localization"), ContentPath("ads_settings.json"), dir / "analytics.jsonl"}, error))
+        << error;
+    auto* analytics = AnalyticsManager::Instance();
+    ASSERT_TRUE(
+        driver->RunUntil([&] { return Eventually([&] { return analytics->analyticsInitialized; }); }, 600));
+
+    driver->Click(*FirstPlayButton());
+    ASSERT_TRUE(driver->RunUntil([] { return MatchBoard::Instance() != nullptr; }, 60));
+    BoardBot bot(*driver);
+    ASSERT_TRUE(bot.PlayLevel(30 * 60 * 6).won);
+    ASSERT_TRUE(driver->RunUntil([] { return LocationsMap::Instance() != nullptr; }, 120));
+    driver->RunFrames(3); // the location settles the done contract
+    ASSERT_EQ(GameStatistic::Instance()->CompletedContracts().size(), 1u);
+    const int stars =
+        JsonInt(GameStatistic::Instance()->CompletedContracts().front(), "receivedStars").value_or(-1);
+    // Back on the map the player sells a block of bottles.
+    auto* storage = Storage::Instance();
+    storage->AddGarbageItems(ObjectsSetData(1000, 8), true);
+    ASSERT_TRUE(storage->Sell(1000).done);
+
+    const auto events = ReadJsonLines(dir / "analytics.jsonl");
+    auto named = [&](const char* name) {
+        return std::find_if(events.begin(), events.end(), [&](const Json& e) { return e["name"] == name; });
+    };
+    auto complete = named("contract_complete");
+    ASSERT_NE(complete, events.end());
+    EXPECT_EQ((*complete)["parameters"]["stars_count"], stars);
+    EXPECT_TRUE(ParseDateTime((*complete)["time"].get<std::string>())) << "stamped with the wall time";
+    EXPECT_EQ(std::count_if(events.begin(), events.end(),
+                            [](const Json& e) { return e["name"] == "contract_complete"; }),
+              1);
+    auto sold = named("trash_to_sell");
+    ASSERT_NE(sold, events.end());
+    EXPECT_EQ((*sold)["parameters"]["element_ID"], 1000);
 }

@@ -1,5 +1,8 @@
 #include "BoardFlowFixture.h"
 #include "app/PlaceholderScene.h"
+#include "contracts/ContractLoop.h"
+#include "contracts/Location.h"
+#include "contracts/LocationsMap.h"
 #include "platform/render/OffscreenRenderer.h"
 #include "platform/services/LocalizationService.h"
 #include "platform/ui/Canvas.h"
@@ -55,11 +58,13 @@ class LocalizedWindows : public BoardFlow {
         BoardFlow::SetUp();
         auto loaded = ContentLoader::Load(AssetRoot());
         ASSERT_TRUE(loaded);
-        level = loaded.content->levelSets.front();
+        levels = loaded.content->levelSets;
+        level = levels.front();
         std::string error;
         ASSERT_TRUE(MatchScene::EnsureServices(error)) << error;
     }
     Renderer& Screen() { return engine->GetRenderer(); }
+    std::vector<std::shared_ptr<const LevelConstructSet>> levels;
     // Draws a frame, checks every text on screen and keeps the picture.
     void Look(const std::string& shot) {
         driver->RunFrames(1);
@@ -85,10 +90,24 @@ TEST_F(LocalizedWindows, EveryWindowFitsItsTextsInEnglishAndRussian) {
         Look("briefing_" + lang);
         CloseAll();
 
-        // A contract won in one move: three stars, experience, coins and parts.
-        play.contract = MakeContract(3);
-        showMission = false;
+        // A timed level: its briefing and the clock in the header.
+        const auto keep = level;
+        for (const auto& timed : levels)
+            if (timed->levelMission && timed->levelMission->IsTimeLevel()) level = timed;
+        ASSERT_NE(level, keep) << "the content has a timed level";
         Play();
+        ASSERT_TRUE(driver->RunUntil([] { return OpenWindow<MissionWindow>() != nullptr; }, 60));
+        Look("");
+        CloseAll();
+        level = keep;
+
+        // A contract won in one move: its briefing, then three stars, experience, coins and parts.
+        play.contract = MakeContract(3);
+        Play();
+        ASSERT_TRUE(driver->RunUntil([] { return OpenWindow<MissionWindow>() != nullptr; }, 60));
+        Look("");
+        CloseAll();
+        ASSERT_TRUE(Settle());
         Paint({{3, 0, A}, {3, 1, A}, {2, 2, A}});
         ASSERT_TRUE(Settle());
         driver->Swipe(Cell(2, 2), Cell(3, 2));
@@ -103,14 +122,22 @@ TEST_F(LocalizedWindows, EveryWindowFitsItsTextsInEnglishAndRussian) {
         Look("failed_" + lang);
         CloseAll();
 
-        for (auto open : {+[] { MatchGUIController::Instance()->ShowQuit(); },
-                          +[] { MatchGUIController::Instance()->ShowToolRepair(); }}) {
+        const std::pair<std::string, void (*)()> others[] = {
+            {"quit_", [] { MatchGUIController::Instance()->ShowQuit(); }},
+            {"repair_", [] {
+                 PlayContext worn;
+                 worn.tool = std::make_shared<CountingTool>();
+                 MatchScene::SetPlay(worn);
+                 MatchGUIController::Instance()->ShowToolRepair();
+             }}};
+        for (const auto& [name, open] : others) {
             open();
             ASSERT_TRUE(driver->RunUntil([] { return !MatchGUIController::Instance()->HasNoPopUp(); }, 60));
             driver->RunFrames(10);
-            Look("");
+            Look(name + lang);
             CloseAll();
         }
+        MatchScene::SetPlay({});
         driver->RunFrames(1);
         SceneManager::Get().Register(0, PlaceholderScene::Build);
         SceneManager::Get().LoadScene(0);
@@ -161,4 +188,26 @@ TEST_F(LocalizedWindows, TheShellsWindowsAndTheFooterFitTheirTextsInEnglishAndRu
         play = {};
         MatchScene::SetPlay({});
     }
+}
+
+TEST_F(LocalizedWindows, TheContractListOfSceneZeroFitsInEnglishAndRussian) {
+    std::string error;
+    ASSERT_TRUE(ContractLoop::Ensure(*MatchScene::Content(), error)) << error;
+    SceneManager::Get().Register(0, PlaceholderScene::Build);
+    for (const std::string lang : {"en", "ru"}) {
+        ASSERT_TRUE(Localization()->SetCurrentLanguage(lang));
+        SceneManager::Get().LoadScene(0);
+        driver->RunFrames(3);
+        // One refused contract leaves a slot for the video button.
+        auto first = LocationsMap::Instance()->GetLocation(1);
+        ASSERT_TRUE(first);
+        ASSERT_FALSE(first->AvailableContracts().empty());
+        first->RefuseClickEventHandler(first->AvailableContracts().back());
+        driver->RunFrames(3);
+        Look("contracts_" + lang);
+    }
+    SceneManager::Get().Clear();
+    ContractLoop::Reset();
+    Location::CurrentContract.reset();
+    Location::CurrentTool.reset();
 }

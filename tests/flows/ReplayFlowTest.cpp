@@ -82,14 +82,14 @@ Button* FindButton(std::string_view name) {
 }
 
 // "x y" of a screen position in a dump.
-std::string Position(const Json& point) {
+std::string ScreenPoint(const Json& point) {
     return DumpJson(point[0]) + " " + DumpJson(point[1]);
 }
 
 // Where a dump says the button is; empty when it lists none such.
 std::string ButtonAt(const Json& dump, std::string_view name, std::string_view text) {
     for (const auto& b : dump["buttons"])
-        if (b["name"] == name && b["text"] == text) return Position(b["screen"]);
+        if (b["name"] == name && b["text"] == text) return ScreenPoint(b["screen"]);
     return {};
 }
 
@@ -264,8 +264,8 @@ TEST_F(ReplayFlow, AHandWrittenFileOpensTheLevelMovesTheClockAndMakesAMove) {
     // The first possible move, dragged from cell to cell.
     const auto& from = moves[0]["fromScreen"];
     const auto& to = moves[0]["toScreen"];
-    lines += "210 down " + Position(from) + "\n212 move " + Position(to) + "\n214 up " + Position(to) +
-             "\n300 dump " + (folder / "moved.json").string() + "\n";
+    lines += "210 down " + ScreenPoint(from) + "\n212 move " + ScreenPoint(to) + "\n214 up " +
+             ScreenPoint(to) + "\n300 dump " + (folder / "moved.json").string() + "\n";
     const Json moved = ReplayLines("moved", lines, folder / "moved.json");
     EXPECT_EQ(moved["board"]["movesLeft"], movesLeft - 1);
     EXPECT_EQ(moved["header"]["limit"], "Moves\n" + std::to_string(movesLeft - 1));

@@ -104,6 +104,39 @@ TEST_F(ScreenshotFlow, TheBriefingShowsTheTargetsOfTheLevel) {
     EXPECT_TRUE(renderer.SavePng(dir / "board_briefing.png"));
 }
 
+TEST_F(ScreenshotFlow, WhileTheDiskRefusesTheSavesTheHeaderSaysSo) {
+    auto loaded = ContentLoader::Load(AssetRoot());
+    ASSERT_TRUE(loaded);
+    level = loaded.content->levelSets.front();
+    TempDir dir;
+    FaultyVfs::Register();
+    SqliteStore::Options options;
+    options.vfs = FaultyVfs::Name;
+    auto saved = SqliteStore::Open(dir / "save.db", options).store;
+    ASSERT_TRUE(saved);
+    SetPrefs(saved.get());
+    Play();
+    driver->RunFrames(15);
+    auto& renderer = static_cast<OffscreenRenderer&>(engine->GetRenderer());
+    // How much redder than green the strip's place is.
+    auto redness = [&] {
+        const auto p = renderer.PixelAt(108, 201);
+        return static_cast<int>(p.r) - static_cast<int>(p.g);
+    };
+    EXPECT_LT(redness(), 40) << "no warning while saving works";
+
+    FaultyVfs::DoomOpenFiles(SQLITE_FULL);
+    saved->SetInt("tvmatch_parts", 936);
+    driver->RunFrames(5);
+    ASSERT_TRUE(saved->SavesFailing());
+    EXPECT_GT(redness(), 100);
+    const char* out = std::getenv("RM_SCREENSHOT_DIR");
+    const auto folder = out ? std::filesystem::path(out) : std::filesystem::temp_directory_path();
+    EXPECT_TRUE(renderer.SavePng(folder / "board_saves_failing.png"));
+    engine.reset();
+    SetPrefs(&store);
+}
+
 TEST_F(ScreenshotFlow, TheFooterShowsTheContractTheToolAndTheBoosters) {
     PlayContract(6);
     ASSERT_TRUE(Settle());
@@ -158,37 +191,4 @@ TEST_F(ScreenshotFlow, PauseVictoryRepairAndShopWindows) {
     gui->ShowWin(nullptr);
     driver->RunFrames(25);
     Shot("window_victory");
-}
-
-TEST_F(ScreenshotFlow, WhileTheDiskRefusesTheSavesTheHeaderSaysSo) {
-    auto loaded = ContentLoader::Load(AssetRoot());
-    ASSERT_TRUE(loaded);
-    level = loaded.content->levelSets.front();
-    TempDir dir;
-    FaultyVfs::Register();
-    SqliteStore::Options options;
-    options.vfs = FaultyVfs::Name;
-    auto saved = SqliteStore::Open(dir / "save.db", options).store;
-    ASSERT_TRUE(saved);
-    SetPrefs(saved.get());
-    Play();
-    driver->RunFrames(15);
-    auto& renderer = static_cast<OffscreenRenderer&>(engine->GetRenderer());
-    // How much redder than green the strip's place is.
-    auto redness = [&] {
-        const auto p = renderer.PixelAt(108, 201);
-        return static_cast<int>(p.r) - static_cast<int>(p.g);
-    };
-    EXPECT_LT(redness(), 40) << "no warning while saving works";
-
-    FaultyVfs::DoomOpenFiles(SQLITE_FULL);
-    saved->SetInt("tvmatch_parts", 936);
-    driver->RunFrames(5);
-    ASSERT_TRUE(saved->SavesFailing());
-    EXPECT_GT(redness(), 100);
-    const char* out = std::getenv("RM_SCREENSHOT_DIR");
-    const auto folder = out ? std::filesystem::path(out) : std::filesystem::temp_directory_path();
-    EXPECT_TRUE(renderer.SavePng(folder / "board_saves_failing.png"));
-    engine.reset();
-    SetPrefs(&store);
 }
