@@ -65,6 +65,9 @@ class MatchGUIController : public Node, public SingleInstance<MatchGUIController
     void ShowInGameShopBooster(const std::string& itemID);
     // No swap is possible: the boosters that can help, or giving up.
     void ShowNoMoves(Action giveUp);
+    // The moves ran out: more moves from a booster the player owns or can buy, else (or on
+    // giving up) the failed-level window.
+    void ShowOutOfMoves();
     // Opens the tutorial window only when a tutorial manager exists and agrees to show the key.
     void ShowTutorial(std::string_view key);
     // The window at start that says what happened to a damaged save and what was kept.

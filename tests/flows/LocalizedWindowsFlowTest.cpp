@@ -172,12 +172,14 @@ TEST_F(LocalizedWindows, TheShellsWindowsAndTheFooterFitTheirTextsInEnglishAndRu
              {+[] { MatchGUIController::Instance()->ShowPause(nullptr, nullptr); },
               +[] { MatchGUIController::Instance()->ShowBoostsShop(); },
               +[] { MatchGUIController::Instance()->ShowNoMoves(nullptr); },
+              +[] { MatchGUIController::Instance()->ShowOutOfMoves(); },
               +[] {
                   MatchGUIController::Instance()->ShowMessageWithYesNoCloseButton(
                       Tr("quit_title"), Tr("quit_text"), [] {}, [] {}, [] {});
               },
               +[] { MatchGUIController::Instance()->ShowMessageTopNotify(Tr("shop_title"), "+3", 3); }}) {
             MatchPlayer::Instance()->BoostHolder()->GetBoosterById(300007)->SetCount(2);
+            MatchPlayer::Instance()->BoostHolder()->GetBoosterById(300006)->SetCount(1);
             open();
             ASSERT_TRUE(driver->RunUntil([] { return !MatchGUIController::Instance()->HasNoPopUp(); }, 60));
             driver->RunFrames(10);

@@ -105,6 +105,30 @@ TEST_F(NoMovesFlow, AWatchedVideoGivesAShuffleThatIsUsedAtOnce) {
         << "the hammer is kept";
 }
 
+TEST_F(NoMovesFlow, OutOfMovesFiveMoreAreOfferedAndThePlayGoesOn) {
+    store.SetInt("tvmatch_booster300006", 1);
+    MakeLevel(6, 6, 1, 30);
+    Play();
+    Paint({{0, 0, A}, {0, 1, A}, {1, 2, A}});
+    ASSERT_TRUE(Settle());
+    driver->Swipe(Cell(1, 2), Cell(0, 2));
+    NoMovesWindow* w = nullptr;
+    ASSERT_TRUE(driver->RunUntil(
+        [&] {
+            w = dynamic_cast<NoMovesWindow*>(MatchGUIController::Instance()->TopPopUp());
+            return w && w->IsVisible;
+        },
+        300))
+        << "the offer comes before the failed level";
+    EXPECT_EQ(w->Name(), "OutOfMovesWindow");
+    ASSERT_EQ(w->boosterButtons.size(), 1u);
+    driver->Click(*w->boosterButtons[0]);
+    EXPECT_EQ(Board()->WinContr->MovesRest, 5);
+    ASSERT_TRUE(driver->RunUntil([] { return MatchGUIController::Instance()->HasNoPopUp(); }, 60));
+    ASSERT_TRUE(Settle());
+    EXPECT_FALSE(MatchGUIController::Instance()->IsOpen("LooseWindow"));
+}
+
 TEST_F(BoardFlow, TheVictoryWindowLightsItsStarsOneAfterAnother) {
     MakeLevel(6, 6, 10, 30);
     Play();
