@@ -9,6 +9,7 @@
 #include "board/SpawnController.h"
 #include "contracts/ContractLoop.h"
 #include "contracts/LocationsMap.h"
+#include "economy/GarbageItem.h"
 #include "economy/Storage.h"
 #include "platform/DateTimeText.h"
 #include "platform/Engine.h"
