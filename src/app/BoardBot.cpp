@@ -170,6 +170,17 @@ bool BoardBot::MakeMove(Result& result) {
     if (auto* gui = MatchGUIController::Instance(); gui && !gui->HasNoPopUp()) return false;
     auto* pad = TouchPad::Instance();
     if (!pad || !pad->TouchActivity() || !board->grid->NoPhys()) return false;
+    // An armed grid booster (a hammer bought for a stuck board) waits for a tap on a piece.
+    if (board->Context.boosters.HasActive && board->Context.boosters.HasActive()) {
+        MatchGrid& grid = *board->grid;
+        for (int r = 0; r < grid.vertSize; ++r)
+            for (int c = 0; c < grid.horSize; ++c)
+                if (GridCell* cell = grid(r, c); cell && cell->Match()) {
+                    driver.Tap(*cell);
+                    return true;
+                }
+        return false;
+    }
     const auto swap = ChooseMove(*board);
     if (!swap) return false;
     driver.Swipe(*swap->from, *swap->to);
