@@ -1,0 +1,13 @@
+#include "economy/EconomyAnalytics.h"
+
+namespace {
+EconomyAnalytics* installed = nullptr;
+}
+
+EconomyAnalytics* EconomyReporter() {
+    return installed;
+}
+
+void SetEconomyAnalytics(EconomyAnalytics* analytics) {
+    installed = analytics;
+}

@@ -1,0 +1,61 @@
+#pragma once
+
+#include "economy/ActionReply.h"
+#include "economy/UpdateTimer.h"
+#include "economy/UpgradeNotices.h"
+#include "platform/Event.h"
+
+#include <functional>
+#include <memory>
+#include <string_view>
+
+class Node;
+
+// The upgrade pattern the storage, each plant and each tool share: a persisted timer named after
+// the object; its completion (by time, or by a rewarded video taking the rest) advances one level
+// unforced, diamonds advance it forced at once; either way the completion notice follows.
+class UpgradeCycle {
+  public:
+    struct Owner {
+        // Advances one level (forced: paid with diamonds).
+        std::function<void(bool forced)> SetNextLevel;
+        // The popup announcing the finished upgrade, made after the level advanced.
+        std::function<UpgradeNotice()> Notice;
+    };
+
+    UpgradeCycle() = default;
+    UpgradeCycle(const UpgradeCycle&) = delete;
+    UpgradeCycle& operator=(const UpgradeCycle&) = delete;
+    // The timer goes with the cycle.
+    ~UpgradeCycle();
+
+    // Creates the timer under `timerParent` (it ticks with it) and resumes a pending upgrade.
+    void Init(Node& timerParent, std::string_view timerName, Owner owner);
+
+    void Start(int seconds);
+    // Advances forced and stops the timer without its own completion.
+    void Force();
+    // Only while an upgrade runs; reaching 0 completes it.
+    void AddUpgradeTime(int seconds);
+    [[nodiscard]] bool InProgress() const { return timer && timer->IsWork; }
+
+    // The player's buttons: pay the next row's coins and parts (the owner then starts); pay the
+    // diamonds, then force; a granted rewarded video takes `adsMinusTime` seconds off. Each is
+    // refused without a message when no upgrade runs (or, for the first, when one does).
+    ActionReply PayForStart(int coins, int parts, bool levelLacking = false);
+    ActionReply PayAndForce(int diamonds);
+    ActionReply ApplyVideoReward(int adsMinusTime);
+
+    Event<> UpdateStartEvent;
+    Event<int, int, int, float> UpdateRestDaysHourMinSecEvent;
+    Event<> UpdateCompleteEvent;
+
+    std::shared_ptr<UpdateTimer> timer;
+
+  private:
+    void CompletionSteps();
+
+    Owner owner;
+    Connection passedConnection;
+    Connection tickConnection;
+};
