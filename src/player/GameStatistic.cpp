@@ -1,0 +1,178 @@
+#include "player/GameStatistic.h"
+
+#include "economy/GarbageSettings.h"
+#include "platform/KeyValueStore.h"
+#include "platform/Log.h"
+
+#include <sstream>
+
+namespace {
+float Number(const Json& record, std::string_view key) {
+    return JsonFloat(record, key).value_or(0.0f);
+}
+
+const GarbageItem* Known(int id) {
+    auto* catalogue = GarbageSettings::Instance();
+    return catalogue ? catalogue->GetByID(id) : nullptr;
+}
+
+ObjectSetCollection Collected(const Json& record) {
+    const Json* c = JsonObject(record, "collected");
+    if (!c) return {};
+    return ObjectSetCollection::FromJson(*c).value_or(ObjectSetCollection());
+}
+} // namespace
+
+GameStatistic::~GameStatistic() {
+    if (EconomyStats() == this) SetEconomyStatistics(nullptr);
+    UnregisterInstance();
+}
+
+void GameStatistic::awake() {
+    if (!RegisterInstance(this)) {
+        Destroy();
+        return;
+    }
+    Load();
+    SetEconomyStatistics(this);
+}
+
+void GameStatistic::onDestroy() {
+    if (EconomyStats() == this) SetEconomyStatistics(nullptr);
+    UnregisterInstance();
+}
+
+std::vector<Json> GameStatistic::LoadContracts(std::string_view key) {
+    std::vector<Json> list;
+    const std::string text = Prefs().GetString(key);
+    if (text.empty()) return list;
+    auto parsed = ParseJson(text);
+    const Json* items = parsed ? JsonArray(*parsed, "list") : nullptr;
+    if (!items) {
+        Log::Error(std::string(key) + " does not parse; kept as it is, counted as empty");
+        return list;
+    }
+    for (const auto& c : *items)
+        if (c.is_object() && JsonInt(c, "id")) list.push_back(c);
+    return list;
+}
+
+void GameStatistic::LoadCollection(ObjectSetCollection& collection, std::string_view key) {
+    const std::string text = Prefs().GetString(key);
+    if (text.empty()) return;
+    if (auto parsed = ObjectSetCollection::FromJsonText(text))
+        collection = std::move(*parsed);
+    else
+        Log::Error(std::string(key) + " does not parse; kept as it is, counted as empty");
+}
+
+void GameStatistic::Load() {
+    completedContracts = LoadContracts(CompletedKey);
+    expiredContracts = LoadContracts(ExpiredKey);
+    rejectedContracts = LoadContracts(RejectedKey);
+    LoadCollection(recycled, RecycledKey);
+    LoadCollection(utilized, UtilizedKey);
+    LoadCollection(selled, SelledKey);
+    LoadCollection(lost, LostKey);
+    sellCoins = Prefs().GetFloat(SellCoinsKey, 0);
+    utilizeCoins = Prefs().GetFloat(UtilizeCoinsKey, 0);
+}
+
+void GameStatistic::AddContract(std::vector<Json>& list, const Json& contract, std::string_view key) {
+    const auto id = JsonInt(contract, "id");
+    if (!id) return;
+    for (const auto& c : list)
+        if (JsonInt(c, "id") == id) return;
+    list.push_back(contract);
+    Json stored = Json::object();
+    stored["list"] = list;
+    Prefs().SetString(key, DumpJson(stored));
+}
+
+void GameStatistic::AddCompletedContract(const Json& contract) {
+    AddContract(completedContracts, contract, CompletedKey);
+}
+
+void GameStatistic::AddRejectedContract(const Json& contract) {
+    AddContract(rejectedContracts, contract, RejectedKey);
+}
+
+void GameStatistic::AddExpiredContract(const Json& contract) {
+    AddContract(expiredContracts, contract, ExpiredKey);
+}
+
+void GameStatistic::AddItem(ObjectSetCollection& collection, const ObjectsSetData& item,
+                            std::string_view key) {
+    collection.AddById(item.ID(), item.Count());
+    Prefs().SetString(key, collection.ToJsonText());
+}
+
+void GameStatistic::AddRecycledItems(const ObjectsSetData& item) {
+    AddItem(recycled, item, RecycledKey);
+}
+
+void GameStatistic::AddSelledItems(const ObjectsSetData& item, float coins) {
+    AddItem(selled, item, SelledKey);
+    sellCoins += coins;
+    Prefs().SetFloat(SellCoinsKey, sellCoins);
+}
+
+void GameStatistic::AddUtilizedItems(const ObjectsSetData& item, float coins) {
+    AddItem(utilized, item, UtilizedKey);
+    utilizeCoins += coins;
+    Prefs().SetFloat(UtilizeCoinsKey, utilizeCoins);
+}
+
+void GameStatistic::AddLostItems(const ObjectsSetData& item) {
+    AddItem(lost, item, LostKey);
+}
+
+float GameStatistic::GetContractsPrice() const {
+    float sum = 0;
+    for (const auto& c : completedContracts)
+        sum += Number(c, "price");
+    for (const auto& c : rejectedContracts)
+        sum += Number(c, "price");
+    return sum;
+}
+
+float GameStatistic::GetRejectedPrice() const {
+    float sum = 0;
+    for (const auto& c : rejectedContracts)
+        sum += Number(c, "rejectPrice");
+    return sum;
+}
+
+float GameStatistic::GetCaptalization() const {
+    const float cP = GetContractsPrice(), rP = GetRejectedPrice();
+    std::ostringstream line;
+    line << "cP: " << cP << " ;rP: " << rP << " ;selled: " << sellCoins << " ;util: " << utilizeCoins;
+    Log::Info(line.str());
+    return cP - rP + sellCoins + utilizeCoins;
+}
+
+float GameStatistic::Volume(const ObjectSetCollection& items) {
+    float sum = 0;
+    for (const auto& e : items.ObjectsList())
+        if (const auto* item = Known(e->ID()))
+            sum += item->GetElementVolume() * static_cast<float>(e->Count());
+    return sum;
+}
+
+ObjectSetCollection GameStatistic::GetCollectedElements() const {
+    ObjectSetCollection all;
+    for (const auto& c : completedContracts) {
+        const ObjectSetCollection collected = Collected(c);
+        for (const auto& e : collected.ObjectsList())
+            if (Known(e->ID())) all.AddById(e->ID(), e->Count());
+    }
+    return all;
+}
+
+float GameStatistic::GetSortedVolume() const {
+    return Volume(GetCollectedElements());
+}
+
+float GameStatistic::GetRecycledVolume() const {
+    return Volume(recycled);
+}
