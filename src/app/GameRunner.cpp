@@ -9,9 +9,28 @@
 #include "platform/SqliteStore.h"
 #include "platform/render/AssetRoot.h"
 #include "platform/render/Renderer.h"
+#include "platform/services/LocalizationService.h"
+#include "services/GameServices.h"
 #include "ui/MatchScene.h"
 
 #include <iostream>
+
+namespace {
+// The language asked for on the command line becomes the current one (and is kept); empty keeps
+// the saved choice.
+bool ChooseLanguage(const std::string& code, std::string& error) {
+    if (code.empty()) return true;
+    auto* l = Localization();
+    if (!l) return true;
+    for (const auto& known : l->LanguageCodes())
+        if (known == code) return l->SetCurrentLanguage(code);
+    std::string codes;
+    for (const auto& known : l->LanguageCodes())
+        codes += (codes.empty() ? "" : ", ") + known;
+    error = "Unknown language '" + code + "' for --lang: choose one of " + codes;
+    return false;
+}
+} // namespace
 
 int RunGame(const AppOptions& options) {
     std::error_code ec;
@@ -25,7 +44,6 @@ int RunGame(const AppOptions& options) {
     if (!options.root.empty()) SetAssetRoot(options.root);
     Log::Info("game data from " + AssetRoot().string());
     if (options.seed) Random::Seed(*options.seed);
-    if (!options.lang.empty()) Log::Info("language " + options.lang);
 
     auto opened = SqliteStore::Open(options.dataDir / "sortopolis.db");
     if (!opened.store) {
@@ -36,6 +54,18 @@ int RunGame(const AppOptions& options) {
         std::cerr << "The damaged saved game was kept as " << opened.movedAside.string()
                   << "; a new one was started.\n";
     SetPrefs(opened.store.get());
+
+    // The language tables come first: a --lang they do not know stops the game before a window opens.
+    std::string servicesError;
+    const GameServices::Options services{AssetPath("localization"), ContentPath("ads_settings.json"),
+                                         options.dataDir / "analytics.jsonl"};
+    if (!GameServices::Install(services, servicesError) || !ChooseLanguage(options.lang, servicesError)) {
+        std::cerr << servicesError << '\n';
+        GameServices::Uninstall();
+        SceneManager::Get().Clear();
+        SetPrefs(nullptr);
+        return 2;
+    }
 
     int code = 0;
     {
@@ -48,6 +78,8 @@ int RunGame(const AppOptions& options) {
         Engine engine;
         if (!engine.Init(eo)) {
             std::cerr << engine.Error() << " (run with --headless where there is no display)\n";
+            SceneManager::Get().Clear();
+            GameServices::Uninstall();
             SetPrefs(nullptr);
             return 1;
         }
@@ -55,6 +87,7 @@ int RunGame(const AppOptions& options) {
         if (!MatchScene::EnsureServices(contentError)) {
             std::cerr << contentError << '\n';
             engine.Shutdown();
+            GameServices::Uninstall();
             SetPrefs(nullptr);
             return 1;
         }
@@ -70,6 +103,7 @@ int RunGame(const AppOptions& options) {
                 code = 1;
         }
         engine.Shutdown();
+        GameServices::Uninstall();
     }
     SetPrefs(nullptr);
     return code;

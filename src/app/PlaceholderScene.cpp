@@ -2,10 +2,13 @@
 
 #include "board/GameConstructSet.h"
 #include "platform/Engine.h"
+#include "platform/Log.h"
 #include "platform/SceneManager.h"
 #include "platform/Sprite.h"
+#include "platform/audio/Audio.h"
 #include "platform/input/Input.h"
 #include "platform/render/Renderer.h"
+#include "platform/services/LocalizationService.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/Label.h"
@@ -13,6 +16,9 @@
 #include "platform/ui/ScrollList.h"
 #include "player/MatchPlayer.h"
 #include "sequencing/SimpleTween.h"
+#include "services/AdsControl.h"
+#include "ui/LocalizeControl.h"
+#include "ui/MatchGUIController.h"
 #include "ui/MatchScene.h"
 
 #include <algorithm>
@@ -48,24 +54,42 @@ void PlaceholderScene::awake() {
     banner->cornerRadius = 24;
     banner->borderWidth = 3;
     banner->borderColor = {0.18f, 0.55f, 0.3f, 1};
-    auto title = Node::Create<Label>(banner.get(), "Title", Rect{0, 16, 460, 70}, "Sortopolis");
+    title = Node::Create<Label>(banner.get(), "Title", Rect{0, 16, 460, 70}).get();
     title->fontSize = 54;
     title->bold = true;
     title->color = {0.12f, 0.42f, 0.22f, 1};
-    auto subtitle =
-        Node::Create<Label>(banner.get(), "Subtitle", Rect{0, 88, 460, 40}, "Sort · Сортируй · Recycle");
+    subtitle = Node::Create<Label>(banner.get(), "Subtitle", Rect{0, 88, 460, 40}).get();
     subtitle->fontSize = 24;
     subtitle->color = {0.2f, 0.3f, 0.25f, 1};
 
     BuildLevelList(*canvas);
 
-    auto button = Node::Create<Button>(canvas.get(), "PlayButton", Rect{130, 770, 280, 80}, "Play");
-    button->image = "art/ui/button.svg";
-    button->color = {1, 1, 1, 1};
-    button->GetLabel().fontSize = 30;
-    button->GetLabel().color = {0.45f, 0.22f, 0.02f, 1};
-    button->SetText("Play level " + std::to_string(NextLevel() + 1));
-    clickConnection = button->ClickEvent.Subscribe([this] { PlayButton_Click(); });
+    playButton = Node::Create<Button>(canvas.get(), "PlayButton", Rect{110, 736, 320, 76}).get();
+    playButton->image = "art/ui/button.svg";
+    playButton->color = {1, 1, 1, 1};
+    playButton->GetLabel().fontSize = 28;
+    playButton->GetLabel().color = {0.45f, 0.22f, 0.02f, 1};
+    clickConnection = playButton->ClickEvent.Subscribe([this] { PlayButton_Click(); });
+
+    auto lives = Node::Create<Panel>(canvas.get(), "Lives", Rect{40, 826, 180, 56}, Color{1, 1, 1, 0.75f});
+    lives->cornerRadius = 16;
+    livesLabel = Node::Create<Label>(lives.get(), "Count", Rect{0, 0, 180, 56}).get();
+    livesLabel->fontSize = 24;
+    livesLabel->bold = true;
+    livesLabel->color = {0.12f, 0.36f, 0.2f, 1};
+    lifeVideoButton = Node::Create<Button>(canvas.get(), "LifeVideoButton", Rect{236, 826, 264, 56}).get();
+    lifeVideoButton->color = {0.22f, 0.45f, 0.72f, 1};
+    lifeVideoButton->GetLabel().fontSize = 20;
+    lifeVideoButton->GetLabel().bold = true;
+    lifeVideoConnection = lifeVideoButton->ClickEvent.Subscribe([] { LifeVideo_Click(); });
+    if (auto* player = MatchPlayer::Instance())
+        lifeConnection = player->ChangeLifeEvent.Subscribe([this](int) { Localize(); });
+
+    Node::Create<LocalizeControl>(canvas.get(), Rect{330, 22, 190, 56});
+    Localize();
+    if (auto* l = Localization())
+        languageConnection = l->LanguageChangeEvent.Subscribe([this] { Localize(); });
+    if (auto* ads = AdsControl::Instance()) ads->ShowBanner();
 
     if (auto* input = Input::Instance())
         backConnection = input->BackEvent.Subscribe([] {
@@ -73,12 +97,56 @@ void PlaceholderScene::awake() {
         });
 }
 
+void PlaceholderScene::onDestroy() {
+    languageConnection.Reset();
+    lifeConnection.Reset();
+}
+
+void PlaceholderScene::Localize() {
+    title->text = Tr("game_title");
+    subtitle->text = Tr("map_subtitle");
+    playButton->SetText(TrFormat("map_play_level", std::to_string(NextLevel() + 1)));
+    auto* player = MatchPlayer::Instance();
+    livesLabel->text = TrFormat("map_lives", std::to_string(player ? player->Life() : 0));
+    lifeVideoButton->SetText(Tr("map_life_video"));
+}
+
+void PlaceholderScene::LifeVideo_Click() {
+    auto* ads = AdsControl::Instance();
+    const std::string name = Tr("map_life_video");
+    auto granted = [name](bool good, const std::string& mess, double) {
+        auto* gui = MatchGUIController::Instance();
+        if (!good) {
+            Log::Info(mess);
+            if (gui) gui->ShowMessage("", "Rewarded ad not loaded", 2, nullptr);
+            return;
+        }
+        if (gui) gui->ShowMessage("Succesfull!!!", name + " received successfull.", 2, nullptr);
+        // Both networks report a reward of 0: the item's own count is what the player watched for.
+        if (auto* player = MatchPlayer::Instance()) player->AddLifes(LifeVideoCount);
+    };
+    if (!ads) {
+        granted(false, "no ad controller", 0);
+        return;
+    }
+    // The music goes off while the video plays and on after it, whatever it was before.
+    ads->ShowRewardedAd(
+        "life_ad",
+        [] {
+            if (auto* audio = Audio::Instance()) audio->SetMusicOn(false);
+        },
+        [] {
+            if (auto* audio = Audio::Instance()) audio->SetMusicOn(true);
+        },
+        granted);
+}
+
 void PlaceholderScene::BuildLevelList(Node& canvas) {
     auto content = MatchScene::Content();
     const int count = content ? content->LevelCount() : 0;
     auto* player = MatchPlayer::Instance();
     const int open = NextLevel();
-    auto list = Node::Create<ScrollList>(&canvas, "Levels", Rect{40, 262, 460, 490});
+    auto list = Node::Create<ScrollList>(&canvas, "Levels", Rect{40, 258, 460, 464});
     list->Content().spacing = 12;
     constexpr int perRow = 4;
     constexpr float side = 100, gap = 20;

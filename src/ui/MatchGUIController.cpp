@@ -114,21 +114,20 @@ void MatchGUIController::ShowWin(Action closeCallback) {
 
 void MatchGUIController::ShowToolRepair() {
     if (IsOpen("ToolRepairWindow")) return;
-    const WindowFactory factory = toolRepairTemplate ? toolRepairTemplate : WindowFactory([] {
-        auto w = std::make_shared<MessageWindow>(
-            "Tool worn out", "The tool has no force left. Repair it on the map.", "", "Map");
-        w->SetName("ToolRepairWindow");
-        return w;
+    const WindowFactory factory = toolRepairTemplate
+                                      ? toolRepairTemplate
+                                      : WindowFactory([] { return std::make_shared<ToolRepairWindow>(); });
+    ShowPopUp(factory, nullptr, [](PopUpsController& w) {
+        if (auto* repair = dynamic_cast<ToolRepairWindow*>(&w); repair && repair->repaired) return;
+        SceneManager::Get().LoadScene(0);
     });
-    ShowPopUp(factory, nullptr, [](PopUpsController&) { SceneManager::Get().LoadScene(0); });
 }
 
 void MatchGUIController::ShowQuit() {
     if (IsOpen("QuitWindow")) return;
     ShowPopUp(
         [] {
-            auto w = std::make_shared<MessageWindow>("Leave the play?", "Your progress so far is kept.",
-                                                     "Yes", "No");
+            auto w = std::make_shared<MessageWindow>("quit_title", "quit_text", "button_yes", "button_no");
             w->SetName("QuitWindow");
             return w;
         },
@@ -150,16 +149,17 @@ void MatchGUIController::ShowTutorial(std::string_view key) {
     if (!TutorialAgrees || !TutorialAgrees(key)) return;
     const std::string text(key);
     const WindowFactory factory = tutorialTemplate ? tutorialTemplate : WindowFactory([text] {
-        return std::make_shared<MessageWindow>("Tip", text, "OK");
+        return std::make_shared<MessageWindow>("tip_caption", text, "button_ok");
     });
     ShowPopUp(factory, nullptr, nullptr);
 }
 
 void MatchGUIController::ShowMessage(std::string_view caption, std::string_view message, float showTime,
                                      Action completeCallBack) {
-    auto w = ShowPopUp([c = std::string(caption),
-                        m = std::string(message)] { return std::make_shared<MessageWindow>(c, m); },
-                       nullptr, nullptr);
+    auto w =
+        ShowPopUp([c = std::string(caption),
+                   m = std::string(message)] { return std::make_shared<MessageWindow>(c, m, "", "", false); },
+                  nullptr, nullptr);
     std::weak_ptr<PopUpsController> weak = w;
     SimpleTween::Value(this, 0, 1, showTime).AddCompleteCallBack([weak, cb = std::move(completeCallBack)] {
         if (cb) cb();

@@ -42,6 +42,7 @@ class MatchGUIController : public Node, public SingleInstance<MatchGUIController
     void ShowMission(Action closeCallback);
     // Waits 400 ms, then opens the victory window.
     void ShowWin(Action closeCallback);
+    // The repair window of a worn tool: after a granted video the play goes on, else the map loads.
     void ShowToolRepair();
     // The leave-the-play question: Yes loads the map (the contract keeps what it saved).
     void ShowQuit();
@@ -49,7 +50,8 @@ class MatchGUIController : public Node, public SingleInstance<MatchGUIController
     void ShowLoose();
     // Opens the tutorial window only when a tutorial manager exists and agrees to show the key.
     void ShowTutorial(std::string_view key);
-    // A notice that closes itself after showTime seconds, then calls completeCallBack.
+    // A notice that closes itself after showTime seconds, then calls completeCallBack. Its texts are
+    // shown as given: callers compose them from the tables.
     void ShowMessage(std::string_view caption, std::string_view message, float showTime,
                      Action completeCallBack);
 

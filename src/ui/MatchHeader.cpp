@@ -3,6 +3,7 @@
 #include "board/BoardObjectsSet.h"
 #include "board/objects/Creator.h"
 #include "platform/Time.h"
+#include "platform/services/LocalizationService.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/Label.h"
@@ -28,7 +29,7 @@ void MatchHeader::awake() {
     starsLabel = Node::Create<Label>(this, "Stars", Rect{14, 82, 150, 40}, "").get();
     starsLabel->fontSize = 30;
     starsLabel->color = {1, 0.84f, 0.2f, 1};
-    mapButton = Node::Create<Button>(this, "MapButton", Rect{420, 96, 88, 56}, "Map").get();
+    mapButton = Node::Create<Button>(this, "MapButton", Rect{420, 96, 88, 56}).get();
     mapButton->color = {0.3f, 0.34f, 0.4f, 1};
     mapButton->GetLabel().fontSize = 22;
     connections.push_back(mapButton->ClickEvent.Subscribe([] { Map_Click(); }));
@@ -42,6 +43,17 @@ void MatchHeader::awake() {
     stars->SoundPlayGetStar = [] { Creator::PlaySound("get_star"); };
     if (auto* board = MatchBoard::Instance())
         ready = board->PlayReadyEvent.Subscribe([this, board] { Bind(*board); });
+    Localize();
+    if (auto* l = Localization())
+        connections.push_back(l->LanguageChangeEvent.Subscribe([this] { Localize(); }));
+}
+
+void MatchHeader::Localize() {
+    mapButton->SetText(Tr("button_map"));
+    if (shownTime)
+        ShowTime(*shownTime);
+    else if (shownMoves)
+        ShowMoves(*shownMoves);
 }
 
 void MatchHeader::onDestroy() {
@@ -64,13 +76,15 @@ void MatchHeader::Map_Click() {
 }
 
 void MatchHeader::ShowMoves(int moves) {
-    limitLabel->text = "Moves\n" + std::to_string(moves);
+    shownMoves = moves;
+    limitLabel->text = TrFormat("header_moves", std::to_string(moves));
 }
 
 void MatchHeader::ShowTime(float seconds) {
+    shownTime = seconds;
     const int s = static_cast<int>(seconds);
-    limitLabel->text =
-        "Time\n" + std::to_string(s / 60) + ":" + (s % 60 < 10 ? "0" : "") + std::to_string(s % 60);
+    limitLabel->text = TrFormat("header_time", std::to_string(s / 60) + ":" + (s % 60 < 10 ? "0" : "") +
+                                                   std::to_string(s % 60));
 }
 
 void MatchHeader::Bind(MatchBoard& board) {

@@ -3,6 +3,7 @@
 #include "platform/Event.h"
 #include "platform/ui/Panel.h"
 
+#include <optional>
 #include <vector>
 
 class Button;
@@ -38,6 +39,8 @@ class MatchHeader : public Panel {
 
   private:
     void Bind(MatchBoard& board);
+    // The texts of the current language.
+    void Localize();
     void ShowMoves(int moves);
     void ShowTime(float seconds);
 
@@ -47,6 +50,8 @@ class MatchHeader : public Panel {
         UiElement* root = nullptr;
     };
     std::vector<Counter> counters;
+    std::optional<int> shownMoves;
+    std::optional<float> shownTime;
     std::vector<Connection> connections;
     Connection ready;
 };

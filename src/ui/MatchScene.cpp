@@ -21,6 +21,9 @@
 #include "play/MatchBoard.h"
 #include "play/PlayContext.h"
 #include "player/MatchPlayer.h"
+#include "services/AdsControl.h"
+#include "services/AnalyticsManager.h"
+#include "services/GameServices.h"
 #include "ui/MatchGUIController.h"
 #include "ui/MatchHeader.h"
 
@@ -52,6 +55,20 @@ class GuiPlayWindows : public PlayWindows {
         if (auto* gui = MatchGUIController::Instance()) gui->ShowTutorial(key);
     }
 };
+// The board's events, reported by the game's analytics manager when there is one.
+class ManagerPlayAnalytics : public PlayAnalytics {
+  public:
+    void EventCollectCombo(int elementID, int comboCount) override {
+        if (auto* m = AnalyticsManager::Instance()) m->EventCollectCombo(elementID, comboCount);
+    }
+    void EventCollectFalling() override {
+        if (auto* m = AnalyticsManager::Instance()) m->EventCollectFalling();
+    }
+    void EventCollectParts(int amount) override {
+        if (auto* m = AnalyticsManager::Instance()) m->EventCollectParts(amount);
+    }
+};
+
 Loaded& State() {
     static Loaded loaded;
     return loaded;
@@ -140,6 +157,8 @@ void MatchScene::Unload() {
 }
 
 bool MatchScene::EnsureServices(std::string& error) {
+    if (!GameServices::Install({AssetPath("localization"), ContentPath("ads_settings.json"), {}}, error))
+        return false;
     auto& s = State();
     if (!s.content) {
         auto loaded = ContentLoader::Load(AssetRoot());
@@ -198,6 +217,8 @@ void MatchScene::Build(Node& sceneRoot) {
     auto board = Node::Create<MatchBoard>(root.get());
     board->Context = Play();
     if (!board->Context.windows) board->Context.windows = std::make_shared<GuiPlayWindows>();
+    if (!board->Context.analytics) board->Context.analytics = std::make_shared<ManagerPlayAnalytics>();
+    if (auto* ads = AdsControl::Instance()) ads->HideBanner();
     board->settings = Settings();
     board->backGround = background.get();
     board->cellSize = {CellSize, CellSize};

@@ -18,8 +18,8 @@ class MatchScene {
     static void Build(Node& sceneRoot);
 
     // The shared managers a play needs (content, board and profile settings, profile, GUI
-    // manager), made once under the persistent root. False, with the message naming the file and
-    // the field in `error`, when a content or settings file is bad.
+    // manager, the services), made once under the persistent root. False, with the message naming
+    // the file and the field in `error`, when a content or settings file is bad.
     static bool EnsureServices(std::string& error);
     // Forgets the loaded content and settings, so that the next EnsureServices reads them again.
     static void Unload();

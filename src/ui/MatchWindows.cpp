@@ -1,14 +1,18 @@
 #include "ui/MatchWindows.h"
 
 #include "board/BoardObjectsSet.h"
+#include "board/GameConstructSet.h"
 #include "board/LevelConstructSet.h"
 #include "platform/Log.h"
 #include "platform/SceneManager.h"
+#include "platform/services/LocalizationService.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/Label.h"
 #include "play/MatchBoard.h"
 #include "player/MatchPlayer.h"
+#include "services/AdsControl.h"
+#include "services/AnalyticsManager.h"
 #include "ui/MatchGUIController.h"
 #include "ui/MatchScene.h"
 
@@ -23,8 +27,8 @@ Label* Text(Node& parent, Rect r, std::string text, int size, bool bold = false)
     return l;
 }
 
-Button* MakeButton(Node& parent, Rect r, std::string text, Color color) {
-    auto* b = Node::Create<Button>(&parent, text + "Button", r, text).get();
+Button* MakeButton(Node& parent, Rect r, std::string name, Color color) {
+    auto* b = Node::Create<Button>(&parent, name + "Button", r).get();
     b->color = color;
     b->GetLabel().fontSize = 26;
     b->GetLabel().bold = true;
@@ -32,7 +36,6 @@ Button* MakeButton(Node& parent, Rect r, std::string text, Color color) {
 }
 
 constexpr Color Green{0.25f, 0.62f, 0.33f, 1};
-constexpr Color Blue{0.22f, 0.45f, 0.72f, 1};
 constexpr Color Grey{0.4f, 0.42f, 0.46f, 1};
 
 std::string Money(float price) {
@@ -42,34 +45,60 @@ std::string Money(float price) {
     if (!s.empty() && s.back() == '.') s.pop_back();
     return s;
 }
+
+// The description of a mission level from the tables, or as the level file wrote it when the
+// tables have none for it.
+std::string MissionDescription(const LevelConstructSet& level) {
+    if (auto content = MatchScene::Content()) {
+        const auto& levels = content->levelSets;
+        for (size_t i = 0; i < levels.size(); ++i)
+            if (levels[i].get() == &level) {
+                const std::string key = "level_" + std::to_string(i + 1) + "_description";
+                if (auto* l = Localization(); l && l->HasText(key)) return l->Translate(key);
+            }
+    }
+    return level.levelMission ? level.levelMission->Description() : std::string{};
+}
 } // namespace
 
-MessageWindow::MessageWindow(std::string caption, std::string message, std::string yesText,
-                             std::string noText)
-    : PopUpsController("MessageWindow", {50, 330, 440, 300}) {
+MessageWindow::MessageWindow(std::string c, std::string m, std::string yes, std::string no, bool tr)
+    : PopUpsController("MessageWindow", {50, 330, 440, 300}), caption(std::move(c)), message(std::move(m)),
+      yesText(std::move(yes)), noText(std::move(no)), translate(tr) {
     Panel& box = Box();
-    captionLabel = Text(box, {20, 16, 400, 50}, std::move(caption), 30, true);
-    messageLabel = Text(box, {20, 70, 400, 130}, std::move(message), 22);
+    captionLabel = Text(box, {20, 16, 400, 50}, "", 30, true);
+    messageLabel = Text(box, {20, 70, 400, 130}, "", 22);
     const bool two = !yesText.empty() && !noText.empty();
     if (!yesText.empty()) {
-        yesButton = MakeButton(box, {two ? 30.0f : 130.0f, 215, 180, 60}, yesText, Green);
+        yesButton = MakeButton(box, {two ? 30.0f : 130.0f, 215, 180, 60}, "Yes", Green);
         yesButton->ClickEvent.AddListener([this] {
             answer = Answer::Yes;
             CloseWindow();
         });
     }
     if (!noText.empty()) {
-        noButton = MakeButton(box, {two ? 230.0f : 130.0f, 215, 180, 60}, noText, Grey);
+        noButton = MakeButton(box, {two ? 230.0f : 130.0f, 215, 180, 60}, "No", Grey);
         noButton->ClickEvent.AddListener([this] {
             answer = Answer::No;
             CloseWindow();
         });
     }
+    RefreshWindow();
+}
+
+std::string MessageWindow::Shown(const std::string& text) const {
+    return translate ? Tr(text) : text;
+}
+
+void MessageWindow::RefreshWindow() {
+    captionLabel->text = Shown(caption);
+    messageLabel->text = Shown(message);
+    if (yesButton) yesButton->SetText(Shown(yesText));
+    if (noButton) noButton->SetText(Shown(noText));
 }
 
 MissionWindow::MissionWindow() : PopUpsController("MissionWindow", {40, 230, 460, 480}) {
     Panel& box = Box();
-    titleLabel = Text(box, {20, 16, 420, 50}, "Mission", 32, true);
+    titleLabel = Text(box, {20, 16, 420, 50}, "", 32, true);
     descriptionLabel = Text(box, {20, 64, 420, 40}, "", 20);
     descriptionLabel->color = {0.8f, 0.85f, 0.9f, 1};
     limitLabel = Text(box, {20, 102, 420, 36}, "", 24);
@@ -83,21 +112,25 @@ MissionWindow::MissionWindow() : PopUpsController("MissionWindow", {40, 230, 460
 }
 
 void MissionWindow::RefreshWindow() {
+    titleLabel->text = Tr("mission_title");
+    playButton->SetText(Tr("button_play"));
+    mapButton->SetText(Tr("button_map"));
     auto* board = MatchBoard::Instance();
     if (!board) return;
     const auto contract = MatchScene::Play().contract;
     if (contract)
-        titleLabel->text = "Contract: " + std::to_string(contract->ElementsCount()) + " pieces";
+        titleLabel->text = TrFormat("mission_contract_title", std::to_string(contract->ElementsCount()));
     else if (const auto* lc = board->LcSet(); lc && lc->levelMission)
-        descriptionLabel->text = lc->levelMission->Description();
+        descriptionLabel->text = MissionDescription(*lc);
     if (const auto* w = board->WinContr.get()) {
         if (contract)
-            limitLabel->text = "Moves for 3 stars: " + std::to_string(contract->Moves());
+            limitLabel->text = TrFormat("mission_moves_for_stars", std::to_string(contract->Moves()));
         else if (w->IsTimeLevel)
-            limitLabel->text = "Time: " + std::to_string(w->timeCostrain) + " s";
+            limitLabel->text = TrFormat("mission_time", std::to_string(w->timeCostrain));
         else
-            limitLabel->text = "Moves: " + std::to_string(w->movesCostrain);
+            limitLabel->text = TrFormat("mission_moves", std::to_string(w->movesCostrain));
     }
+    if (emptyLabel) emptyLabel->text = Tr("mission_collect_any");
     if (FindChild("Targets")) return;
     auto* list = Node::Create<UiElement>(&Box(), "Targets", Rect{20, 150, 420, 230}).get();
     list->raycastTarget = false;
@@ -114,12 +147,12 @@ void MissionWindow::RefreshWindow() {
         Text(*list, {x, y + 82, 105, 36}, "x" + std::to_string(t->NeedCount), 24, true);
         ++i;
     }
-    if (i == 0) Text(*list, {0, 80, 420, 60}, "Collect what you can!", 24);
+    if (i == 0) emptyLabel = Text(*list, {0, 80, 420, 60}, Tr("mission_collect_any"), 24);
 }
 
 VictoryWindow::VictoryWindow() : PopUpsController("VictoryWindow", {40, 260, 460, 400}) {
     Panel& box = Box();
-    Text(box, {20, 16, 420, 56}, "Victory!", 38, true);
+    titleLabel = Text(box, {20, 16, 420, 56}, "", 38, true);
     starsLabel = Text(box, {20, 80, 420, 60}, "", 40, true);
     rewardLabel = Text(box, {20, 150, 420, 130}, "", 24);
     continueButton = MakeButton(box, {120, 310, 220, 64}, "Continue", Green);
@@ -127,6 +160,8 @@ VictoryWindow::VictoryWindow() : PopUpsController("VictoryWindow", {40, 260, 460
 }
 
 void VictoryWindow::RefreshWindow() {
+    titleLabel->text = Tr("victory_title");
+    continueButton->SetText(Tr("button_continue"));
     auto* p = MatchPlayer::Instance();
     const int stars = p ? p->StarCount() : 0;
     std::string s;
@@ -134,14 +169,15 @@ void VictoryWindow::RefreshWindow() {
         s += i <= stars ? "\u2605" : "\u2606";
     starsLabel->text = s;
     if (const auto contract = MatchScene::Play().contract) {
-        std::string reward = "+" + std::to_string(p ? p->GetExperienceByStars() : 0) + " experience\n" +
-                             Money(contract->Price()) + "$";
+        std::string reward =
+            TrFormat("victory_experience", std::to_string(p ? p->GetExperienceByStars() : 0)) + "\n" +
+            TrFormat("cost", Money(contract->Price()));
         if (contract->FeatureReward() > 0)
-            reward += "   +" + std::to_string(contract->FeatureReward()) + " parts";
-        if (stars > 2) reward += "\nBonus: an extra contract!";
+            reward += "   " + TrFormat("victory_parts", std::to_string(contract->FeatureReward()));
+        if (stars > 2) reward += "\n" + Tr("victory_bonus_contract");
         rewardLabel->text = reward;
     } else {
-        rewardLabel->text = "Level complete";
+        rewardLabel->text = Tr("victory_level_complete");
     }
 }
 
@@ -152,6 +188,7 @@ void VictoryWindow::CloseContract_Click() {
         p->AddParts(contract->FeatureReward());
         p->AddCoins(contract->Price());
         contract->CompleteContract(p->StarCount());
+        if (auto* analytics = AnalyticsManager::Instance()) analytics->EventContractCompleted(p->StarCount());
     }
     CloseWindow();
     auto* gui = MatchGUIController::Instance();
@@ -168,12 +205,19 @@ void VictoryWindow::CloseContract_Click() {
 
 LooseWindow::LooseWindow() : PopUpsController("LooseWindow", {50, 330, 440, 300}) {
     Panel& box = Box();
-    Text(box, {20, 16, 400, 56}, "Level failed", 34, true);
-    Text(box, {20, 80, 400, 110}, "No moves or time left.", 24);
+    titleLabel = Text(box, {20, 16, 400, 56}, "", 34, true);
+    textLabel = Text(box, {20, 80, 400, 110}, "", 24);
     replayButton = MakeButton(box, {230, 210, 180, 64}, "Replay", Green);
     mapButton = MakeButton(box, {30, 210, 180, 64}, "Map", Grey);
     replayButton->ClickEvent.AddListener([this] { Replay_Click(); });
     mapButton->ClickEvent.AddListener([this] { Map_Click(); });
+}
+
+void LooseWindow::RefreshWindow() {
+    titleLabel->text = Tr("failed_title");
+    textLabel->text = Tr("failed_text");
+    replayButton->SetText(Tr("button_replay"));
+    mapButton->SetText(Tr("button_map"));
 }
 
 void LooseWindow::Replay_Click() {
@@ -185,4 +229,56 @@ void LooseWindow::Replay_Click() {
 void LooseWindow::Map_Click() {
     CloseWindow();
     SceneManager::Get().LoadScene(0);
+}
+
+ToolRepairWindow::ToolRepairWindow() : PopUpsController("ToolRepairWindow", {50, 300, 440, 360}) {
+    Panel& box = Box();
+    titleLabel = Text(box, {20, 16, 400, 50}, "", 30, true);
+    textLabel = Text(box, {20, 70, 400, 170}, "", 22);
+    videoButton = MakeButton(box, {230, 270, 190, 64}, "Video", Green);
+    videoButton->GetLabel().fontSize = 20;
+    mapButton = MakeButton(box, {20, 270, 190, 64}, "Map", Grey);
+    videoButton->ClickEvent.AddListener([this] { Video_Click(); });
+    mapButton->ClickEvent.AddListener([this] { Map_Click(); });
+    videoButton->SetActive(MatchScene::Play().tool != nullptr);
+}
+
+void ToolRepairWindow::RefreshWindow() {
+    titleLabel->text = Tr("tool_repair_title");
+    textLabel->text = Tr("tool_repair_text");
+    videoButton->SetText(Tr("tool_repair_video"));
+    mapButton->SetText(Tr("button_map"));
+}
+
+void ToolRepairWindow::RepairByVideo() {
+    if (auto tool = MatchScene::Play().tool) tool->AddForce(AdsRepairForce);
+}
+
+void ToolRepairWindow::Video_Click() {
+    auto* ads = AdsControl::Instance();
+    if (auto* analytics = AnalyticsManager::Instance()) analytics->EventToolRepairAdsStart();
+    auto music = AdsControl::MuteMusicWhileShowing();
+    std::weak_ptr<Node> self = weak_from_this();
+    auto granted = [this, self](bool good, const std::string& mess, double) {
+        if (!good) {
+            Log::Info(mess);
+            if (auto* gui = MatchGUIController::Instance())
+                gui->ShowMessage("", "Rewarded ad not loaded", 2, nullptr);
+            return;
+        }
+        RepairByVideo();
+        if (auto* analytics = AnalyticsManager::Instance()) analytics->EventToolRepairAdsFinished();
+        if (!Alive(self)) return;
+        repaired = true;
+        CloseWindow();
+    };
+    if (!ads) {
+        granted(false, "no ad controller", 0);
+        return;
+    }
+    ads->ShowRewardedAd("tool_repair", music.start, music.stop, granted);
+}
+
+void ToolRepairWindow::Map_Click() {
+    CloseWindow();
 }

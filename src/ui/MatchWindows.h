@@ -9,13 +9,16 @@ class Button;
 class Label;
 
 // The plain windows of the match scene, built from the UI controls. Each window only shows data
-// and calls the owners' operations from its buttons.
+// and calls the owners' operations from its buttons. Their texts come by key from the language
+// tables and are filled again when the language changes.
 
-// A caption, a text and up to two buttons (Yes closes with that answer, No with the other).
+// A caption, a text and up to two buttons (Yes closes with that answer, No with the other). The
+// four texts are keys of the language tables, or, with `translate` off, texts shown as written.
 class MessageWindow : public PopUpsController {
   public:
-    MessageWindow(std::string caption, std::string message, std::string yesText = {},
-                  std::string noText = {});
+    MessageWindow(std::string caption, std::string message, std::string yesText = {}, std::string noText = {},
+                  bool translate = true);
+    void RefreshWindow() override;
 
     enum class Answer { None, Yes, No };
     Answer answer = Answer::None;
@@ -23,6 +26,12 @@ class MessageWindow : public PopUpsController {
     Label* messageLabel = nullptr;
     Button* yesButton = nullptr;
     Button* noButton = nullptr;
+
+  private:
+    [[nodiscard]] std::string Shown(const std::string& text) const;
+
+    std::string caption, message, yesText, noText;
+    bool translate;
 };
 
 // The briefing before a play: the limits, the targets with their required counts, and the buttons
@@ -38,6 +47,7 @@ class MissionWindow : public PopUpsController {
     Label* titleLabel = nullptr;
     Label* limitLabel = nullptr;
     Label* descriptionLabel = nullptr;
+    Label* emptyLabel = nullptr;
 };
 
 // After a won play: the stars, the rewards of a contract, and Continue, which pays the contract,
@@ -49,6 +59,7 @@ class VictoryWindow : public PopUpsController {
     void CloseContract_Click();
 
     Button* continueButton = nullptr;
+    Label* titleLabel = nullptr;
     Label* starsLabel = nullptr;
     Label* rewardLabel = nullptr;
 };
@@ -57,9 +68,32 @@ class VictoryWindow : public PopUpsController {
 class LooseWindow : public PopUpsController {
   public:
     LooseWindow();
+    void RefreshWindow() override;
     void Replay_Click();
     void Map_Click();
 
+    Label* titleLabel = nullptr;
+    Label* textLabel = nullptr;
     Button* replayButton = nullptr;
+    Button* mapButton = nullptr;
+};
+
+// The tool of the contract has no force left: a video restores 5 force (never past the maximum)
+// and closes the window; Map leaves the play. Without a tool to repair only Map is offered.
+class ToolRepairWindow : public PopUpsController {
+  public:
+    static constexpr int AdsRepairForce = 5;
+
+    ToolRepairWindow();
+    void RefreshWindow() override;
+    void Video_Click();
+    void Map_Click();
+    // The reward of a granted repair video.
+    static void RepairByVideo();
+
+    bool repaired = false; // closed after a granted video: the play goes on
+    Label* titleLabel = nullptr;
+    Label* textLabel = nullptr;
+    Button* videoButton = nullptr;
     Button* mapButton = nullptr;
 };

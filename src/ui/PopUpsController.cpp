@@ -2,6 +2,7 @@
 
 #include "platform/Log.h"
 #include "platform/Time.h"
+#include "platform/services/LocalizationService.h"
 #include "platform/ui/Button.h"
 
 PopUpsController::PopUpsController(std::string name, Rect boxRect)
@@ -12,6 +13,15 @@ PopUpsController::PopUpsController(std::string name, Rect boxRect)
     panel->borderColor = {0.95f, 0.78f, 0.3f, 1};
     AddChild(panel);
     box = panel.get();
+}
+
+void PopUpsController::awake() {
+    if (auto* l = Localization())
+        languageChange = l->LanguageChangeEvent.Subscribe([this] { RefreshWindow(); });
+}
+
+void PopUpsController::onDestroy() {
+    languageChange.Reset();
 }
 
 void PopUpsController::PopUpInit(std::function<void(PopUpsController&)> openDel,

@@ -13,7 +13,8 @@ class PopUpsController : public Panel {
   public:
     explicit PopUpsController(std::string name = "PopUp", Rect box = {40, 250, 460, 420});
 
-    // Fills the window's content; called every time the window is shown.
+    // Fills the window's content; called every time the window is shown, and again when the
+    // language changes while it is open.
     virtual void RefreshWindow() {}
     void ShowWindow();
     void CloseWindow();
@@ -23,7 +24,9 @@ class PopUpsController : public Panel {
     // Makes every button of the window tappable or not.
     void SetControlActivity(bool active);
 
+    void awake() override;
     void update() override;
+    void onDestroy() override;
 
     // The window's box, where its content goes.
     [[nodiscard]] Panel& Box() const { return *box; }
@@ -37,6 +40,7 @@ class PopUpsController : public Panel {
   private:
     enum class Phase { Idle, Opening, Open, Closing, Closed };
     Panel* box = nullptr;
+    Connection languageChange;
     Phase phase = Phase::Idle;
     float phaseTime = 0;
 };
