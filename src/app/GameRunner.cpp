@@ -1,6 +1,5 @@
 #include "app/GameRunner.h"
 
-#include "app/PlaceholderScene.h"
 #include "platform/Engine.h"
 #include "platform/KeyValueStore.h"
 #include "platform/Log.h"
@@ -12,6 +11,9 @@
 #include "platform/services/LocalizationService.h"
 #include "services/GameServices.h"
 #include "ui/MatchScene.h"
+#include "ui/map/MapScene.h"
+#include "ui/map/MapWorld.h"
+#include "ui/map/SettingsWindow.h"
 
 #include <iostream>
 
@@ -31,6 +33,15 @@ bool ChooseLanguage(const std::string& code, std::string& error) {
     return false;
 }
 } // namespace
+
+void RegisterScenes() {
+    SceneManager::Get().Register(MapScene::Index, MapScene::Build);
+    // A play takes the contract the map launched, or none for a training level.
+    SceneManager::Get().Register(MatchScene::Index, [](Node& root) {
+        MatchScene::SetPlay(MapWorld::CurrentPlay());
+        MatchScene::Build(root);
+    });
+}
 
 int RunGame(const AppOptions& options) {
     std::error_code ec;
@@ -84,16 +95,16 @@ int RunGame(const AppOptions& options) {
             return 1;
         }
         std::string contentError;
-        if (!MatchScene::EnsureServices(contentError)) {
+        if (!MapWorld::Ensure(contentError)) {
             std::cerr << contentError << '\n';
             engine.Shutdown();
             GameServices::Uninstall();
             SetPrefs(nullptr);
             return 1;
         }
-        SceneManager::Get().Register(0, PlaceholderScene::Build);
-        SceneManager::Get().Register(MatchScene::Index, MatchScene::Build);
-        SceneManager::Get().LoadScene(0);
+        SettingsWindow::ApplyStored();
+        RegisterScenes();
+        SceneManager::Get().LoadScene(MapScene::Index);
         const int frames = engine.Run(options.frames);
         Log::Info("ran " + std::to_string(frames) + " frames");
         if (offscreen) {

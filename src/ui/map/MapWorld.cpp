@@ -1,0 +1,212 @@
+#include "ui/map/MapWorld.h"
+
+#include "contracts/Contract.h"
+#include "contracts/Location.h"
+#include "contracts/LocationsContent.h"
+#include "contracts/LocationsMap.h"
+#include "economy/EconomyAnalytics.h"
+#include "economy/EconomyContent.h"
+#include "economy/GarbageSettings.h"
+#include "economy/Plant.h"
+#include "economy/Storage.h"
+#include "economy/Tool.h"
+#include "economy/UpgradeNotices.h"
+#include "platform/SceneManager.h"
+#include "platform/render/AssetRoot.h"
+#include "player/GameStatistic.h"
+#include "player/LevelUpEvents.h"
+#include "services/AnalyticsManager.h"
+#include "ui/MatchGUIController.h"
+#include "ui/MatchScene.h"
+#include "ui/map/MapWindows.h"
+
+namespace {
+// The economy's events, reported by the game's analytics manager when there is one.
+class ManagerEconomyAnalytics : public EconomyAnalytics {
+  public:
+    void EventStorageLevelUp(int level, bool forced) override {
+        if (auto* m = AnalyticsManager::Instance()) m->EventStorageLevelUp(level, forced);
+    }
+    void EventToolLevelUp(int location, int level, bool forced) override {
+        if (auto* m = AnalyticsManager::Instance()) m->EventToolLevelUp(location, level, forced);
+    }
+    void EventPlantBuy(int id) override {
+        if (auto* m = AnalyticsManager::Instance()) m->EventPlantBuy(id);
+    }
+    void EventPlantLevelUp(int id, int level, bool forced) override {
+        if (auto* m = AnalyticsManager::Instance()) m->EventPlantLevelUp(id, level, forced);
+    }
+    void EventPlantStartUpgrade(int id) override {
+        if (auto* m = AnalyticsManager::Instance()) m->EventPlantStartUpgrade(id);
+    }
+    void EventSellTrash(int id) override {
+        if (auto* m = AnalyticsManager::Instance()) m->EventSellTrash(id);
+    }
+    void EventSendToRecycleTrash(int id) override {
+        if (auto* m = AnalyticsManager::Instance()) m->EventSendToRecycleTrash(id);
+    }
+    void EventToolRepairParts() override {
+        if (auto* m = AnalyticsManager::Instance()) m->EventToolRepairParts();
+    }
+};
+
+struct WorldState {
+    std::shared_ptr<const EconomyContent> economy;
+    std::vector<LocationSettings> locations;
+    ManagerEconomyAnalytics analytics;
+    std::weak_ptr<Node> toolsOwner;
+};
+
+WorldState& World() {
+    static WorldState state;
+    return state;
+}
+
+MatchGUIController* Gui() {
+    return MatchGUIController::Instance();
+}
+
+void InstallHooks() {
+    SetEconomyAnalytics(&World().analytics);
+    Contract::LevelSet = [] { return MatchScene::Content().get(); };
+
+    Location::Economy.LoadTool = [](int number, const std::string&,
+                                    bool saveData) -> std::shared_ptr<PlayTool> {
+        const auto& economy = World().economy;
+        const ToolSettings* settings = economy ? economy->ToolFor(number) : nullptr;
+        auto tool = std::make_shared<Tool>(settings ? *settings : ToolSettings{});
+        auto owner = LockAlive(World().toolsOwner);
+        tool->LoadTool(owner ? *owner : SceneManager::Get().Persistent(), number, saveData);
+        return std::make_shared<LocationTool>(tool);
+    };
+    Location::Economy.ResetTool = [](PlayTool& tool) {
+        if (auto* t = dynamic_cast<LocationTool*>(&tool)) t->Get()->SetDefaultForce();
+    };
+    Location::Economy.FreeVolume = [] {
+        auto* storage = Storage::Instance();
+        return storage ? storage->GetFreeVolume() : 0.0f;
+    };
+    Location::Economy.AddGarbage = [](const ObjectSetCollection& garbage) {
+        if (auto* storage = Storage::Instance()) storage->AddGarbage(garbage, false);
+    };
+    Location::Windows.ShowStorageWarning = [](Action play, Action update) {
+        MapWindows::ShowStorageFull(std::move(play), std::move(update));
+    };
+
+    UpgradeNotices::MapShowing = [] { return LocationsMap::Instance() != nullptr; };
+    UpgradeNotices::Show = [](const UpgradeNotice& notice, Action closed) {
+        MapWindows::ShowUpgradeDone(notice, std::move(closed));
+    };
+    UpgradeNotices::QueueAtMapStart = [](UpgradeNotices::Step step) {
+        if (auto* gui = Gui()) gui->AddMapStartAction(std::move(step));
+    };
+
+    LevelUpEvents::AddMapStartAction = [](LevelUpEvents::Step step) {
+        if (auto* gui = Gui()) gui->AddMapStartAction(std::move(step));
+    };
+    LevelUpEvents::AddMatchMapEndAction = [](LevelUpEvents::Step step) {
+        if (auto* gui = Gui()) gui->AddMatchMapEndAction(std::move(step));
+    };
+    LevelUpEvents::ShowRewardWindow = [](LevelUpRewardController& reward, Action closed) {
+        MapWindows::ShowLevelUp(reward, std::move(closed));
+    };
+    LevelUpEvents::ShowRateGame = [](Action closed) { MapWindows::ShowRateGame(std::move(closed)); };
+
+    LocationsMap::HasMapStartActions = [] { return MatchGUIController::mapStartActions != nullptr; };
+    LocationsMap::PlayMapStartActions = [] {
+        if (auto* gui = Gui()) gui->PlayMapStartActions();
+    };
+    LocationsMap::ShowBlockedLocation = [](Location& location) { MapWindows::ShowBlockedLocation(location); };
+    LocationsMap::ShowNewElement = [](Location&, int id, Action closed) {
+        MapWindows::ShowNewElement(id, std::move(closed));
+    };
+    LocationsMap::ShowNewPlant = [](Location&, int id, Action closed) {
+        MapWindows::ShowNewPlant(id, std::move(closed));
+    };
+}
+} // namespace
+
+int LocationTool::Force() const {
+    return tool->Force();
+}
+
+int LocationTool::MaxForce() const {
+    return tool->MaxForce();
+}
+
+void LocationTool::AddForce(int count) {
+    tool->AddForce(count);
+}
+
+bool MapWorld::Ensure(std::string& error) {
+    if (!MatchScene::EnsureServices(error)) return false;
+    auto& w = World();
+    if (!w.economy) {
+        auto loaded = EconomyContent::Load(AssetRoot());
+        if (!loaded) {
+            error = loaded.error;
+            return false;
+        }
+        w.economy = loaded.content;
+    }
+    if (w.locations.empty()) {
+        auto loaded = LocationsContent::Load(ContentPath("locations"), *MatchScene::Content());
+        if (!loaded) {
+            error = loaded.error;
+            return false;
+        }
+        w.locations = std::move(loaded.locations);
+    }
+    InstallHooks();
+    auto& persistent = SceneManager::Get().Persistent();
+    if (!GarbageSettings::Instance()) Node::Create<GarbageSettings>(&persistent, w.economy->garbage);
+    if (!GameStatistic::Instance()) Node::Create<GameStatistic>(&persistent);
+    if (!LevelUpEvents::Instance()) Node::Create<LevelUpEvents>(&persistent);
+    if (!Storage::Instance()) {
+        auto storage = Node::Create<Storage>(&persistent, w.economy->storageLevels);
+        for (const auto& plant : w.economy->plants)
+            Node::Create<Plant>(storage.get(), plant);
+    }
+    return true;
+}
+
+void MapWorld::Unload() {
+    if (auto* s = Storage::Instance()) s->Destroy();
+    if (auto* l = LevelUpEvents::Instance()) l->Destroy();
+    if (auto* g = GameStatistic::Instance()) g->Destroy();
+    if (auto* g = GarbageSettings::Instance()) g->Destroy();
+    World().economy.reset();
+    World().locations.clear();
+    SetEconomyAnalytics(nullptr);
+    Location::Economy = {};
+    Location::Windows = {};
+    Location::CurrentContract.reset();
+    Location::CurrentTool.reset();
+    Location::CurrentLocationID = -100;
+}
+
+std::shared_ptr<const EconomyContent> MapWorld::Economy() {
+    return World().economy;
+}
+
+const std::vector<LocationSettings>& MapWorld::Locations() {
+    return World().locations;
+}
+
+void MapWorld::SetToolsOwner(const std::shared_ptr<Node>& owner) {
+    World().toolsOwner = owner;
+}
+
+std::shared_ptr<Tool> MapWorld::ToolOf(const PlayTool* tool) {
+    const auto* t = dynamic_cast<const LocationTool*>(tool);
+    return t ? t->Get() : nullptr;
+}
+
+PlayContext MapWorld::CurrentPlay() {
+    PlayContext play;
+    if (Location::CurrentContract) {
+        play.contract = Location::CurrentContract;
+        play.tool = Location::CurrentTool;
+    }
+    return play;
+}
