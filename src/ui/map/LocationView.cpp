@@ -49,7 +49,7 @@ std::vector<std::pair<int, int>> Available(const Contract& c) {
 } // namespace
 
 LocationView::LocationView(std::shared_ptr<Location> l)
-    : Panel("LocationView", {14, 124, 512, 580}, Color{0.13f, 0.16f, 0.2f, 0.94f}), location(std::move(l)) {
+    : Panel("LocationView", {14, 124, 512, 580}, Color{0.13f, 0.16f, 0.2f, 1}), location(std::move(l)) {
     cornerRadius = 18;
     borderWidth = 3;
     borderColor = {0.95f, 0.78f, 0.3f, 1};

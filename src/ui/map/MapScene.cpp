@@ -76,7 +76,7 @@ void MapScene::awake() {
         auto l = LockAlive(w);
         auto b = Node::Create<Button>(hud, "Location" + std::to_string(l->locNumber), Rect{0, 0, 170, 120});
         b->image = "art/map/location_" + std::to_string(l->locNumber) + ".svg";
-        auto* name = Text(*b, {-20, 112, 210, 34}, "", 20, true);
+        auto* name = Text(*b, {-30, 110, 230, 50}, "", 19, true);
         name->color = {1, 1, 1, 1};
         auto lockIcon = Node::Create<Image>(b.get(), "Lock", Rect{60, 30, 50, 56}, "art/ui/lock.svg");
         lockIcon->raycastTarget = false;
@@ -139,7 +139,7 @@ void MapScene::BuildOverview() {
 void MapScene::BuildBar(Canvas& canvas) {
     auto bar = Node::Create<Panel>(&canvas, "Bar", Rect{0, 780, 540, 120}, Color{0.1f, 0.32f, 0.22f, 1});
     auto tile = [&](float x, const char* name, const char* image) {
-        auto* b = MakeButton(*bar, {x, 8, 100, 104}, name, {1, 1, 1, 0.14f}, 16);
+        auto* b = MakeButton(*bar, {x, 8, 100, 104}, name, {1, 1, 1, 0.14f}, 14);
         Icon(*b, {26, 6, 48, 48}, image);
         auto& label = b->GetLabel();
         label.SetRect({0, 58, 100, 42});

@@ -19,6 +19,7 @@
 #include "ui/MatchGUIController.h"
 #include "ui/MatchScene.h"
 #include "ui/map/MapWindows.h"
+#include "ui/map/StorageWindow.h"
 
 namespace {
 // The economy's events, reported by the game's analytics manager when there is one.
@@ -89,8 +90,12 @@ void InstallHooks() {
     Location::Economy.AddGarbage = [](const ObjectSetCollection& garbage) {
         if (auto* storage = Storage::Instance()) storage->AddGarbage(garbage, false);
     };
+    // "update" leaves the contract unlaunched and opens the storage to make room.
     Location::Windows.ShowStorageWarning = [](Action play, Action update) {
-        MapWindows::ShowStorageFull(std::move(play), std::move(update));
+        MapWindows::ShowStorageFull(std::move(play), [update = std::move(update)] {
+            if (update) update();
+            StorageWindow::Open();
+        });
     };
 
     UpgradeNotices::MapShowing = [] { return LocationsMap::Instance() != nullptr; };

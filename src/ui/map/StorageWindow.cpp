@@ -113,7 +113,7 @@ void StorageWindow::Build(Node& content) {
             recycle->SetText(Tr("storage_recycle"));
             recycle->ClickEvent.AddListener([this, id] { Recycle_Click(id); });
         } else if (item->CanUtilize()) {
-            auto* utilize = MakeButton(row, {350, 18, 130, 60}, "Utilize", blocks ? Orange : Dimmed, 18);
+            auto* utilize = MakeButton(row, {314, 18, 166, 60}, "Utilize", blocks ? Orange : Dimmed, 17);
             utilize->SetText(Tr("storage_utilize"));
             utilize->ClickEvent.AddListener([this, id] { Utilize_Click(id); });
         }

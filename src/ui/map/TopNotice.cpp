@@ -13,7 +13,7 @@ constexpr int NoticeCanvasOrder = 150;
 } // namespace
 
 TopNotice::TopNotice(std::string text, float s)
-    : Panel("TopNotice", {30, 126, 480, 76}, Color{0.13f, 0.16f, 0.2f, 0.95f}), seconds(s) {
+    : Panel("TopNotice", {30, 22, 480, 76}, Color{0.13f, 0.16f, 0.2f, 0.95f}), seconds(s) {
     cornerRadius = 16;
     borderWidth = 3;
     borderColor = {0.95f, 0.78f, 0.3f, 1};

@@ -63,13 +63,15 @@ void Panel_(Node& content, float y, const Offer& o) {
         auto* req = Text(row, {300, 70, 180, 30}, o.levelRequirement, 16);
         req->color = Lacking;
     }
-    Text(row, {12, 102, 240, 30},
-         o.running ? Tr("plant_upgrade_time_left") + " " + o.rest
-                   : Tr("plant_upgrade_time_needed") + " " + RestText(static_cast<float>(o.seconds)),
-         17)
+    Text(row, {12, 94, 236, 42},
+         o.running ? TrFormat("plant_upgrade_time_left", o.rest)
+                   : TrFormat("plant_upgrade_time_needed", RestText(static_cast<float>(o.seconds))),
+         15)
         ->SetName(o.restName);
-    Text(row, {252, 102, 228, 30},
-         TrFormat("ads_upgrade_minus_time", std::to_string(Wallet::AdsMinusTime() / 60)), 15)
+    Text(row, {252, 94, 228, 42},
+         TrFormat("ads_upgrade_minus_time",
+                  TrFormat("time_short_minutes", std::to_string(Wallet::AdsMinusTime() / 60))),
+         14)
         ->color = {0.75f, 0.8f, 0.85f, 1};
     if (!o.running) {
         auto* up = MakeButton(row, {144, 134, 200, 50}, "Upgrade" + o.id, Green, 20);
@@ -125,7 +127,7 @@ void UpgradeWindow::FollowRest(Event<int, int, int, float>& tick, int panel) {
     connections.push_back(tick.Subscribe([this, panel](int d, int h, int m, float sec) {
         rest[panel] = RestText(d, h, m, sec);
         if (auto* label = dynamic_cast<Label*>(FindDeep(*this, "UpgradeRest" + std::to_string(panel))))
-            label->text = Tr("plant_upgrade_time_left") + " " + rest[panel];
+            label->text = TrFormat("plant_upgrade_time_left", rest[panel]);
     }));
 }
 

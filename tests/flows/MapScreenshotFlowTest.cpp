@@ -1,0 +1,122 @@
+#include "MapFlowFixture.h"
+#include "economy/Plant.h"
+#include "platform/services/LocalizationService.h"
+#include "platform/ui/Label.h"
+#include "player/LevelUpEvents.h"
+#include "ui/map/MapWindows.h"
+
+namespace {
+// Missing pictures draw magenta: none of the map's art may be missing.
+int MagentaPixels(const OffscreenRenderer& r) {
+    int n = 0;
+    for (int y = 0; y < 960; y += 4)
+        for (int x = 0; x < 540; x += 4) {
+            const auto p = r.PixelAt(x, y);
+            if (p.r > 240 && p.g < 20 && p.b > 240) ++n;
+        }
+    return n;
+}
+
+// The labels shown whose text does not fit their rectangle, as "text" lines.
+std::string ClippedLabels(Renderer& renderer) {
+    std::string clipped;
+    for (Node* root : {&SceneManager::Get().Root(), &SceneManager::Get().Persistent()})
+        root->Visit([&](Node& n) {
+            auto* l = dynamic_cast<Label*>(&n);
+            if (!l || l->text.empty() || !l->ActiveInHierarchy() || l->IsDestroyed()) return;
+            const Vec2 size = renderer.MeasureText(l->text, l->Style(), l->wrap ? l->size.x : 0);
+            if (size.x > l->size.x + 1 || size.y > l->size.y + 1)
+                clipped += "\"" + l->text + "\" needs " + std::to_string(static_cast<int>(size.x)) + "x" +
+                           std::to_string(static_cast<int>(size.y)) + "\n";
+        });
+    return clipped;
+}
+} // namespace
+
+// The map's screens drawn offscreen, each saved as a picture to look at.
+class MapScreenshotFlow : public MapFlow {
+  protected:
+    void SetUp() override { Launch(RendererKind::Offscreen); }
+
+    void Shoot(const std::string& name) {
+        driver->RunFrames(12);
+        auto& renderer = static_cast<OffscreenRenderer&>(engine->GetRenderer());
+        const std::string file = name + "_" + language + ".png";
+        EXPECT_EQ(MagentaPixels(renderer), 0) << file;
+        EXPECT_EQ(ClippedLabels(renderer), "") << file;
+        SaveScreenshot(file);
+    }
+
+    // Every screen of the map in one language.
+    void Tour(const std::string& code) {
+        language = code;
+        ASSERT_TRUE(Localization()->SetCurrentLanguage(code));
+        driver->RunFrames(2);
+        Screens();
+    }
+    void Screens();
+
+    std::string language;
+};
+
+TEST_F(MapScreenshotFlow, EveryScreenOfTheMapDrawsItsPicturesAndFitsItsEnglishTexts) {
+    Tour("en");
+}
+
+TEST_F(MapScreenshotFlow, EveryScreenOfTheMapFitsItsRussianTexts) {
+    Tour("ru");
+}
+
+void MapScreenshotFlow::Screens() {
+    Shoot("map_overview");
+
+    Press("Location1");
+    Shoot("map_location");
+    Press("ContractLine");
+    Shoot("map_contract");
+    Press("MapUpgradeButton");
+    Shoot("map_upgrade_tool");
+    Press("CloseButton");
+    Press("BackButton");
+    driver->RunFrames(15);
+    Press("Location3");
+    Shoot("map_blocked");
+    Press("Choice0Button");
+    Press("SettingsButton");
+    Shoot("map_settings");
+    Press("CloseButton");
+    Press("TrainingButton");
+    Shoot("map_training");
+    Press("CloseButton");
+
+    for (int id : {1000, 1000, 1001, 1002, 1005, 1006})
+        for (int i = 0; i < 8; ++i)
+            TheStorage().AddGarbageItem(id);
+    Press("StorageButton");
+    Press("RecycleButton");
+    Shoot("map_storage");
+    Press("CloseButton");
+
+    Press("PlantsButton");
+    Shoot("map_plants");
+    Press("PlantLine");
+    clock.AdvanceSeconds(200);
+    Shoot("map_plant");
+    Press("PlantUpgradeButton");
+    Shoot("map_upgrade");
+    Press("CloseButton");
+    Press("CloseButton");
+
+    Press("StatisticsButton");
+    Shoot("map_statistics");
+    Press("CloseButton");
+
+    LevelUpRewardController reward;
+    reward.level = 1;
+    reward.coins = 150;
+    reward.parts = 5;
+    reward.diamonds = 1;
+    MapWindows::ShowLevelUp(reward, nullptr);
+    Shoot("map_levelup");
+    Press("Choice0Button");
+}
