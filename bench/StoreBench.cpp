@@ -1,36 +1,9 @@
-#include "platform/Log.h"
-#include "platform/SqliteStore.h"
+#include "ScratchStore.h"
 
-#include <benchmark/benchmark.h>
-#include <cstdlib>
-#include <filesystem>
 #include <string>
-#include <system_error>
 #include <vector>
 
 namespace {
-namespace fs = std::filesystem;
-
-struct ScratchDir {
-    ScratchDir() {
-        std::string pattern = (fs::temp_directory_path() / "sortopolis-bench-XXXXXX").string();
-        if (mkdtemp(pattern.data())) path = pattern;
-    }
-    ~ScratchDir() {
-        std::error_code ec;
-        fs::remove_all(path, ec);
-    }
-    fs::path path;
-};
-
-// A fresh store in the scratch folder; none (and the benchmark skipped) when it cannot open.
-std::unique_ptr<SqliteStore> OpenQuiet(const ScratchDir& dir, benchmark::State& state) {
-    Log::SetQuiet(true);
-    auto opened = SqliteStore::Open(dir.path / "prefs.db");
-    if (!opened.store) state.SkipWithError(opened.error.c_str());
-    return std::move(opened.store);
-}
-
 // One frame's commit: 20 keys with 2 KB string values changed since the last flush. The log is
 // folded back outside the timing every 200 frames, as quiet moments of the game would do.
 void BM_FlushTwentyDirtyKeys(benchmark::State& state) {
@@ -77,4 +50,42 @@ void BM_CheckpointAfterThirtyFrames(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_CheckpointAfterThirtyFrames)->Unit(benchmark::kMicrosecond);
+// A save of 400 keys with 200-byte values, as a long game has, closed cleanly.
+void FillSave(const ScratchDir& dir, benchmark::State& state) {
+    auto store = OpenQuiet(dir, state);
+    if (!store) return;
+    for (int i = 0; i < 400; ++i)
+        store->SetString("key_" + std::to_string(i), std::string(200, 'v'));
+    store->Checkpoint();
+}
+
+// Opening at start: the lock, the full integrity check and reading every row.
+void BM_OpenASaveOf400Keys(benchmark::State& state) {
+    ScratchDir dir;
+    FillSave(dir, state);
+    SqliteStore::Options options;
+    options.backupFolder = dir.path / "backups";
+    for (auto _ : state) {
+        auto opened = SqliteStore::Open(dir.path / "prefs.db", options);
+        if (!opened.store) {
+            state.SkipWithError(opened.error.c_str());
+            return;
+        }
+        state.PauseTiming();
+        opened.store.reset(); // closing makes a backup: not part of the opening
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_OpenASaveOf400Keys)->Unit(benchmark::kMicrosecond);
+
+// One backup of that save through the online backup API, as every few minutes of play.
+void BM_BackupASaveOf400Keys(benchmark::State& state) {
+    ScratchDir dir;
+    FillSave(dir, state);
+    auto store = OpenQuiet(dir, state);
+    if (!store) return;
+    for (auto _ : state)
+        if (!store->Backup()) state.SkipWithError("the backup failed");
+}
+BENCHMARK(BM_BackupASaveOf400Keys)->Unit(benchmark::kMicrosecond);
 } // namespace

@@ -5,6 +5,7 @@
 #include "board/MatchGrid.h"
 #include "board/MatchGroupsHelper.h"
 #include "board/TouchPad.h"
+#include "board/objects/FallingObject.h"
 #include "board/objects/MatchObject.h"
 #include "board/objects/OverlayObject.h"
 #include "board/objects/UnderlayObject.h"
@@ -71,8 +72,14 @@ MoveValue ValueOfSwap(const MatchGrid& grid, const TargetTable& targets, GridCel
         const TargetData* t = targets.Find(id);
         return t && !t->Achieved();
     };
-    std::set<std::pair<int, int>> sideHits;
+    // Side hits on blocking overlays, and falling items that a cleared cell below lets drop, count
+    // once each however many cells of the line reach them.
+    std::set<std::pair<int, int>> sideHits, falling;
     for (const auto& [row, column] : line) {
+        for (int above = row - 1; above >= 0; --above)
+            if (const GridCell* up = grid(above, column);
+                up && up->Falling() && needs(up->Falling()->GetID()))
+                falling.emplace(above, column);
         GridCell* cell = grid(row, column);
         if (needs(idAt(row, column))) ++value.targets;
         if (cell->Overlay() && needs(cell->Overlay()->GetID())) ++value.targets;
@@ -83,7 +90,7 @@ MoveValue ValueOfSwap(const MatchGrid& grid, const TargetTable& targets, GridCel
             if (n && n->Overlay() && n->Overlay()->BlockMatch() && needs(n->Overlay()->GetID()))
                 sideHits.emplace(n->Row, n->Column);
     }
-    value.targets += static_cast<int>(sideHits.size());
+    value.targets += static_cast<int>(sideHits.size() + falling.size());
     value.length = static_cast<int>(line.size());
     return value;
 }
@@ -134,6 +141,16 @@ bool BoardBot::AnswerWindow(Result& result) {
     return false;
 }
 
+std::optional<BoardBot::Swap> BoardBot::ChooseMove(const MatchBoard& board) const {
+    MatchGroupsHelper moves(board.grid);
+    moves.CreateGroups(2, true);
+    if (moves.Length() == 0) return std::nullopt;
+    const MatchGroup* chosen =
+        strategy == BotStrategy::Greedy ? BestMove(moves, board) : moves.mgList.front().get();
+    if (!chosen || !chosen->est1 || !chosen->est2) return std::nullopt;
+    return Swap{chosen->est2, chosen->est1};
+}
+
 bool BoardBot::MakeMove(Result& result) {
     auto* board = MatchBoard::Instance();
     if (!board || !board->CanPlay() || !board->grid || !board->WinContr) return false;
@@ -144,13 +161,9 @@ bool BoardBot::MakeMove(Result& result) {
     if (auto* gui = MatchGUIController::Instance(); gui && !gui->HasNoPopUp()) return false;
     auto* pad = TouchPad::Instance();
     if (!pad || !pad->TouchActivity() || !board->grid->NoPhys()) return false;
-    MatchGroupsHelper moves(board->grid);
-    moves.CreateGroups(2, true);
-    if (moves.Length() == 0) return false;
-    const MatchGroup* chosen =
-        strategy == BotStrategy::Greedy ? BestMove(moves, *board) : moves.mgList.front().get();
-    if (!chosen || !chosen->est1 || !chosen->est2) return false;
-    driver.Swipe(*chosen->est2, *chosen->est1);
+    const auto swap = ChooseMove(*board);
+    if (!swap) return false;
+    driver.Swipe(*swap->from, *swap->to);
     ++result.moves;
     return true;
 }

@@ -1,6 +1,10 @@
 #pragma once
 
+#include <optional>
+
 class BoardDriver;
+class GridCell;
+class MatchBoard;
 
 // How the bot picks among the possible moves.
 enum class BotStrategy {
@@ -25,6 +29,14 @@ class BoardBot {
 
     // Plays the level now in the match scene until it is won, lost, stuck or maxFrames have run.
     Result PlayLevel(int maxFrames);
+
+    // A swap as the bot makes it: it drags the piece of `from` onto `to`.
+    struct Swap {
+        GridCell* from = nullptr;
+        GridCell* to = nullptr;
+    };
+    // The swap the bot would make on the board as it stands; none when it sees no possible move.
+    [[nodiscard]] std::optional<Swap> ChooseMove(const MatchBoard& board) const;
 
     // Frames to wait without a possible move before giving up.
     int patience = 300;

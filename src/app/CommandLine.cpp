@@ -26,7 +26,7 @@ bool ParseLevelRange(const std::string& text, int& first, int& last) {
 
 CommandLineResult ParseCommandLine(int argc, const char* const* argv) {
     AppOptions o;
-    std::string dataDir, screenshot, root;
+    std::string dataDir, screenshot, root, record, replay;
     std::uint32_t seed = 0;
     CLI::App app{"Sortopolis: a match-3 board inside a waste-recycling economy."};
     app.add_option("--data-dir", dataDir,
@@ -38,6 +38,11 @@ CommandLineResult ParseCommandLine(int argc, const char* const* argv) {
     app.add_option("--screenshot", screenshot, "Write the last frame as PNG (needs --frames)")->needs(frames);
     auto* seedOption = app.add_option("--seed", seed, "Seed of the random source (tests)");
     app.add_option("--root", root, "Folder holding assets/ and content/")->check(CLI::ExistingDirectory);
+    auto* recordOption =
+        app.add_option("--record", record, "Write the seed, the start time and every input event to FILE");
+    app.add_option("--replay", replay,
+                   "Play the input of FILE frame for frame (in a temporary data folder unless --data-dir)")
+        ->excludes(recordOption);
 
     SimOptions sim;
     std::string levels, simDataDir;
@@ -61,7 +66,8 @@ CommandLineResult ParseCommandLine(int argc, const char* const* argv) {
         ->add_option("--bot", sim.bot,
                      "How the bot moves: greedy (what the targets need, then bombs, then long lines) or "
                      "first (the first possible move)")
-        ->transform(CLI::CheckedTransformer(bots));
+        ->transform(CLI::CheckedTransformer(bots))
+        ->option_text("greedy|first");
     simCommand->add_option("--runs", sim.runs, "Plays of each level")->check(CLI::Range(1, 1000000));
     auto* simSeedOption = simCommand->add_option("--seed", simSeed, "Seed of the first play of each level");
     simCommand->add_option("--max-frames", sim.maxFrames, "Frames a play may take")
@@ -76,7 +82,13 @@ CommandLineResult ParseCommandLine(int argc, const char* const* argv) {
         r.message = out.str() + err.str();
         return r;
     }
-    o.dataDir = dataDir.empty() ? DefaultDataDir() : std::filesystem::path(dataDir);
+    // A replay never plays into the player's real save.
+    if (!dataDir.empty())
+        o.dataDir = dataDir;
+    else if (replay.empty())
+        o.dataDir = DefaultDataDir();
+    o.record = record;
+    o.replay = replay;
     o.screenshot = screenshot;
     o.root = root;
     if (seedOption->count() > 0) o.seed = seed;

@@ -16,6 +16,8 @@ struct AppOptions {
     std::filesystem::path screenshot;
     std::optional<std::uint32_t> seed;
     std::filesystem::path root;    // folder with assets/ and content/; empty: the built-in one
+    std::filesystem::path record;  // write the input of this run here
+    std::filesystem::path replay;  // play this recording; dataDir is empty unless asked for
     std::optional<SimOptions> sim; // the `sim` subcommand: the bot plays levels instead
 };
 

@@ -2,6 +2,8 @@
 
 #include "app/BoardBot.h"
 #include "app/BoardDriver.h"
+#include "app/GameRunner.h"
+#include "app/TempFolder.h"
 #include "board/GameConstructSet.h"
 #include "board/LevelConstructSet.h"
 #include "board/MissionConstruct.h"
@@ -12,11 +14,9 @@
 #include "platform/Random.h"
 #include "platform/SceneManager.h"
 #include "platform/SqliteStore.h"
-#include "platform/Time.h"
 #include "platform/render/AssetRoot.h"
 #include "play/PlayContext.h"
 #include "player/MatchPlayer.h"
-#include "sequencing/SimpleTween.h"
 #include "ui/MatchScene.h"
 
 #include <algorithm>
@@ -27,28 +27,6 @@
 #include <map>
 #include <memory>
 #include <sstream>
-#include <unistd.h>
-
-namespace {
-// A fresh folder under the system's temporary one; empty when none could be made.
-std::filesystem::path MakeTempDir() {
-    std::error_code ec;
-    auto base = std::filesystem::temp_directory_path(ec);
-    if (ec) return {};
-    std::string pattern = (base / "sortopolis-sim-XXXXXX").string();
-    if (!mkdtemp(pattern.data())) return {};
-    return pattern;
-}
-
-// Shared game state left by an earlier run in this process (tests run several).
-void ResetGlobals() {
-    Time::Reset();
-    SimpleTween::Reset();
-    SceneManager::Get().Clear();
-    MatchScene::SetPlay({});
-    MatchPlayer::CurrentLevel = 0;
-}
-} // namespace
 
 const char* OutcomeName(SimOutcome outcome) {
     switch (outcome) {
@@ -105,7 +83,7 @@ SimReport RunSim(const SimOptions& options, std::ostream* out) {
     SimReport report;
     std::filesystem::path dataDir = options.dataDir;
     const bool temporary = dataDir.empty();
-    if (temporary) dataDir = MakeTempDir();
+    if (temporary) dataDir = MakeTempFolder("sortopolis-sim-");
     std::error_code ec;
     if (dataDir.empty() || (std::filesystem::create_directories(dataDir, ec), ec)) {
         report.error = "Cannot make a data folder for the simulation";
@@ -120,7 +98,7 @@ SimReport RunSim(const SimOptions& options, std::ostream* out) {
         report.error = opened.error;
     } else {
         SetPrefs(opened.store.get());
-        ResetGlobals();
+        ResetGameGlobals();
         auto engine = std::make_unique<Engine>();
         EngineOptions eo;
         eo.renderer = RendererKind::None;

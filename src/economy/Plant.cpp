@@ -1,6 +1,5 @@
 #include "economy/Plant.h"
 
-#include "economy/EconomyAnalytics.h"
 #include "economy/EconomyStatistics.h"
 #include "economy/Storage.h"
 #include "economy/StoredRecord.h"
@@ -9,6 +8,7 @@
 #include "platform/Log.h"
 #include "platform/Time.h"
 #include "player/MatchPlayer.h"
+#include "services/AnalyticsManager.h"
 
 #include <algorithm>
 #include <chrono>
@@ -134,13 +134,14 @@ void Plant::SetLevel(int l) {
 
 void Plant::SetNextLevel(bool forced) {
     if (level < MaxLevel()) SetLevel(level + 1);
-    if (auto* analytics = EconomyReporter()) analytics->EventPlantLevelUp(settings.id, level, forced);
+    if (auto* analytics = AnalyticsManager::Instance())
+        analytics->EventPlantLevelUp(settings.id, level, forced);
 }
 
 void Plant::StartUpdateLevel() {
     const PlantLevel* next = GetLevelData(level + 1);
     upgrade.Start(next ? next->updateTimeToNextLevel : 0);
-    if (auto* analytics = EconomyReporter()) analytics->EventPlantStartUpgrade(settings.id);
+    if (auto* analytics = AnalyticsManager::Instance()) analytics->EventPlantStartUpgrade(settings.id);
 }
 
 void Plant::Connect(const std::shared_ptr<ProcessedBlock>& block) {
@@ -344,7 +345,7 @@ ActionReply Plant::Buy() {
     auto paid = Wallet::Pay(coins, parts, levelLacking);
     if (!paid.done) return paid;
     SetBlocked(false);
-    if (auto* analytics = EconomyReporter()) analytics->EventPlantBuy(settings.id);
+    if (auto* analytics = AnalyticsManager::Instance()) analytics->EventPlantBuy(settings.id);
     return paid;
 }
 
@@ -353,9 +354,8 @@ ActionReply Plant::PayAndStartUpgrade() {
     if (blocked || !next) return ActionReply::Refused({});
     auto* player = MatchPlayer::Instance();
     const bool levelLacking = (player ? player->DiffLevel() : 0) < next->playerLevel;
-    auto paid = upgrade.PayForStart(next->coins, next->parts, levelLacking);
-    if (paid.done) StartUpdateLevel();
-    return paid;
+    return upgrade.PayAndStart(
+        next, [this] { StartUpdateLevel(); }, levelLacking);
 }
 
 ActionReply Plant::PayAndForceUpgrade() {

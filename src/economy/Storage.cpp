@@ -1,6 +1,5 @@
 #include "economy/Storage.h"
 
-#include "economy/EconomyAnalytics.h"
 #include "economy/EconomyStatistics.h"
 #include "economy/GarbageSettings.h"
 #include "economy/Plant.h"
@@ -10,6 +9,7 @@
 #include "platform/KeyValueStore.h"
 #include "platform/Log.h"
 #include "player/MatchPlayer.h"
+#include "services/AnalyticsManager.h"
 
 #include <algorithm>
 #include <climits>
@@ -258,7 +258,7 @@ void Storage::SetNextLevel(bool forced) {
         ChangeLevelEvent.Raise(Level(), MaxLevel());
     }
     Save();
-    if (auto* analytics = EconomyReporter()) analytics->EventStorageLevelUp(Level(), forced);
+    if (auto* analytics = AnalyticsManager::Instance()) analytics->EventStorageLevelUp(Level(), forced);
 }
 
 ActionReply Storage::Sell(int id) {
@@ -269,7 +269,7 @@ ActionReply Storage::Sell(int id) {
         return ActionReply::Refused("storage_need_min_volume_for_sold", {NumberText(item->GetBlockVolume())});
     if (auto* player = MatchPlayer::Instance()) player->AddCoins(item->GetPrice());
     if (auto* stats = EconomyStats()) stats->AddSelledItems(*block, item->GetPrice());
-    if (auto* analytics = EconomyReporter()) analytics->EventSellTrash(id);
+    if (auto* analytics = AnalyticsManager::Instance()) analytics->EventSellTrash(id);
     return ActionReply::Done("storage_sold", {item->NameKey()});
 }
 
@@ -288,7 +288,7 @@ ActionReply Storage::Recycle(int id) {
         return ActionReply::Refused("storage_need_min_volume_for_recycling",
                                     {NumberText(item->GetBlockVolume())});
     plant->AddToQueue(*block);
-    if (auto* analytics = EconomyReporter()) analytics->EventSendToRecycleTrash(id);
+    if (auto* analytics = AnalyticsManager::Instance()) analytics->EventSendToRecycleTrash(id);
     return ActionReply::Done("storage_element_send_to", {item->NameKey(), plant->PlantNameKey()});
 }
 
@@ -306,11 +306,7 @@ ActionReply Storage::Utilize(int id) {
 }
 
 ActionReply Storage::PayAndStartUpgrade() {
-    const StorageLevel* next = GetLevelData(Level() + 1);
-    if (!next) return ActionReply::Refused({});
-    auto paid = upgrade.PayForStart(next->coins, next->parts);
-    if (paid.done) StartUpdateLevel();
-    return paid;
+    return upgrade.PayAndStart(GetLevelData(Level() + 1), [this] { StartUpdateLevel(); });
 }
 
 ActionReply Storage::PayAndForceUpgrade() {

@@ -1,10 +1,10 @@
 #include "economy/Tool.h"
 
-#include "economy/EconomyAnalytics.h"
 #include "economy/Wallet.h"
 #include "platform/KeyValueStore.h"
 #include "platform/Log.h"
 #include "player/MatchPlayer.h"
+#include "services/AnalyticsManager.h"
 
 #include <algorithm>
 #include <cmath>
@@ -36,11 +36,12 @@ void Tool::LoadTool(Node& owner, int number, bool saveData) {
     force = -1;
     SetForceCount(loaded);
     Log::Info(forceKey + " : " + std::to_string(force));
-    upgrade.Init(owner, levelKey,
-                 {[this](bool forced) { SetNextLevel(forced); },
-                  [this] {
-                      return UpgradeNotice{{}, "tool_moves", {std::to_string(MaxForce())}};
-                  }});
+    upgrade.Init(
+        owner, levelKey,
+        {[this](bool forced) { SetNextLevel(forced); },
+         [this] {
+             return UpgradeNotice{"tool_upgrade_done_title", "tool_moves", {std::to_string(MaxForce())}};
+         }});
 }
 
 int Tool::MaxForce() const {
@@ -89,7 +90,8 @@ void Tool::SetNextLevel(bool forced) {
         ChangeLevelEvent.Raise(level, MaxLevel());
     }
     Prefs().SetInt(LevelKey(), level);
-    if (auto* analytics = EconomyReporter()) analytics->EventToolLevelUp(locationNumber, level, forced);
+    if (auto* analytics = AnalyticsManager::Instance())
+        analytics->EventToolLevelUp(locationNumber, level, forced);
 }
 
 void Tool::StartUpdateLevel() {
@@ -112,7 +114,7 @@ ActionReply Tool::RepairWithParts() {
     }
     Repair();
     player->AddParts(-repairData.parts);
-    if (auto* analytics = EconomyReporter()) analytics->EventToolRepairParts();
+    if (auto* analytics = AnalyticsManager::Instance()) analytics->EventToolRepairParts();
     return ActionReply::Done();
 }
 
@@ -122,11 +124,7 @@ ActionReply Tool::ApplyRepairVideoReward() {
 }
 
 ActionReply Tool::PayAndStartUpgrade() {
-    const ToolLevel* next = GetLevelData(level + 1);
-    if (!next) return ActionReply::Refused({});
-    auto paid = upgrade.PayForStart(next->coins, next->parts);
-    if (paid.done) StartUpdateLevel();
-    return paid;
+    return upgrade.PayAndStart(GetLevelData(level + 1), [this] { StartUpdateLevel(); });
 }
 
 ActionReply Tool::PayAndForceUpgrade() {

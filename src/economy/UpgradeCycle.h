@@ -39,10 +39,16 @@ class UpgradeCycle {
     void AddUpgradeTime(int seconds);
     [[nodiscard]] bool InProgress() const { return timer && timer->IsWork; }
 
-    // The player's buttons: pay the next row's coins and parts (the owner then starts); pay the
-    // diamonds, then force; a granted rewarded video takes `adsMinusTime` seconds off. Each is
-    // refused without a message when no upgrade runs (or, for the first, when one does).
-    ActionReply PayForStart(int coins, int parts, bool levelLacking = false);
+    // The player's buttons: pay the next row's coins and parts, then `start`; pay the diamonds,
+    // then force; a granted rewarded video takes `adsMinusTime` seconds off. Each is refused
+    // without a message when no upgrade runs (the first: when one runs or there is no next row).
+    template <typename Row>
+    ActionReply PayAndStart(const Row* next, const Action& start, bool levelLacking = false) {
+        if (!next) return ActionReply::Refused({});
+        auto paid = PayForStart(next->coins, next->parts, levelLacking);
+        if (paid.done) start();
+        return paid;
+    }
     ActionReply PayAndForce(int diamonds);
     ActionReply ApplyVideoReward(int adsMinusTime);
 
@@ -53,6 +59,7 @@ class UpgradeCycle {
     std::shared_ptr<UpdateTimer> timer;
 
   private:
+    ActionReply PayForStart(int coins, int parts, bool levelLacking);
     void CompletionSteps();
 
     Owner owner;

@@ -56,7 +56,9 @@ bool Engine::Init(const EngineOptions& o) {
     camera.SetWindowSize(renderer->OutputSize());
     if (options.audio) audio->Open(options.headless ? "dummy" : options.audioDriver);
 
-    quitConnection = input->QuitEvent.Subscribe([this] { Quit(); });
+    quitConnection = input->QuitEvent.Subscribe([this] {
+        if (!ConfirmQuit || ConfirmQuit()) Quit();
+    });
     pauseConnection = input->PauseEvent.Subscribe([this](bool pause) {
         if (pause == paused) return;
         paused = pause;
@@ -70,6 +72,7 @@ bool Engine::Init(const EngineOptions& o) {
 }
 
 void Engine::RunFrame(float dt) {
+    FrameStartEvent.Raise(frameCount);
     // Also headless: SDL turns SIGINT and SIGTERM into a quit event once its event queue runs
     // (the audio starts it), and only pumping the queue lets the game end cleanly on them.
     PumpSdlEvents(*input, camera);
@@ -80,6 +83,8 @@ void Engine::RunFrame(float dt) {
     SceneManager::Get().Update();
     renderer->DrawFrame(camera);
     Prefs().Flush();
+    ++frameCount;
+    FrameEndEvent.Raise(frameCount - 1);
 }
 
 int Engine::Run(int maxFrames) {
@@ -89,10 +94,10 @@ int Engine::Run(int maxFrames) {
     while (!quitRequested && (maxFrames <= 0 || frames < maxFrames)) {
         const auto frameTime = std::chrono::duration<double>(1.0 / options.targetFrameRate);
         const auto start = Clock::now();
-        float dt = static_cast<float>(frameTime.count());
+        float dt = FrameTime();
         // A frame held up by the system (a dragged window, a breakpoint) counts as a short one,
         // so game time does not leap.
-        if (!options.headless && frames > 0)
+        if (!options.headless && !options.fixedFrameTime && frames > 0)
             dt = std::clamp(static_cast<float>(std::chrono::duration<double>(start - last).count()), 0.0f,
                             0.25f);
         last = start;

@@ -4,6 +4,8 @@
 #include "platform/SingleInstance.h"
 #include "platform/render/Camera.h"
 
+#include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -18,6 +20,8 @@ struct EngineOptions {
     // Headless runs take a fixed frame time of 1/targetFrameRate seconds and never wait; with no
     // window, the input is what is injected (and a quit signal).
     bool headless = false;
+    // A window that also takes the fixed frame time (recording), still paced at the target rate.
+    bool fixedFrameTime = false;
     bool audio = true;
     std::string audioDriver; // empty: the system's choice; "dummy": silent (headless uses it)
     std::string title = "Sortopolis";
@@ -51,6 +55,11 @@ class Engine : public SingleInstance<Engine> {
     // Frames per second that Run() aims at (at least 1).
     void SetTargetFrameRate(int fps) { options.targetFrameRate = fps < 1 ? 1 : fps; }
     [[nodiscard]] int TargetFrameRate() const { return options.targetFrameRate; }
+    // Seconds of one frame at the target rate: the frame time of headless runs.
+    [[nodiscard]] float FrameTime() const { return static_cast<float>(1.0 / options.targetFrameRate); }
+    // Frames run so far: while a frame reads its input, the number of that frame (from 0); once
+    // it has run, one more.
+    [[nodiscard]] std::int64_t FrameCount() const { return frameCount; }
     [[nodiscard]] bool QuitRequested() const { return quitRequested; }
     [[nodiscard]] bool Paused() const { return paused; }
     // Raises ApplicationQuitEvent, destroys the scenes and makes the store durable. Runs once;
@@ -64,6 +73,12 @@ class Engine : public SingleInstance<Engine> {
 
     Event<> ApplicationQuitEvent;
     Event<bool> ApplicationPauseEvent;
+    // Raised with the frame's number before its input is read, and after its store flush.
+    Event<std::int64_t> FrameStartEvent;
+    Event<std::int64_t> FrameEndEvent;
+    // Asked when the window is closed (or a quit signal comes): false keeps the game running,
+    // having asked the player. Quit() itself never asks.
+    std::function<bool()> ConfirmQuit;
 
   private:
     EngineOptions options;
@@ -75,6 +90,7 @@ class Engine : public SingleInstance<Engine> {
     Connection quitConnection;
     Connection pauseConnection;
     Connection sceneConnection;
+    std::int64_t frameCount = 0;
     bool quitRequested = false;
     bool paused = false;
     bool initialised = false;

@@ -12,7 +12,7 @@
 // Reads the members of one content or settings file, keeping the first fault as the one message
 // every such file gives, naming the file and the field:
 //   content/levels/level_07.json: levelMission.movesConstrain: 0 is not in 1..999
-// Each read returns false once something failed, so a reader chains them with && and stops at
+// Each read returns false when its field is at fault, so a reader chains them with && and stops at
 // the first fault. A field path is written as members joined by "." and list indexes in
 // brackets; the empty path is the file's top level.
 class FieldChecker {
@@ -50,9 +50,8 @@ class FieldChecker {
     [[nodiscard]] static std::string Join(const std::string& path, std::string_view key);
     [[nodiscard]] static std::string Index(const std::string& path, size_t i);
 
-    [[nodiscard]] bool Failed() const { return !error.empty(); }
+    // The first fault's message; empty while nothing failed.
     [[nodiscard]] const std::string& Error() const { return error; }
-    [[nodiscard]] const std::string& File() const { return file; }
 
   private:
     std::string file;

@@ -23,6 +23,8 @@ class KeyValueStore {
     virtual void Flush() {}
     // A quiet moment (pause, scene change, quit): fold the write-ahead log into the database.
     virtual void Checkpoint() {}
+    // True while writes do not reach the disk (full disk, lost file): progress is not being saved.
+    [[nodiscard]] virtual bool SavesFailing() const { return false; }
 };
 
 // The store the game uses; the application or a test installs it.

@@ -2,15 +2,30 @@
 
 #include "platform/KeyValueStore.h"
 
+#include <cstdint>
 #include <map>
+#include <set>
 #include <string>
 #include <variant>
 
+// A stored value that is none of the three kinds the game writes (an integer beyond int, a real
+// beyond float, a blob, a null): kept as it was, so that it stays until the game writes its key.
+struct RawValue {
+    struct Blob {
+        std::string bytes;
+        bool operator==(const Blob&) const = default;
+    };
+    std::variant<std::monostate, std::int64_t, double, Blob> value;
+    bool operator==(const RawValue&) const = default;
+};
+
 // A key-value store that lives only in memory: the fallback store of unit tests, and the model
-// SqliteStore keeps of its file.
+// SqliteStore keeps of its file. A get converts an int to a float and a float to an int when the
+// value stays exactly the same; any other value of another kind gives the default, with one
+// error line per key naming key and value.
 class MemoryStore final : public KeyValueStore {
   public:
-    using Value = std::variant<int, float, std::string>;
+    using Value = std::variant<int, float, std::string, RawValue>;
 
     [[nodiscard]] int GetInt(std::string_view key, int def = 0) const override;
     [[nodiscard]] float GetFloat(std::string_view key, float def = 0) const override;
@@ -20,7 +35,7 @@ class MemoryStore final : public KeyValueStore {
     void SetString(std::string_view key, std::string_view value) override { Set(key, std::string(value)); }
     [[nodiscard]] bool HasKey(std::string_view key) const override;
     void DeleteKey(std::string_view key) override;
-    void DeleteAll() override { values.clear(); }
+    void DeleteAll() override;
 
     // The stored value of the key, null when absent.
     [[nodiscard]] const Value* Find(std::string_view key) const;
@@ -28,6 +43,13 @@ class MemoryStore final : public KeyValueStore {
     [[nodiscard]] size_t Size() const { return values.size(); }
     [[nodiscard]] const std::map<std::string, Value, std::less<>>& Values() const { return values; }
 
+    // How a value reads in a log line: "the int 5", "the text \"936\"".
+    [[nodiscard]] static std::string Describe(const Value& value);
+
   private:
+    void ReportUnreadable(std::string_view key, const Value& value, std::string_view wanted) const;
+
     std::map<std::string, Value, std::less<>> values;
+    // Keys whose unreadable value was already reported; a write of the key forgets it.
+    mutable std::set<std::string, std::less<>> reported;
 };

@@ -12,7 +12,7 @@
 // depth only), an active flag and lifecycle hooks. A parent owns its children; everyone else
 // holds std::weak_ptr and checks Alive(), which is how "if it still exists" reads here.
 class Node : public std::enable_shared_from_this<Node> {
-public:
+  public:
     explicit Node(std::string name = "Node");
     virtual ~Node();
     Node(const Node&) = delete;
@@ -96,10 +96,12 @@ public:
     void RunStartIfNeeded();
     [[nodiscard]] bool Started() const { return started; }
 
-protected:
-    template <typename T> std::shared_ptr<T> SharedAs() { return std::static_pointer_cast<T>(shared_from_this()); }
+  protected:
+    template <typename T> std::shared_ptr<T> SharedAs() {
+        return std::static_pointer_cast<T>(shared_from_this());
+    }
 
-private:
+  private:
     void DetachFromParent();
 
     std::string name;

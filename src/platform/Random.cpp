@@ -19,6 +19,10 @@ float Random::Range(float a, float b) {
     return static_cast<float>(a + (b - a) * u);
 }
 
-void Random::Seed(std::uint32_t seed) { SharedEngine().seed(seed); }
+void Random::Seed(std::uint32_t seed) {
+    SharedEngine().seed(seed);
+}
 
-std::mt19937& Random::Engine() { return SharedEngine(); }
+std::mt19937& Random::Engine() {
+    return SharedEngine();
+}

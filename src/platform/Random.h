@@ -5,7 +5,7 @@
 
 // The one shared uniform source. The game never seeds it; tests and the simulator may.
 class Random {
-public:
+  public:
     // a ≤ x < b; Range(a, a) yields a.
     static int Range(int a, int b);
     // a ≤ x ≤ b.

@@ -11,7 +11,8 @@ void UpdateTree(Node& root) {
     // Keep the objects alive while hooks run: a hook may destroy any of them.
     std::vector<std::shared_ptr<Node>> keep;
     keep.reserve(due.size());
-    for (auto* n : due) keep.push_back(n->shared_from_this());
+    for (auto* n : due)
+        keep.push_back(n->shared_from_this());
     for (auto& n : keep)
         if (!n->IsDestroyed() && n->ActiveInHierarchy()) n->RunStartIfNeeded();
     for (auto& n : keep)
@@ -29,9 +30,13 @@ SceneManager& SceneManager::Get() {
 SceneManager::SceneManager()
     : sceneRoot(std::make_shared<Node>("SceneRoot")), persistentRoot(std::make_shared<Node>("Persistent")) {}
 
-void SceneManager::Register(int index, Builder builder) { builders[index] = std::move(builder); }
+void SceneManager::Register(int index, Builder builder) {
+    builders[index] = std::move(builder);
+}
 
-void SceneManager::DontDestroyOnLoad(Node& node) { node.SetParent(persistentRoot.get()); }
+void SceneManager::DontDestroyOnLoad(Node& node) {
+    node.SetParent(persistentRoot.get());
+}
 
 void SceneManager::LoadScene(int index) {
     if (!builders.contains(index)) {

@@ -11,7 +11,7 @@
 // (so a window may load a scene from its own button handler), reports progress, destroys the
 // previous scene's nodes and keeps those moved under the persistent root.
 class SceneManager {
-public:
+  public:
     static SceneManager& Get();
 
     using Builder = std::function<void(Node& sceneRoot)>;
@@ -40,7 +40,7 @@ public:
     Event<int> SceneLoadedEvent;    // after the new scene was built
     Event<float> LoadProgressEvent;
 
-private:
+  private:
     SceneManager();
     void RunPendingLoad();
 

@@ -3,10 +3,10 @@
 // The long-lived managers are single shared instances: the first one registers itself and a
 // later one must destroy itself (RegisterInstance returns false for it).
 template <typename T> class SingleInstance {
-public:
+  public:
     [[nodiscard]] static T* Instance() { return instance; }
 
-protected:
+  protected:
     SingleInstance() = default;
     ~SingleInstance() {
         if (registered == this) {
@@ -27,7 +27,7 @@ protected:
         }
     }
 
-private:
+  private:
     static inline T* instance = nullptr;
     static inline const SingleInstance* registered = nullptr;
 };

@@ -8,8 +8,9 @@
 // units wide and high before the node's scale, on an integer drawing layer (higher in front;
 // equal layers keep tree order).
 class Sprite : public Node {
-public:
-    explicit Sprite(std::string name = "Sprite", std::string image = {}) : Node(std::move(name)), image(std::move(image)) {}
+  public:
+    explicit Sprite(std::string name = "Sprite", std::string image = {})
+        : Node(std::move(name)), image(std::move(image)) {}
 
     std::string image; // path below assets/, e.g. "art/pieces/bottle.svg"; empty draws nothing
     Vec2 size{1, 1};

@@ -1,11 +1,10 @@
 #include "platform/SqliteStore.h"
 
+#include "platform/DateTimeText.h"
 #include "platform/Log.h"
-#include "platform/WallClock.h"
 
 #include <algorithm>
-#include <climits>
-#include <ctime>
+#include <random>
 #include <sqlite3.h>
 #include <system_error>
 #include <vector>
@@ -13,7 +12,7 @@
 namespace {
 namespace fs = std::filesystem;
 
-enum class Outcome { Ok, Locked, Damaged, Failed };
+enum class Outcome { Ok, Locked, Damaged, ForeignLog, Failed };
 
 struct Attempt {
     Outcome outcome = Outcome::Failed;
@@ -38,6 +37,28 @@ Outcome Classify(int rc) {
     }
 }
 
+// A commit the disk refused (no room, a quota, a size limit: a write that did not go through
+// says nothing of what is in the file), or a lock: worth trying again as it is.
+bool WorthRetrying(int rc) {
+    switch (rc) {
+    case SQLITE_IOERR_WRITE:
+    case SQLITE_IOERR_FSYNC:
+    case SQLITE_IOERR_DIR_FSYNC:
+    case SQLITE_IOERR_TRUNCATE:
+        return true;
+    default:
+        break;
+    }
+    switch (rc & 0xff) {
+    case SQLITE_FULL:
+    case SQLITE_BUSY:
+    case SQLITE_LOCKED:
+        return true;
+    default:
+        return false;
+    }
+}
+
 // Runs one statement and collects the first column of every row it yields.
 int Query(sqlite3* db, const char* sql, std::vector<std::string>* rows = nullptr) {
     sqlite3_stmt* raw = nullptr;
@@ -59,6 +80,36 @@ int QueryInt(sqlite3* db, const char* sql, int& out) {
     return rc;
 }
 
+std::optional<std::int64_t> ReadMeta(sqlite3* db, const char* key) {
+    sqlite3_stmt* s = nullptr;
+    std::optional<std::int64_t> out;
+    if (sqlite3_prepare_v2(db, "SELECT value FROM meta WHERE key = ?1", -1, &s, nullptr) == SQLITE_OK) {
+        sqlite3_bind_text(s, 1, key, -1, SQLITE_STATIC);
+        if (sqlite3_step(s) == SQLITE_ROW && sqlite3_column_type(s, 0) == SQLITE_INTEGER)
+            out = sqlite3_column_int64(s, 0);
+    }
+    sqlite3_finalize(s);
+    return out;
+}
+
+std::int64_t NewKey() {
+    std::random_device device;
+    std::mt19937_64 bits((static_cast<std::uint64_t>(device()) << 32) ^ device());
+    return static_cast<std::int64_t>(bits() >> 1);
+}
+
+// The keys that tie the log to its file: "checkpoint" is the key of the file's last checkpoint,
+// "previous" the one before, "log" the checkpoint after which the log was started.
+std::string MetaSql(std::int64_t previous, std::int64_t key) {
+    const std::string p = std::to_string(previous), k = std::to_string(key);
+    return "CREATE TABLE IF NOT EXISTS meta(key TEXT PRIMARY KEY NOT NULL, value);"
+           "INSERT OR REPLACE INTO meta VALUES('previous'," +
+           p + "),('checkpoint'," + k + "),('log'," + k +
+           ");"
+           "PRAGMA user_version=" +
+           std::to_string(SqliteStore::SchemaVersion) + ";";
+}
+
 Attempt Fail(sqlite3* db, Outcome outcome, std::string detail) {
     sqlite3_close_v2(db);
     return {outcome, std::move(detail), nullptr};
@@ -68,26 +119,46 @@ Attempt Fail(sqlite3* db, int rc) {
     return Fail(db, Classify(rc) == Outcome::Ok ? Outcome::Failed : Classify(rc), sqlite3_errmsg(db));
 }
 
+// A log left beside the file belongs to it when it was started after the file's last checkpoint,
+// or holds that checkpoint itself (a run that stopped in the middle of one). The file's own key
+// is read from the file alone, the log's through it.
+bool LogBelongs(const fs::path& path, sqlite3* db) {
+    std::error_code ec;
+    const fs::path log = path.string() + "-wal";
+    if (!fs::exists(log, ec) || fs::file_size(log, ec) == 0 || ec) return true;
+    sqlite3* alone = OpenFileAsItIs(path);
+    if (!alone) return true;
+    const auto fileKey = ReadMeta(alone, "checkpoint");
+    sqlite3_close(alone);
+    // A file from before the keys, or one whose own pages cannot be read: the check below decides.
+    if (!fileKey) return true;
+    return ReadMeta(db, "log") == fileKey || ReadMeta(db, "previous") == fileKey;
+}
+
 // Opens the file, takes the lock for the whole run and checks that it is a sound store of ours.
-Attempt TryOpen(const fs::path& path) {
+// Nothing is written to a file that already is one.
+Attempt TryOpen(const fs::path& path, const std::string& vfs) {
     sqlite3* db = nullptr;
-    const int openRc =
-        sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+    const int openRc = sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE,
+                                       vfs.empty() ? nullptr : vfs.c_str());
     if (openRc != SQLITE_OK) {
         std::string detail = db ? sqlite3_errmsg(db) : sqlite3_errstr(openRc);
         return Fail(db, Outcome::Failed, detail);
     }
     sqlite3_busy_timeout(db, 0);
     sqlite3_extended_result_codes(db, 1);
+    // Closing must not fold a log into a file that was found damaged or not to own it.
+    sqlite3_db_config(db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
 
     // The locking mode must be set before the first access so the lock taken below is held until
-    // close, and the write-ahead log keeps its index in private memory. Nothing is written before
-    // the file has been found to be a sound store of ours.
+    // close, and the write-ahead log keeps its index in private memory.
     if (int rc = Query(db, "PRAGMA locking_mode=EXCLUSIVE"); rc != SQLITE_OK) return Fail(db, rc);
     if (int rc = Query(db, "BEGIN EXCLUSIVE"); rc != SQLITE_OK) return Fail(db, rc);
+    if (!LogBelongs(path, db))
+        return Fail(db, Outcome::ForeignLog, "the write-ahead log belongs to another file");
 
     std::vector<std::string> check;
-    if (int rc = Query(db, "PRAGMA quick_check", &check); rc != SQLITE_OK) return Fail(db, rc);
+    if (int rc = Query(db, "PRAGMA integrity_check", &check); rc != SQLITE_OK) return Fail(db, rc);
     if (check.size() != 1 || check.front() != "ok") {
         std::string first = check.empty() ? "integrity check gave no answer" : check.front();
         std::replace(first.begin(), first.end(), '\n', ' ');
@@ -107,45 +178,31 @@ Attempt TryOpen(const fs::path& path) {
     if (int rc = Query(db, "COMMIT"); rc != SQLITE_OK) return Fail(db, rc);
 
     std::vector<std::string> mode;
-    if (int rc = Query(db, "PRAGMA journal_mode=WAL", &mode); rc != SQLITE_OK) return Fail(db, rc);
-    if (mode.empty() || mode.front() != "wal")
-        return Fail(db, Outcome::Failed, "cannot use a write-ahead log");
-
-    const std::string schema = "BEGIN;"
-                               "CREATE TABLE IF NOT EXISTS prefs(key TEXT PRIMARY KEY NOT NULL, value);"
-                               "PRAGMA application_id=" +
-                               std::to_string(SqliteStore::ApplicationId) +
-                               ";"
-                               "PRAGMA user_version=" +
-                               std::to_string(SqliteStore::SchemaVersion) + ";COMMIT;";
-    if (int rc = sqlite3_exec(db, schema.c_str(), nullptr, nullptr, nullptr); rc != SQLITE_OK)
-        return Fail(db, rc);
+    if (int rc = Query(db, "PRAGMA journal_mode", &mode); rc != SQLITE_OK) return Fail(db, rc);
+    if (mode.empty() || mode.front() != "wal") {
+        mode.clear();
+        if (int rc = Query(db, "PRAGMA journal_mode=WAL", &mode); rc != SQLITE_OK) return Fail(db, rc);
+        if (mode.empty() || mode.front() != "wal")
+            return Fail(db, Outcome::Failed, "cannot use a write-ahead log");
+    }
+    if (fresh) {
+        const std::string schema = "BEGIN;"
+                                   "CREATE TABLE prefs(key TEXT PRIMARY KEY NOT NULL, value);"
+                                   "PRAGMA application_id=" +
+                                   std::to_string(SqliteStore::ApplicationId) + ";" + MetaSql(0, NewKey()) +
+                                   "COMMIT;PRAGMA wal_checkpoint(TRUNCATE);";
+        if (int rc = sqlite3_exec(db, schema.c_str(), nullptr, nullptr, nullptr); rc != SQLITE_OK)
+            return Fail(db, rc);
+    }
     if (int rc = Query(db, "PRAGMA synchronous=NORMAL"); rc != SQLITE_OK) return Fail(db, rc);
     // Automatic checkpoints stall a frame; Checkpoint() runs them at quiet moments instead.
     if (int rc = Query(db, "PRAGMA wal_autocheckpoint=0"); rc != SQLITE_OK) return Fail(db, rc);
     return {Outcome::Ok, {}, db};
 }
 
-std::string StampNow() {
-    const std::time_t t = std::chrono::system_clock::to_time_t(Clock().Now());
-    std::tm local{};
-    if (!localtime_r(&t, &local)) return std::to_string(static_cast<long long>(t));
-    char buf[32];
-    std::strftime(buf, sizeof buf, "%Y%m%d-%H%M%S", &local);
-    return buf;
-}
-
-bool Exists(const fs::path& p) {
-    std::error_code ec;
-    return fs::symlink_status(p, ec).type() != fs::file_type::not_found && !ec;
-}
-
 // Renames the damaged file and its log files out of the way; never overwrites an earlier one.
 std::optional<fs::path> MoveAside(const fs::path& path, std::string& error) {
-    const std::string base = path.string() + ".corrupt-" + StampNow();
-    fs::path target = base;
-    for (int n = 2; Exists(target) || Exists(target.string() + "-wal"); ++n)
-        target = base + "-" + std::to_string(n);
+    const fs::path target = FreePath(path.string() + ".corrupt-" + FileStamp(Clock().Now()));
     std::error_code ec;
     fs::rename(path, target, ec);
     if (ec) {
@@ -154,7 +211,7 @@ std::optional<fs::path> MoveAside(const fs::path& path, std::string& error) {
     }
     for (const char* suffix : {"-wal", "-shm", "-journal"}) {
         const fs::path side = path.string() + suffix;
-        if (!Exists(side)) continue;
+        if (!PathTaken(side)) continue;
         fs::rename(side, target.string() + suffix, ec);
         if (ec) {
             error = "cannot move " + side.string() + ": " + ec.message();
@@ -163,68 +220,172 @@ std::optional<fs::path> MoveAside(const fs::path& path, std::string& error) {
     }
     return target;
 }
+
+// Reads what can be read of a damaged file from a scratch copy, so the kept file stays as it was.
+ReadRowsResult Salvage(const fs::path& damaged) {
+    const fs::path scratch = damaged.string() + ".salvage";
+    std::error_code ec;
+    auto cleanUp = [&] {
+        for (const char* suffix : {"", "-wal", "-shm", "-journal"})
+            fs::remove(scratch.string() + suffix, ec);
+    };
+    cleanUp();
+    ReadRowsResult result;
+    fs::copy_file(damaged, scratch, ec);
+    if (!ec && PathTaken(damaged.string() + "-wal"))
+        fs::copy_file(damaged.string() + "-wal", scratch.string() + "-wal", ec);
+    if (ec) {
+        result.error = "cannot copy it: " + ec.message();
+        cleanUp();
+        return result;
+    }
+    sqlite3* db = nullptr;
+    // A file shorter than its header says is refused as a whole unless the schema may be
+    // "written"; then the pages that are there can be read.
+    if (sqlite3_open_v2(scratch.c_str(), &db, SQLITE_OPEN_READWRITE, nullptr) == SQLITE_OK &&
+        Query(db, "PRAGMA writable_schema=ON") == SQLITE_OK)
+        result = ReadRows(db);
+    else
+        result.error = db ? sqlite3_errmsg(db) : "cannot open it";
+    sqlite3_close_v2(db);
+    cleanUp();
+    return result;
+}
+
+std::string Count(std::size_t n, const char* one) {
+    return std::to_string(n) + " " + one + (n == 1 ? "" : "s");
+}
 } // namespace
+
+std::string SqliteStore::OpenResult::Notice() const {
+    std::string text;
+    if (!logSetAside.empty())
+        text += "A log file beside the save did not belong to it and was not applied; it was kept as " +
+                logSetAside.filename().string() + ".";
+    if (movedAside.empty()) return text;
+    if (!text.empty()) text += "\n";
+    text += "The saved game was damaged. It was kept beside the new one as " +
+            movedAside.filename().string() + ".\n";
+    if (salvagedWhole)
+        text += "Everything in it could still be read and was kept (" + Count(salvagedKeys, "value") + ").";
+    else if (!restoredFrom.empty())
+        text += "What could still be read in it was kept (" + Count(salvagedKeys, "value") + "); " +
+                Count(restoredKeys, "more value") + " came from the backup of " + FormatDateTime(backupMade) +
+                ".";
+    else if (salvagedKeys > 0)
+        text += "What could still be read in it was kept (" + Count(salvagedKeys, "value") +
+                "); the rest was lost, as there was no sound backup.";
+    else
+        text += "Nothing in it could be read and there was no sound backup: a new game was started.";
+    return text;
+}
 
 void SqliteStore::StatementDeleter::operator()(sqlite3_stmt* statement) const {
     sqlite3_finalize(statement);
 }
 
-SqliteStore::OpenResult SqliteStore::Open(const fs::path& path) {
+SqliteStore::OpenResult SqliteStore::Open(const fs::path& path, Options options) {
     OpenResult result;
     std::error_code ec;
     if (path.has_parent_path()) fs::create_directories(path.parent_path(), ec);
+    if (options.backupFolder.empty()) options.backupFolder = path.parent_path() / "backups";
+    auto fail = [&](std::string error) {
+        result.error = std::move(error);
+        Log::Error(result.error);
+        return std::move(result);
+    };
 
-    Attempt attempt = TryOpen(path);
+    Attempt attempt = TryOpen(path, options.vfs);
+    if (attempt.outcome == Outcome::ForeignLog) {
+        const fs::path log = path.string() + "-wal";
+        const fs::path target = FreePath(log.string() + ".foreign-" + FileStamp(Clock().Now()), "", "");
+        fs::rename(log, target, ec);
+        if (ec)
+            return fail("The saved game " + path.string() +
+                        " has a log file of another save beside it, which could "
+                        "not be moved away: " +
+                        ec.message());
+        result.logSetAside = target;
+        Log::Error("The log file beside " + path.string() +
+                   " did not belong to it; it was not applied and was kept as " + target.string());
+        attempt = TryOpen(path, options.vfs);
+    }
+
+    StoreRows rescued;
     if (attempt.outcome == Outcome::Damaged) {
         std::string moveError;
         auto aside = MoveAside(path, moveError);
-        if (!aside) {
-            result.error = "The saved game " + path.string() + " is damaged (" + attempt.detail +
-                           ") and could not be moved aside: " + moveError;
-            Log::Error(result.error);
-            return result;
-        }
+        if (!aside)
+            return fail("The saved game " + path.string() + " is damaged (" + attempt.detail +
+                        ") and could not be moved aside: " + moveError);
         result.movedAside = *aside;
+        auto salvage = Salvage(*aside);
+        result.salvagedKeys = salvage.rows.size();
+        result.salvagedWhole = salvage.whole;
+        if (!salvage.whole) {
+            if (auto copy = StoreBackups(options.backupFolder, path.filename().string(), options.backups)
+                                .NewestSound()) {
+                result.restoredFrom = copy->path;
+                result.backupMade = copy->made;
+                rescued = std::move(copy->rows);
+                for (const auto& [key, value] : salvage.rows)
+                    result.restoredKeys -= rescued.contains(key);
+                result.restoredKeys += rescued.size();
+            }
+        }
+        for (auto& [key, value] : salvage.rows)
+            rescued.insert_or_assign(key, std::move(value));
         Log::Error("The saved game " + path.string() + " is damaged (" + attempt.detail +
-                   "); it was moved to " + aside->string() + " and a fresh store was started");
-        attempt = TryOpen(path);
+                   "); it was moved to " + aside->string() + ". " + std::to_string(result.salvagedKeys) +
+                   " values read from it" + (salvage.whole ? " (all)" : " (" + salvage.error + ")") +
+                   (result.restoredFrom.empty() ? std::string()
+                                                : ", " + std::to_string(result.restoredKeys) +
+                                                      " from the backup " + result.restoredFrom.string()));
+        attempt = TryOpen(path, options.vfs);
     }
     switch (attempt.outcome) {
     case Outcome::Ok:
         break;
     case Outcome::Locked:
-        result.error = "The game is already running: another copy holds " + path.string();
-        Log::Error(result.error);
-        return result;
+        return fail("The game is already running: another copy holds " + path.string());
     case Outcome::Damaged:
+    case Outcome::ForeignLog:
     case Outcome::Failed:
-        result.error = "Cannot open the saved game " + path.string() + ": " + attempt.detail;
-        Log::Error(result.error);
-        return result;
+        return fail("Cannot open the saved game " + path.string() + ": " + attempt.detail);
     }
 
-    std::unique_ptr<SqliteStore> store(new SqliteStore(attempt.db, path));
-    if (!store->Prepare()) {
-        result.error = "Cannot open the saved game " + path.string() + ": " + sqlite3_errmsg(store->db);
-        Log::Error(result.error);
-        return result;
-    }
+    std::unique_ptr<SqliteStore> store(new SqliteStore(attempt.db, path, std::move(options)));
+    if (!store->Prepare())
+        return fail("Cannot open the saved game " + path.string() + ": " + sqlite3_errmsg(store->db));
     store->Load();
+    if (!result.movedAside.empty()) {
+        store->Adopt(rescued);
+        store->Flush();
+    }
     result.store = std::move(store);
     return result;
 }
 
-SqliteStore::SqliteStore(sqlite3* db, fs::path path) : db(db), path(std::move(path)) {
+SqliteStore::SqliteStore(sqlite3* db, fs::path path, Options options)
+    : db(db), path(std::move(path)), options(std::move(options)),
+      backups(this->options.backupFolder, this->path.filename().string(), this->options.backups),
+      lastBackup(std::chrono::steady_clock::now()) {
     sqlite3_commit_hook(db, &SqliteStore::CountCommit, this);
 }
 
 SqliteStore::~SqliteStore() {
-    Flush();
+    if (WriteOut() && db) Backup();
+    Close();
+}
+
+void SqliteStore::Close() {
     upsert.reset();
     remove.reset();
     removeAll.reset();
+    if (!db) return;
     sqlite3_commit_hook(db, nullptr, nullptr);
     sqlite3_close_v2(db);
+    db = nullptr;
 }
 
 int SqliteStore::CountCommit(void* self) {
@@ -240,6 +401,8 @@ bool SqliteStore::Prepare() {
         out.reset(raw);
         return ok;
     };
+    logKey = ReadMeta(db, "checkpoint");
+    logKeyPending = logKey.has_value();
     return prepare("INSERT INTO prefs(key, value) VALUES(?1, ?2) ON CONFLICT(key) DO UPDATE SET value = "
                    "excluded.value",
                    upsert) &&
@@ -247,38 +410,15 @@ bool SqliteStore::Prepare() {
 }
 
 void SqliteStore::Load() {
-    sqlite3_stmt* raw = nullptr;
-    if (sqlite3_prepare_v2(db, "SELECT key, value FROM prefs", -1, &raw, nullptr) != SQLITE_OK) {
-        Log::Error(std::string("Cannot read the saved game: ") + sqlite3_errmsg(db));
-        return;
-    }
-    Statement select(raw);
-    int rc;
-    while ((rc = sqlite3_step(raw)) == SQLITE_ROW) {
-        const auto* keyText = reinterpret_cast<const char*>(sqlite3_column_text(raw, 0));
-        const std::string key(keyText ? keyText : "", static_cast<size_t>(sqlite3_column_bytes(raw, 0)));
-        switch (sqlite3_column_type(raw, 1)) {
-        case SQLITE_INTEGER: {
-            const sqlite3_int64 v = sqlite3_column_int64(raw, 1);
-            if (v >= INT_MIN && v <= INT_MAX)
-                cache.Set(key, static_cast<int>(v));
-            else
-                Log::Error("Saved value of " + key + " is out of range; ignored");
-            break;
-        }
-        case SQLITE_FLOAT:
-            cache.Set(key, static_cast<float>(sqlite3_column_double(raw, 1)));
-            break;
-        case SQLITE_TEXT: {
-            const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(raw, 1));
-            cache.Set(key, std::string(text ? text : "", static_cast<size_t>(sqlite3_column_bytes(raw, 1))));
-            break;
-        }
-        default:
-            Log::Error("Saved value of " + key + " has no known type; ignored");
-        }
-    }
-    if (rc != SQLITE_DONE) Log::Error(std::string("Cannot read the saved game: ") + sqlite3_errmsg(db));
+    auto read = ReadRows(db);
+    if (!read.error.empty()) Log::Error("Cannot read all of the saved game: " + read.error);
+    for (auto& [key, value] : read.rows)
+        cache.Set(key, std::move(value));
+}
+
+void SqliteStore::Adopt(const StoreRows& rows) {
+    for (const auto& [key, value] : rows)
+        Set(key, value);
 }
 
 void SqliteStore::Set(std::string_view key, MemoryStore::Value value) {
@@ -314,42 +454,127 @@ bool SqliteStore::WritePending() {
     for (const auto& [key, value] : pending) {
         sqlite3_stmt* s = value ? upsert.get() : remove.get();
         sqlite3_bind_text(s, 1, key.data(), static_cast<int>(key.size()), SQLITE_STATIC);
-        if (value) {
-            if (const auto* i = std::get_if<int>(&*value))
-                sqlite3_bind_int(s, 2, *i);
-            else if (const auto* f = std::get_if<float>(&*value))
-                sqlite3_bind_double(s, 2, static_cast<double>(*f));
-            else {
-                const auto& str = std::get<std::string>(*value);
-                sqlite3_bind_text(s, 2, str.data(), static_cast<int>(str.size()), SQLITE_STATIC);
-            }
-        }
+        if (value) BindValue(s, 2, *value);
         if (!run(s)) return false;
     }
     return true;
 }
 
+SqliteStore::CommitResult SqliteStore::Commit() {
+    int rc = sqlite3_exec(db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
+    // The first commit after a checkpoint starts a new log: it carries the checkpoint's key.
+    if (rc == SQLITE_OK && logKeyPending) {
+        const std::string sql = "INSERT OR REPLACE INTO meta VALUES('log'," + std::to_string(*logKey) + ")";
+        rc = sqlite3_exec(db, sql.c_str(), nullptr, nullptr, nullptr);
+    }
+    if (rc == SQLITE_OK && !WritePending()) rc = sqlite3_errcode(db);
+    if (rc == SQLITE_OK) rc = sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);
+    if (rc == SQLITE_OK) {
+        logKeyPending = false;
+        return {};
+    }
+    // Taken before the rollback, which makes calls of its own.
+    CommitResult failed{rc, sqlite3_errmsg(db)};
+    if (!sqlite3_get_autocommit(db)) sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
+    return failed;
+}
+
 void SqliteStore::Flush() {
-    if (!HasPendingWrites()) return;
-    bool ok = sqlite3_exec(db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) == SQLITE_OK;
-    ok = ok && WritePending();
-    ok = ok && sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr) == SQLITE_OK;
-    if (!ok) {
-        const std::string why = sqlite3_errmsg(db);
-        if (!sqlite3_get_autocommit(db)) sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
+    if (HasPendingWrites() && WriteOut() &&
+        std::chrono::steady_clock::now() - lastBackup >= options.backupEvery)
+        Backup();
+}
+
+bool SqliteStore::WriteOut() {
+    if (!HasPendingWrites()) return !failing;
+    if (!db && !Reopen()) return false;
+    const CommitResult result = Commit();
+    if (result.rc == SQLITE_OK) {
+        pending.clear();
+        clearAll = false;
+        if (failing) Log::Info("Saving the game works again");
+        failing = false;
+        return true;
+    }
+    const std::string& why = result.message;
+    // At most a few new files a run: a fault that follows the game to every new file is left to
+    // the retries.
+    constexpr int MostRebuilds = 3;
+    if (WorthRetrying(result.rc) || rebuilds >= MostRebuilds) {
         // A full disk fails every frame; one line is enough until it works again.
         if (!failing) Log::Error("Cannot save the game to " + path.string() + ": " + why + "; will retry");
         failing = true;
-        return;
+        return false;
     }
+    return Rebuild(why);
+}
+
+bool SqliteStore::Rebuild(const std::string& why) {
+    ++rebuilds;
+    failing = true;
+    Close();
+    std::string moveError;
+    auto aside = MoveAside(path, moveError);
+    if (!aside) {
+        Log::Error("Saving the game to " + path.string() + " failed (" + why +
+                   ") and the file could not be moved aside: " + moveError);
+        return false;
+    }
+    Log::Error("Saving the game to " + path.string() + " failed (" + why + "); the file was kept as " +
+               aside->string() + " and the game is saved into a new one");
+    return Reopen() && WriteOut();
+}
+
+bool SqliteStore::Reopen() {
+    Attempt attempt = TryOpen(path, options.vfs);
+    if (attempt.outcome != Outcome::Ok) {
+        if (!failing)
+            Log::Error("Cannot save the game to " + path.string() + ": " + attempt.detail + "; will retry");
+        failing = true;
+        return false;
+    }
+    db = attempt.db;
+    sqlite3_commit_hook(db, &SqliteStore::CountCommit, this);
+    if (!Prepare()) {
+        Log::Error(std::string("Cannot save the game: ") + sqlite3_errmsg(db));
+        Close();
+        return false;
+    }
+    // Everything the game holds goes into the new file.
     pending.clear();
-    clearAll = false;
-    if (failing) Log::Info("Saving the game works again");
-    failing = false;
+    clearAll = true;
+    for (const auto& [key, value] : cache.Values())
+        pending.emplace(key, value);
+    return true;
 }
 
 void SqliteStore::Checkpoint() {
     Flush();
-    if (sqlite3_exec(db, "PRAGMA wal_checkpoint(TRUNCATE)", nullptr, nullptr, nullptr) != SQLITE_OK)
-        Log::Error(std::string("Checkpoint of the saved game failed: ") + sqlite3_errmsg(db));
+    if (!db || failing) return;
+    // A new key for the checkpoint, in the file itself once it is done.
+    const std::int64_t key = NewKey();
+    const std::string sql = "BEGIN;" + MetaSql(logKey.value_or(0), key) + "COMMIT;";
+    const bool ok =
+        sqlite3_exec(db, sql.c_str(), nullptr, nullptr, nullptr) == SQLITE_OK &&
+        sqlite3_exec(db, "PRAGMA wal_checkpoint(TRUNCATE)", nullptr, nullptr, nullptr) == SQLITE_OK;
+    if (!ok) {
+        // Nothing is lost: the log keeps what the file does not hold yet. One line until it works.
+        if (!checkpointFailing)
+            Log::Error(std::string("Checkpoint of the saved game failed: ") + sqlite3_errmsg(db));
+        checkpointFailing = true;
+        if (!sqlite3_get_autocommit(db)) sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
+        return;
+    }
+    checkpointFailing = false;
+    logKey = key;
+    logKeyPending = true;
+}
+
+bool SqliteStore::Backup() {
+    if (!db) return false;
+    lastBackup = std::chrono::steady_clock::now();
+    std::string error;
+    if (backups.Make(db, error)) return true;
+    Log::Error("Cannot back up the saved game: " + error);
+    return false;
 }

@@ -5,7 +5,7 @@
 // Game time for the frame in progress. The frame loop advances it; tests may drive it with
 // Advance. Scaled values stop while timeScale is 0 (pause).
 class Time {
-public:
+  public:
     [[nodiscard]] static float deltaTime() { return delta; }
     [[nodiscard]] static float unscaledDeltaTime() { return unscaledDelta; }
     [[nodiscard]] static float time() { return gameTime; }
@@ -28,7 +28,7 @@ public:
         frames = 0;
     }
 
-private:
+  private:
     static inline float delta = 0;
     static inline float unscaledDelta = 0;
     static inline float gameTime = 0;

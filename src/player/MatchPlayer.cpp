@@ -20,6 +20,8 @@ const std::string hardModeKey = MatchPlayer::savePrefix + "hardmode";
 const std::string fullNameKey = MatchPlayer::savePrefix + "fullname";
 const std::string coinsFbKey = MatchPlayer::savePrefix + "coinsfb";
 const std::string infLifeEndKey = MatchPlayer::savePrefix + "inflifetsend";
+// The hours the running infinite life was granted for.
+const std::string infLifeHoursKey = MatchPlayer::savePrefix + "inflifehours";
 
 // Counters saturate instead of wrapping when a huge amount is added.
 int SatAdd(int a, int b) {
@@ -67,22 +69,26 @@ void MatchPlayer::StartSequence() {
 
     KeyValueStore& store = Prefs();
     const bool load = settings.saveData;
-    auto stored = [&](const std::string& key) { return load && store.HasKey(key); };
-
-    SetCoinsCount(stored(coinsKey) ? store.GetFloat(coinsKey) : static_cast<float>(settings.defCoinsCount));
-    SetLifesCount(stored(lifeKey) ? store.GetInt(lifeKey) : settings.defLifesCount);
+    // Each value is read with its own default: one that cannot be read (another kind of value)
+    // takes the default, and the stored value stays, since loading writes nothing.
+    loading = true;
+    SetCoinsCount(load ? store.GetFloat(coinsKey, static_cast<float>(settings.defCoinsCount))
+                       : static_cast<float>(settings.defCoinsCount));
+    SetLifesCount(load ? store.GetInt(lifeKey, settings.defLifesCount) : settings.defLifesCount);
     LoadTopPassedLevel();
     HardMode mode = settings.defHardMode;
-    if (stored(hardModeKey)) {
-        const int m = store.GetInt(hardModeKey);
+    if (load) {
+        const int m = store.GetInt(hardModeKey, static_cast<int>(settings.defHardMode));
         if (m == 0 || m == 1) mode = static_cast<HardMode>(m);
     }
     SetHardMode(mode);
     std::string name = load ? store.GetString(fullNameKey, settings.defFullName) : settings.defFullName;
     SetFullName(name.empty() ? settings.defFullName : name);
-    SetDiamondsCount(stored(diamondsKey) ? store.GetInt(diamondsKey) : settings.defDiamondsCount);
-    SetPartsCount(stored(partsKey) ? store.GetInt(partsKey) : settings.defPartsCount);
-    SetExperienceCount(stored(experienceKey) ? store.GetInt(experienceKey) : settings.defExperienceCount);
+    SetDiamondsCount(load ? store.GetInt(diamondsKey, settings.defDiamondsCount) : settings.defDiamondsCount);
+    SetPartsCount(load ? store.GetInt(partsKey, settings.defPartsCount) : settings.defPartsCount);
+    SetExperienceCount(load ? store.GetInt(experienceKey, settings.defExperienceCount)
+                            : settings.defExperienceCount);
+    loading = false;
 
     if (load) LoadLevelLists();
     SetScore(0);
@@ -91,8 +97,9 @@ void MatchPlayer::StartSequence() {
 
 void MatchPlayer::LoadTopPassedLevel() {
     topPassedLevel = -1;
-    if (settings.saveData && Prefs().HasKey(topPassedLevelKey))
-        topPassedLevel = std::max(-1, Prefs().GetInt(topPassedLevelKey, -1));
+    // The level list adds one to it: a corrupt huge value must not overflow there.
+    if (settings.saveData)
+        topPassedLevel = std::clamp(Prefs().GetInt(topPassedLevelKey, -1), -1, maxTrackedLevels - 1);
 }
 
 void MatchPlayer::LoadLevelLists() {
@@ -120,7 +127,7 @@ void MatchPlayer::SetCoinsCount(float count) {
     if (!std::isfinite(count) || count < 0) count = 0;
     if (count == coins) return;
     coins = count;
-    if (settings.saveData) Prefs().SetFloat(coinsKey, coins);
+    if (Writes()) Prefs().SetFloat(coinsKey, coins);
     ChangeCoinsEvent.Raise(coins);
 }
 
@@ -132,7 +139,7 @@ void MatchPlayer::SetDiamondsCount(int count) {
     count = std::max(0, count);
     if (count == diamonds) return;
     diamonds = count;
-    if (settings.saveData) Prefs().SetInt(diamondsKey, diamonds);
+    if (Writes()) Prefs().SetInt(diamondsKey, diamonds);
     ChangeDiamondsEvent.Raise(diamonds);
 }
 
@@ -144,7 +151,7 @@ void MatchPlayer::SetPartsCount(int count) {
     count = std::max(0, count);
     if (count == parts) return;
     parts = count;
-    if (settings.saveData) Prefs().SetInt(partsKey, parts);
+    if (Writes()) Prefs().SetInt(partsKey, parts);
     ChangePartsEvent.Raise(parts);
 }
 
@@ -160,7 +167,7 @@ void MatchPlayer::SetLifesCount(int count) {
     count = std::clamp(count, 0, settings.maxLifesCount);
     if (count == life) return;
     life = count;
-    if (settings.saveData) Prefs().SetInt(lifeKey, life);
+    if (Writes()) Prefs().SetInt(lifeKey, life);
     ChangeLifeEvent.Raise(life);
 }
 
@@ -174,7 +181,7 @@ void MatchPlayer::SetExperienceCount(int count) {
     if (count > experience && diffLevel >= settings.maxdiffLevel) return;
     if (count != experience) {
         experience = count;
-        if (settings.saveData) Prefs().SetInt(experienceKey, experience);
+        if (Writes()) Prefs().SetInt(experienceKey, experience);
         ChangeExperienceEvent.Raise(experience);
     }
     SetDiffLevel(GetDifficultLevel(experience));
@@ -198,7 +205,7 @@ void MatchPlayer::SetFbGiftGiven(bool given) {
 void MatchPlayer::SetHardMode(HardMode mode) {
     if (mode != hardMode) {
         hardMode = mode;
-        if (settings.saveData) Prefs().SetInt(hardModeKey, static_cast<int>(hardMode));
+        if (Writes()) Prefs().SetInt(hardModeKey, static_cast<int>(hardMode));
         ChangeHardMode.Raise(hardMode);
     }
     Log::Info(std::string("mode :") + HardModeName(hardMode));
@@ -207,7 +214,7 @@ void MatchPlayer::SetHardMode(HardMode mode) {
 void MatchPlayer::SetFullName(std::string_view name) {
     if (!name.empty() && name != fullName) {
         fullName = std::string(name);
-        if (settings.saveData) Prefs().SetString(fullNameKey, fullName);
+        if (Writes()) Prefs().SetString(fullNameKey, fullName);
         ChangeFullNameEvent.Raise(fullName);
     }
     Log::Info("Full Name :" + fullName);
@@ -225,7 +232,7 @@ void MatchPlayer::SetDefaultData() {
 }
 
 void MatchPlayer::SetTopPassedLevel(int level) {
-    topPassedLevel = std::max(-1, level);
+    topPassedLevel = std::clamp(level, -1, maxTrackedLevels - 1);
     if (settings.saveData) Prefs().SetInt(topPassedLevelKey, topPassedLevel);
 }
 
@@ -332,20 +339,38 @@ int MatchPlayer::GetLevelStars(int level) const {
 }
 
 std::optional<WallTime> MatchPlayer::InfiniteLifeEnd() const {
-    if (!settings.saveData) return infLifeEndMemory;
-    if (!Prefs().HasKey(infLifeEndKey)) return std::nullopt;
-    return GlobalTimer::DTFromSring(Prefs().GetString(infLifeEndKey));
+    std::optional<WallTime> end = infLifeEndMemory;
+    std::optional<int> hours = infLifeHoursMemory;
+    if (settings.saveData) {
+        if (!Prefs().HasKey(infLifeEndKey)) return std::nullopt;
+        end = GlobalTimer::DTFromSring(Prefs().GetString(infLifeEndKey));
+        // Saves from before the length was stored have none; their end stands as it is.
+        if (Prefs().HasKey(infLifeHoursKey))
+            hours = std::clamp(Prefs().GetInt(infLifeHoursKey, 0), 0, maxInfiniteLifeHours);
+    }
+    if (!end || !hours) return end;
+    const WallTime latest = Clock().Now() + std::chrono::hours(*hours);
+    if (*end > latest) {
+        Log::Info("End inf life moved from " + FormatDateTime(*end) + " to " + FormatDateTime(latest) +
+                  ": the clock went back");
+        SetInfiniteLifeEnd(latest);
+        end = latest;
+    }
+    return end;
 }
 
-void MatchPlayer::SetInfiniteLifeEnd(WallTime end) {
+void MatchPlayer::SetInfiniteLifeEnd(WallTime end) const {
     infLifeEndMemory = end;
     if (settings.saveData) Prefs().SetString(infLifeEndKey, FormatDateTime(end));
 }
 
 void MatchPlayer::StartInfiniteLife(int hours) {
-    const WallTime end = Clock().Now() + std::chrono::hours(std::max(0, hours));
+    hours = std::clamp(hours, 0, maxInfiniteLifeHours);
+    const WallTime end = Clock().Now() + std::chrono::hours(hours);
     // The end is stored first, so the lives count stored from before stays untouched and comes
     // back when infinite life ends.
+    infLifeHoursMemory = hours;
+    if (settings.saveData) Prefs().SetInt(infLifeHoursKey, hours);
     SetInfiniteLifeEnd(end);
     SetLifesCount(settings.maxLifesCount);
     Log::Info("End inf life: " + FormatDateTime(end));

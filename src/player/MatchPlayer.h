@@ -142,6 +142,8 @@ class MatchPlayer : public Node, public SingleInstance<MatchPlayer> {
     static inline std::function<void(int level)> SendLevelUpEvent;
     // Per-level lists grow up to this many levels; a corrupt stored top level cannot make them huge.
     static constexpr int maxTrackedLevels = 100000;
+    // Infinite life is granted for at most a year at a time.
+    static constexpr int maxInfiniteLifeHours = 24 * 365;
 
   private:
     void StartSequence();
@@ -150,8 +152,13 @@ class MatchPlayer : public Node, public SingleInstance<MatchPlayer> {
     void SetTopPassedLevel(int level);
     [[nodiscard]] int ClampDiffLevelToReward() const;
     [[nodiscard]] const DiffLevelReward* CurrentReward() const;
+    // The end of infinite life; never further ahead than the length granted (a clock moved back
+    // would stretch it), and an end found too far ahead is stored shortened.
     [[nodiscard]] std::optional<WallTime> InfiniteLifeEnd() const;
-    void SetInfiniteLifeEnd(WallTime end);
+    void SetInfiniteLifeEnd(WallTime end) const;
+    // Whether a change goes to the store: not while the start sequence loads it, so that a stored
+    // value that could not be read stays until the game really changes it.
+    [[nodiscard]] bool Writes() const { return settings.saveData && !loading; }
     [[nodiscard]] bool FbGiftGiven() const;
     void SetFbGiftGiven(bool given);
 
@@ -172,5 +179,7 @@ class MatchPlayer : public Node, public SingleInstance<MatchPlayer> {
     std::shared_ptr<BoostersHolder> boostHolder;
     // Mirrors of the two stored flags for a profile that does not save.
     bool fbGiftGivenMemory = false;
-    std::optional<WallTime> infLifeEndMemory;
+    mutable std::optional<WallTime> infLifeEndMemory;
+    std::optional<int> infLifeHoursMemory;
+    bool loading = false;
 };

@@ -3,10 +3,8 @@
 #include "platform/Json.h"
 #include "platform/Log.h"
 #include "platform/MainThreadQueue.h"
+#include "platform/TextFile.h"
 #include "platform/audio/Audio.h"
-
-#include <fstream>
-#include <sstream>
 
 namespace {
 // Wraps a handler of the primary network so that it runs on the main thread, and only while the
@@ -194,14 +192,12 @@ std::optional<AdsSettings> AdsSettings::Parse(std::string_view text, std::string
 }
 
 std::optional<AdsSettings> AdsSettings::Load(const std::filesystem::path& file, std::string& error) {
-    std::ifstream in(file, std::ios::binary);
-    std::stringstream text;
-    text << in.rdbuf();
-    if (!in) {
+    auto text = ReadTextFile(file);
+    if (!text) {
         error = file.string() + ": cannot be read";
         return std::nullopt;
     }
-    auto s = Parse(text.str(), error);
+    auto s = Parse(*text, error);
     if (!s) error = file.string() + ": " + error;
     return s;
 }

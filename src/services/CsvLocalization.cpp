@@ -2,11 +2,10 @@
 
 #include "platform/KeyValueStore.h"
 #include "platform/Log.h"
+#include "platform/TextFile.h"
 #include "services/CsvTable.h"
 
 #include <algorithm>
-#include <fstream>
-#include <sstream>
 
 std::optional<CsvLocalization::Language>
 CsvLocalization::ParseTable(std::string_view code, std::string_view text, std::string& error) {
@@ -60,14 +59,12 @@ std::unique_ptr<CsvLocalization> CsvLocalization::Load(const std::filesystem::pa
     std::sort(files.begin(), files.end());
     std::vector<Language> languages;
     for (const auto& path : files) {
-        std::ifstream in(path, std::ios::binary);
-        std::stringstream text;
-        text << in.rdbuf();
-        if (!in) {
+        auto text = ReadTextFile(path);
+        if (!text) {
             error = "Cannot read " + path.string();
             return nullptr;
         }
-        auto language = ParseTable(path.stem().string(), text.str(), error);
+        auto language = ParseTable(path.stem().string(), *text, error);
         if (!language) {
             error = folder.string() + "/" + error;
             return nullptr;

@@ -1,8 +1,11 @@
 #include "ui/MatchGUIController.h"
 
+#include "platform/Engine.h"
+#include "platform/KeyValueStore.h"
 #include "platform/Log.h"
 #include "platform/SceneManager.h"
 #include "platform/ui/Canvas.h"
+#include "platform/ui/Label.h"
 #include "sequencing/SimpleTween.h"
 #include "sequencing/TweenSeq.h"
 #include "ui/MatchWindows.h"
@@ -152,6 +155,37 @@ void MatchGUIController::ShowTutorial(std::string_view key) {
         return std::make_shared<MessageWindow>("tip_caption", text, "button_ok");
     });
     ShowPopUp(factory, nullptr, nullptr);
+}
+
+void MatchGUIController::ShowSaveNotice(std::string_view text) {
+    ShowPopUp(
+        [t = std::string(text)] {
+            auto w = std::make_shared<MessageWindow>("Your saved game", t, "OK");
+            w->SetName("SaveNoticeWindow");
+            w->messageLabel->fontSize = 18;
+            return w;
+        },
+        nullptr, nullptr);
+}
+
+bool MatchGUIController::QuitAllowed() {
+    if (!Prefs().SavesFailing() || IsOpen("QuitUnsavedWindow")) return true;
+    ShowPopUp(
+        [] {
+            auto w = std::make_shared<MessageWindow>(
+                "Progress is not being saved",
+                "The disk refuses the saves (is it full?). What happened since then is lost if you quit now.",
+                "Quit", "Stay");
+            w->SetName("QuitUnsavedWindow");
+            return w;
+        },
+        nullptr,
+        [](PopUpsController& w) {
+            auto* m = dynamic_cast<MessageWindow*>(&w);
+            if (auto* engine = Engine::Instance(); engine && m && m->answer == MessageWindow::Answer::Yes)
+                engine->Quit();
+        });
+    return false;
 }
 
 void MatchGUIController::ShowMessage(std::string_view caption, std::string_view message, float showTime,

@@ -50,6 +50,12 @@ class MatchGUIController : public Node, public SingleInstance<MatchGUIController
     void ShowLoose();
     // Opens the tutorial window only when a tutorial manager exists and agrees to show the key.
     void ShowTutorial(std::string_view key);
+    // The window at start that says what happened to a damaged save and what was kept.
+    void ShowSaveNotice(std::string_view text);
+    // Asked before quitting while saves fail. True when the game may quit now: saving works, or
+    // the question is already open and the player asks again. Otherwise opens the question, whose
+    // Quit button ends the game.
+    [[nodiscard]] bool QuitAllowed();
     // A notice that closes itself after showTime seconds, then calls completeCallBack. Its texts are
     // shown as given: callers compose them from the tables.
     void ShowMessage(std::string_view caption, std::string_view message, float showTime,

@@ -11,6 +11,7 @@
 #include "play/StarsGuiController.h"
 #include "ui/MatchGUIController.h"
 #include "ui/MatchScene.h"
+#include "ui/SaveWarning.h"
 
 #include <cmath>
 
@@ -39,6 +40,7 @@ void MatchHeader::awake() {
         if (auto* board = MatchBoard::Instance()) board->Pause();
         pauseButton->SetText(Time::timeScale() == 0 ? ">" : "II");
     }));
+    Node::Create<SaveWarning>(this, Rect{110, 176, 300, 30});
     stars = Node::Create<StarsGuiController>(this).get();
     stars->SoundPlayGetStar = [] { Creator::PlaySound("get_star"); };
     if (auto* board = MatchBoard::Instance())

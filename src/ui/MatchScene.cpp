@@ -6,6 +6,8 @@
 #include "board/TouchManager.h"
 #include "board/TouchPad.h"
 #include "board/objects/Creator.h"
+#include "economy/Economy.h"
+#include "economy/UpgradeNotices.h"
 #include "platform/Engine.h"
 #include "platform/Log.h"
 #include "platform/SceneManager.h"
@@ -14,6 +16,7 @@
 #include "platform/input/Input.h"
 #include "platform/render/AssetRoot.h"
 #include "platform/render/Renderer.h"
+#include "platform/services/LocalizationService.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/Label.h"
 #include "play/BoardFlyer.h"
@@ -151,6 +154,21 @@ void MatchScene::SetSettings(const BoardSettings& settings) {
     State().settings = settings;
 }
 
+void MatchScene::WireUpgradeNotices() {
+    UpgradeNotices::Show = [](const UpgradeNotice& notice, Action closed) {
+        auto* gui = MatchGUIController::Instance();
+        if (!gui) {
+            if (closed) closed();
+            return;
+        }
+        gui->ShowMessage(notice.captionKey.empty() ? std::string{} : Tr(notice.captionKey),
+                         TrFill(notice.descriptionKey, notice.args), 3, std::move(closed));
+    };
+    UpgradeNotices::QueueAtMapStart = [](UpgradeNotices::Step step) {
+        if (auto* gui = MatchGUIController::Instance()) gui->AddMapStartAction(std::move(step));
+    };
+}
+
 void MatchScene::Unload() {
     SetContent(nullptr);
     State().settings.reset();
@@ -182,6 +200,8 @@ bool MatchScene::EnsureServices(std::string& error) {
         Node::Create<MatchPlayer>(&persistent, *profile, ProfileGameSet());
     }
     if (!MatchGUIController::Instance()) Node::Create<MatchGUIController>(&persistent);
+    if (!CreateEconomy(persistent, AssetRoot(), error)) return false;
+    WireUpgradeNotices();
     return true;
 }
 

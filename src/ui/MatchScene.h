@@ -18,11 +18,14 @@ class MatchScene {
     static void Build(Node& sceneRoot);
 
     // The shared managers a play needs (content, board and profile settings, profile, GUI
-    // manager, the services), made once under the persistent root. False, with the message naming
-    // the file and the field in `error`, when a content or settings file is bad.
+    // manager, the services, the economy), made once under the persistent root. False, with the
+    // message naming the file and the field in `error`, when a content or settings file is bad.
     static bool EnsureServices(std::string& error);
     // Forgets the loaded content and settings, so that the next EnsureServices reads them again.
     static void Unload();
+    // The economy's finished-upgrade popups: shown by the GUI manager, or queued on its
+    // map-start queue while the map is not showing.
+    static void WireUpgradeNotices();
     [[nodiscard]] static std::shared_ptr<const GameConstructSet> Content();
     [[nodiscard]] static const BoardSettings& Settings();
     // Replaces the loaded content and settings (tests, the simulator).

@@ -11,10 +11,10 @@
 #include "platform/ui/Label.h"
 #include "play/MatchBoard.h"
 #include "player/MatchPlayer.h"
-#include "services/AdsControl.h"
 #include "services/AnalyticsManager.h"
 #include "ui/MatchGUIController.h"
 #include "ui/MatchScene.h"
+#include "ui/RewardedVideos.h"
 
 #include <cmath>
 
@@ -250,33 +250,13 @@ void ToolRepairWindow::RefreshWindow() {
     mapButton->SetText(Tr("button_map"));
 }
 
-void ToolRepairWindow::RepairByVideo() {
-    if (auto tool = MatchScene::Play().tool) tool->AddForce(AdsRepairForce);
-}
-
 void ToolRepairWindow::Video_Click() {
-    auto* ads = AdsControl::Instance();
-    if (auto* analytics = AnalyticsManager::Instance()) analytics->EventToolRepairAdsStart();
-    auto music = AdsControl::MuteMusicWhileShowing();
     std::weak_ptr<Node> self = weak_from_this();
-    auto granted = [this, self](bool good, const std::string& mess, double) {
-        if (!good) {
-            Log::Info(mess);
-            if (auto* gui = MatchGUIController::Instance())
-                gui->ShowMessage("", "Rewarded ad not loaded", 2, nullptr);
-            return;
-        }
-        RepairByVideo();
-        if (auto* analytics = AnalyticsManager::Instance()) analytics->EventToolRepairAdsFinished();
+    RewardedVideos::ToolRepair([this, self] {
         if (!Alive(self)) return;
         repaired = true;
         CloseWindow();
-    };
-    if (!ads) {
-        granted(false, "no ad controller", 0);
-        return;
-    }
-    ads->ShowRewardedAd("tool_repair", music.start, music.stop, granted);
+    });
 }
 
 void ToolRepairWindow::Map_Click() {

@@ -82,14 +82,10 @@ class LooseWindow : public PopUpsController {
 // and closes the window; Map leaves the play. Without a tool to repair only Map is offered.
 class ToolRepairWindow : public PopUpsController {
   public:
-    static constexpr int AdsRepairForce = 5;
-
     ToolRepairWindow();
     void RefreshWindow() override;
     void Video_Click();
     void Map_Click();
-    // The reward of a granted repair video.
-    static void RepairByVideo();
 
     bool repaired = false; // closed after a granted video: the play goes on
     Label* titleLabel = nullptr;

@@ -1,3 +1,4 @@
+#include "ParseArgs.h"
 #include "app/CommandLine.h"
 #include "app/SimRunner.h"
 
@@ -8,14 +9,6 @@
 #include <vector>
 
 namespace {
-CommandLineResult Parse(std::vector<std::string> args) {
-    args.insert(args.begin(), "sortopolis");
-    std::vector<const char*> argv;
-    for (const auto& a : args)
-        argv.push_back(a.c_str());
-    return ParseCommandLine(static_cast<int>(argv.size()), argv.data());
-}
-
 struct SimCase {
     std::vector<std::string> args;
     bool ok;
@@ -23,6 +16,7 @@ struct SimCase {
     std::uint32_t seed = 1;
     int maxFrames = SimOptions{}.maxFrames;
     std::string dataDir = {};
+    BotStrategy bot = BotStrategy::Greedy;
 };
 } // namespace
 
@@ -37,6 +31,9 @@ TEST(SimCommandLine, OptionsTable) {
         {{"--seed", "7", "sim", "--seed", "8"}, true, 0, 0, 1, 8},
         {{"sim", "--data-dir", "/tmp/sim-here"}, true, 0, 0, 1, 1, SimOptions{}.maxFrames, "/tmp/sim-here"},
         {{"--data-dir", "/tmp/named", "sim"}, true, 0, 0, 1, 1, SimOptions{}.maxFrames, "/tmp/named"},
+        {{"sim", "--bot", "first"}, true, 0, 0, 1, 1, SimOptions{}.maxFrames, "", BotStrategy::First},
+        {{"sim", "--bot", "greedy"}, true, 0, 0, 1, 1, SimOptions{}.maxFrames, "", BotStrategy::Greedy},
+        {{"sim", "--bot", "clever"}, false},
         {{"sim", "--levels", "5-2"}, false},
         {{"sim", "--levels", "0-2"}, false},
         {{"sim", "--levels", "2"}, false},
@@ -65,6 +62,7 @@ TEST(SimCommandLine, OptionsTable) {
         EXPECT_EQ(s.runs, c.runs);
         EXPECT_EQ(s.seed, c.seed);
         EXPECT_EQ(s.maxFrames, c.maxFrames);
+        EXPECT_EQ(s.bot, c.bot);
         // Without a folder named the sim must not fall back to the player's real save.
         EXPECT_EQ(s.dataDir, std::filesystem::path(c.dataDir));
     }
@@ -76,7 +74,7 @@ TEST(SimCommandLine, WithoutTheSubcommandNothingIsSimulated) {
     EXPECT_FALSE(r.options->sim);
 }
 
-TEST(SimRunner, PlaysTheFirstLevelOnceAndReportsIt) {
+TEST(SimRunner, PlaysTheFirstLevelOnceAndWinsIt) {
     SimOptions options;
     options.firstLevel = options.lastLevel = 1;
     options.runs = 1;
@@ -86,18 +84,14 @@ TEST(SimRunner, PlaysTheFirstLevelOnceAndReportsIt) {
     ASSERT_EQ(report.plays.size(), 1u);
     const auto& play = report.plays.front();
     EXPECT_EQ(play.level, 1);
+    // The first level is made to be won by the greedy bot in nearly every play.
+    EXPECT_EQ(play.outcome, SimOutcome::Won) << PlayLine(play);
+    EXPECT_GT(play.moves, 0);
+    EXPECT_LE(play.moves, play.movesLimit);
     EXPECT_GT(play.frames, 1);
     EXPECT_LE(play.frames, options.maxFrames + 1);
-    if (play.outcome != SimOutcome::Stalled) {
-        EXPECT_GT(play.moves, 0);
-    }
-    if (play.movesLimit > 0 && play.outcome == SimOutcome::Won) {
-        EXPECT_LE(play.moves, play.movesLimit);
-    }
     EXPECT_EQ(out.str(), PlayLine(play) + '\n');
-    const auto summary = SimSummary(report);
-    const std::string won = play.outcome == SimOutcome::Won ? "1" : "0";
-    EXPECT_NE(summary.find("plays: 1, won: " + won), std::string::npos) << summary;
+    EXPECT_NE(SimSummary(report).find("plays: 1, won: 1"), std::string::npos) << SimSummary(report);
 }
 
 TEST(SimRunner, SummaryCountsEachLevel) {

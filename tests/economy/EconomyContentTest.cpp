@@ -84,7 +84,9 @@ TEST(EconomyContentTest, ABadFileIsNamedWithItsField) {
          [](std::string_view t, EconomyContent& c) {
              return EconomyContent::ReadGarbage(t, "g.json", {}, c);
          },
-         "{", "g.json: is not valid JSON"},
+         "{",
+         "g.json: is not valid JSON: parse error at line 1, column 2: syntax error while parsing object key "
+         "- unexpected end of input; expected string literal"},
         {"a zero volume",
          [](std::string_view t, EconomyContent& c) {
              return EconomyContent::ReadGarbage(t, "g.json", {}, c);

@@ -1,45 +1,36 @@
 #pragma once
 
 #include "TimerFixture.h"
-#include "economy/EconomyAnalytics.h"
 #include "economy/EconomyStatistics.h"
 #include "economy/GarbageSettings.h"
 #include "economy/Plant.h"
 #include "economy/Storage.h"
 #include "economy/UpgradeNotices.h"
 #include "platform/Time.h"
+#include "platform/services/AnalyticsService.h"
 #include "player/MatchPlayer.h"
+#include "services/AnalyticsManager.h"
 
 #include <memory>
 #include <string>
 #include <vector>
 
-// The analytics events the economy sent, one text each ("storage_level_up 2 forced").
-class RecordingAnalytics : public EconomyAnalytics {
+// The events that reached the analytics service, one text each: the name and the parameter's
+// value ("storage_level_up level_2_D").
+class RecordingAnalytics : public AnalyticsService {
   public:
-    void EventStorageLevelUp(int level, bool forced) override { Add("storage_level_up", level, forced); }
-    void EventToolLevelUp(int location, int level, bool forced) override {
-        Add("tool_level_up " + std::to_string(location), level, forced);
+    void CheckAndFixDependenciesAsync(std::function<void(DependencyStatus)> onMainThread) override {
+        onMainThread(DependencyStatus::Available);
     }
-    void EventPlantBuy(int id) override { events.push_back("plant_buy " + std::to_string(id)); }
-    void EventPlantLevelUp(int id, int level, bool forced) override {
-        Add("plant_level_up " + std::to_string(id), level, forced);
+    void LogEvent(std::string_view name) override { events.emplace_back(name); }
+    void LogEvent(std::string_view name, std::string_view, std::int64_t value) override {
+        events.push_back(std::string(name) + " " + std::to_string(value));
     }
-    void EventPlantStartUpgrade(int id) override {
-        events.push_back("plant_upgrade_start " + std::to_string(id));
+    void LogEvent(std::string_view name, std::string_view, std::string_view value) override {
+        events.push_back(std::string(name) + " " + std::string(value));
     }
-    void EventSellTrash(int id) override { events.push_back("trash_to_sell " + std::to_string(id)); }
-    void EventSendToRecycleTrash(int id) override {
-        events.push_back("trash_to_recycle " + std::to_string(id));
-    }
-    void EventToolRepairParts() override { events.push_back("tool_repair_parts"); }
 
     std::vector<std::string> events;
-
-  private:
-    void Add(const std::string& name, int level, bool forced) {
-        events.push_back(name + " " + std::to_string(level) + (forced ? " forced" : ""));
-    }
 };
 
 // The economy over a store and a fake clock of the test's own: a small catalogue with round
@@ -51,7 +42,6 @@ class EconomyFixture : public TimerFixture {
         TimerFixture::SetUp();
         clock.Set(LocalTime(2021, 3, 7, 12, 0, 0));
         SetEconomyStatistics(&stats);
-        SetEconomyAnalytics(&analytics);
         UpgradeNotices::MapShowing = [this] { return mapShowing; };
         UpgradeNotices::Show = [this](const UpgradeNotice& n, Action closed) {
             shown.push_back(n.descriptionKey);
@@ -83,7 +73,6 @@ class EconomyFixture : public TimerFixture {
         if (root) root->Destroy();
         root.reset();
         SetEconomyStatistics(nullptr);
-        SetEconomyAnalytics(nullptr);
         UpgradeNotices::MapShowing = {};
         UpgradeNotices::Show = {};
         UpgradeNotices::QueueAtMapStart = {};
@@ -94,6 +83,7 @@ class EconomyFixture : public TimerFixture {
     void Launch() {
         if (root) root->Destroy();
         root = std::make_shared<Node>("Root");
+        Node::Create<AnalyticsManager>(root.get(), &analytics);
         player = Node::Create<MatchPlayer>(root.get(), profile).get();
         catalogue = Node::Create<GarbageSettings>(root.get(), items).get();
         storage = Node::Create<Storage>(root.get(), storageLevels).get();

@@ -169,7 +169,7 @@ TEST_F(PlantTest, ABlockedPlantLoadsNothingAndIsBoughtAtLevelZeroWithAnEmptyQueu
     EXPECT_EQ(plant->QueueLength(), 0);
     EXPECT_FLOAT_EQ(player->Coins(), 450);
     EXPECT_EQ(player->Parts(), 8);
-    EXPECT_EQ(analytics.events, std::vector<std::string>{"plant_buy 7"});
+    EXPECT_EQ(analytics.events, std::vector<std::string>{"plant_buy plant_7"});
 }
 
 TEST_F(PlantTest, AClockMovedBackADayReplansTheQueueAndDeliversEachBlockOnce) {

@@ -81,7 +81,7 @@ TEST_F(ToolTest, AnUpgradeRaisesTheMaximumAndLeavesTheForce) {
     EXPECT_EQ(t.Force(), 7);
     EXPECT_EQ(t.MaxForce(), 25);
     EXPECT_EQ(store.GetInt("tool_location_2_level"), 1);
-    EXPECT_EQ(analytics.events, std::vector<std::string>{"tool_level_up 2 1 forced"});
+    EXPECT_EQ(analytics.events, std::vector<std::string>{"tool_level_up location_2_level_1_D"});
     t.SetDefaultForce();
     EXPECT_EQ(t.Force(), 25) << "the next refill fills to the new maximum";
 }

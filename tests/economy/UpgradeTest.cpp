@@ -55,7 +55,7 @@ class UpgradeTest : public EconomyFixture, public ::testing::WithParamInterface<
                     [this] { return storage->UpdateInProgress(); },
                     "",
                     "storage_",
-                    "storage_level_up 1",
+                    "storage_level_up level_1",
                     "storage_volume_upgrade_done_description",
                     3600,
                     3};
@@ -67,7 +67,7 @@ class UpgradeTest : public EconomyFixture, public ::testing::WithParamInterface<
                     [this] { return plant->UpdateInProgress(); },
                     "plant_7_level",
                     "plant_7_",
-                    "plant_level_up 7 1",
+                    "plant_level_up 7_level_1",
                     "plant_upgrade_done_description",
                     1800,
                     2,
@@ -79,7 +79,7 @@ class UpgradeTest : public EconomyFixture, public ::testing::WithParamInterface<
                 [this] { return tool->UpdateInProgress(); },
                 "tool_location_2_level",
                 "tool_location_2_level",
-                "tool_level_up 2 1",
+                "tool_level_up location_2_level_1",
                 "tool_moves",
                 2700,
                 4};
@@ -165,7 +165,7 @@ TEST_P(UpgradeTest, ByDiamonds) {
     EXPECT_EQ(o.level(), 1);
     EXPECT_EQ(StoredLevel(o), 1);
     EXPECT_FALSE(store.HasKey(o.timerName + "_startTick"));
-    EXPECT_EQ(LevelUps(), std::vector<std::string>{o.analyticsEvent + " forced"});
+    EXPECT_EQ(LevelUps(), std::vector<std::string>{o.analyticsEvent + "_D"});
     EXPECT_EQ(shown, std::vector<std::string>{o.noticeKey}) << "shown at once on the map";
     Frame(o.seconds + 1.0);
     EXPECT_EQ(o.level(), 1) << "the stopped timer completes nothing later";

@@ -27,13 +27,18 @@
 #include "play/PlayContext.h"
 #include "player/MatchPlayer.h"
 #include "sequencing/SimpleTween.h"
+#include "services/GameServices.h"
 #include "ui/MatchGUIController.h"
 #include "ui/MatchScene.h"
 
+#include <algorithm>
 #include <array>
+#include <chrono>
+#include <functional>
 #include <gtest/gtest.h>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 // A contract held in memory: complete when every amount of toCollect is collected.
@@ -79,6 +84,41 @@ class MemoryContract : public PlayContract {
     int doneWithStars = -1;
 };
 
+// A tool of 10 force at most, with one left.
+class CountingTool : public PlayTool {
+  public:
+    int Force() const override { return force; }
+    int MaxForce() const override { return 10; }
+    void AddForce(int count) override { force = std::clamp(force + count, 0, 10); }
+    int force = 1;
+};
+
+// A contract whose board mixes four kinds and that asks for `need` pieces of the first.
+inline std::shared_ptr<MemoryContract> MakeContract(int need = 30) {
+    auto c = std::make_shared<MemoryContract>();
+    for (int id : {1000, 1001, 1002, 1003})
+        c->elements.AddById(id, 40);
+    c->toCollect.AddById(1000, need);
+    return c;
+}
+
+// The open window of the type once its entrance has ended; null when there is none.
+template <typename W> W* OpenWindow() {
+    auto* gui = MatchGUIController::Instance();
+    if (!gui) return nullptr;
+    for (const auto& weak : gui->PopupsList())
+        if (auto w = LockAlive(weak))
+            if (auto* typed = dynamic_cast<W*>(w.get()); typed && typed->IsVisible) return typed;
+    return nullptr;
+}
+
+// The ad networks and the analytics file answer from threads of their own: give them a moment
+// before each look.
+inline bool Eventually(const std::function<bool()>& done) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    return done();
+}
+
 // The match scene played headless through the engine's frame loop and its injected pointer
 // input, with a seeded random source, a memory store and a clock that stands still.
 class BoardFlow : public ::testing::Test {
@@ -101,7 +141,7 @@ class BoardFlow : public ::testing::Test {
         MatchPlayer::CurrentLevel = 0;
         engine = std::make_unique<Engine>();
         EngineOptions options;
-        options.renderer = RendererKind::None;
+        options.renderer = renderer;
         options.headless = true;
         options.audio = false;
         ASSERT_TRUE(engine->Init(options)) << engine->Error();
@@ -117,6 +157,7 @@ class BoardFlow : public ::testing::Test {
         Log::SetSink(nullptr); // tests capture lines into their own locals
         engine.reset();
         SceneManager::Get().Clear();
+        GameServices::Uninstall(); // the next test starts in the first start's language
         MatchScene::SetPlay({});
         MatchScene::SetContent(nullptr);
         SetClock(nullptr);
@@ -180,8 +221,9 @@ class BoardFlow : public ::testing::Test {
             Cell(r, c).SetObject(id);
     }
 
-    bool showMission = false; // the briefing before the play
-    PlayContext play;         // the contract and tool of the next Play(); none for a mission
+    RendererKind renderer = RendererKind::None; // Offscreen: frames are drawn and can be saved
+    bool showMission = false;                   // the briefing before the play
+    PlayContext play; // the contract and tool of the next Play(); none for a mission
     MemoryStore store;
     FakeClock clock;
     std::unique_ptr<Engine> engine;

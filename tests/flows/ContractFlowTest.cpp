@@ -1,23 +1,13 @@
 #include "BoardFlowFixture.h"
 #include "platform/input/Input.h"
 #include "play/StarsGuiController.h"
+#include "services/AdsControl.h"
+#include "services/VideoAdScreen.h"
 #include "ui/MatchWindows.h"
 
 namespace {
-class CountingTool : public PlayTool {
-  public:
-    int Force() const override { return force; }
-    int MaxForce() const override { return 10; }
-    void AddForce(int count) override { force = std::clamp(force + count, 0, 10); }
-    int force = 1;
-};
-
-std::shared_ptr<MemoryContract> MakeContract() {
-    auto c = std::make_shared<MemoryContract>();
-    for (int id : {1000, 1001, 1002, 1003})
-        c->elements.AddById(id, 40);
-    c->toCollect.AddById(1000, 30);
-    return c;
+VideoAdScreen* Video() {
+    return SceneManager::Get().Persistent().FindFirst<VideoAdScreen>();
 }
 } // namespace
 
@@ -70,7 +60,7 @@ TEST_F(BoardFlow, ALeftContractResumesWithItsBoardAndItsCollectedCounts) {
     EXPECT_EQ(Grid().GetState(), saved) << "the board the player left";
 }
 
-TEST_F(BoardFlow, AToolWornOutByAMoveOpensTheRepairWindowWhenTheBoardSettles) {
+TEST_F(BoardFlow, AToolWornOutByAMoveOpensTheRepairWindowWhenTheBoardSettlesAndAVideoRepairsIt) {
     MakeLevel(6, 6, 10, 0);
     auto contract = MakeContract();
     auto tool = std::make_shared<CountingTool>();
@@ -86,6 +76,28 @@ TEST_F(BoardFlow, AToolWornOutByAMoveOpensTheRepairWindowWhenTheBoardSettles) {
     const auto& open = MatchGUIController::Instance()->PopupsList();
     ASSERT_FALSE(open.empty());
     EXPECT_EQ(LockAlive(open.front())->Name(), "ToolRepairWindow");
+
+    auto* ads = AdsControl::Instance();
+    ASSERT_NE(ads, nullptr);
+    auto repairPlacement = *std::find_if(ads->placements.begin(), ads->placements.end(),
+                                         [](auto& p) { return p->tag == "tool_repair"; });
+    ASSERT_TRUE(driver->RunUntil(
+        [&] {
+            return Eventually(
+                [&] { return repairPlacement->rewardedAd->IsLoaded() && OpenWindow<ToolRepairWindow>(); });
+        },
+        600));
+
+    driver->Click(*OpenWindow<ToolRepairWindow>()->videoButton);
+    ASSERT_NE(Video(), nullptr) << "the video covers the board";
+    ASSERT_TRUE(driver->RunUntil([] { return Video()->Completed(); }, 400)) << "its countdown runs out";
+    EXPECT_EQ(tool->force, 0) << "the reward comes from the network's thread, not from the screen";
+    driver->Click(*Video()->closeButton);
+    ASSERT_TRUE(driver->RunUntil([&] { return Eventually([&] { return tool->force > 0; }); }, 600));
+    EXPECT_EQ(tool->force, 5);
+    ASSERT_TRUE(driver->RunUntil([] { return MatchGUIController::Instance()->HasNoPopUp(); }, 60));
+    EXPECT_EQ(SceneManager::Get().ActiveScene(), MatchScene::Index) << "the play goes on";
+    EXPECT_FALSE(TouchManager::ToolWornOut());
 }
 
 TEST_F(BoardFlow, AContractPlaySentToTheBackgroundStoresItsSpawnStack) {

@@ -1,4 +1,5 @@
 #include "MapFlowFixture.h"
+#include "TextFit.h"
 #include "economy/Plant.h"
 #include "platform/services/LocalizationService.h"
 #include "platform/ui/Label.h"
@@ -17,20 +18,6 @@ int MagentaPixels(const OffscreenRenderer& r) {
     return n;
 }
 
-// The labels shown whose text does not fit their rectangle, as "text" lines.
-std::string ClippedLabels(Renderer& renderer) {
-    std::string clipped;
-    for (Node* root : {&SceneManager::Get().Root(), &SceneManager::Get().Persistent()})
-        root->Visit([&](Node& n) {
-            auto* l = dynamic_cast<Label*>(&n);
-            if (!l || l->text.empty() || !l->ActiveInHierarchy() || l->IsDestroyed()) return;
-            const Vec2 size = renderer.MeasureText(l->text, l->Style(), l->wrap ? l->size.x : 0);
-            if (size.x > l->size.x + 1 || size.y > l->size.y + 1)
-                clipped += "\"" + l->text + "\" needs " + std::to_string(static_cast<int>(size.x)) + "x" +
-                           std::to_string(static_cast<int>(size.y)) + "\n";
-        });
-    return clipped;
-}
 } // namespace
 
 // The map's screens drawn offscreen, each saved as a picture to look at.
@@ -43,7 +30,7 @@ class MapScreenshotFlow : public MapFlow {
         auto& renderer = static_cast<OffscreenRenderer&>(engine->GetRenderer());
         const std::string file = name + "_" + language + ".png";
         EXPECT_EQ(MagentaPixels(renderer), 0) << file;
-        EXPECT_EQ(ClippedLabels(renderer), "") << file;
+        EXPECT_EQ(Overflowing(renderer), std::vector<std::string>{}) << file;
         SaveScreenshot(file);
     }
 

@@ -8,17 +8,6 @@
 
 #include <chrono>
 
-namespace {
-template <typename W> W* OpenWindow() {
-    auto* gui = MatchGUIController::Instance();
-    if (!gui) return nullptr;
-    for (const auto& weak : gui->PopupsList())
-        if (auto w = LockAlive(weak))
-            if (auto* typed = dynamic_cast<W*>(w.get()); typed && typed->IsVisible) return typed;
-    return nullptr;
-}
-} // namespace
-
 TEST_F(BoardFlow, AMissionWonWithMovesLeftFinishesByItselfThenWinsAndLeadsToTheMap) {
     MakeLevel(6, 6, 8, 3);
     showMission = true;
@@ -132,13 +121,14 @@ TEST_F(BoardFlow, TheBotPlaysTheFirstLevelToItsEnd) {
     level = loaded.content->levelSets.front();
     showMission = true;
     Play();
-    BoardBot bot(*driver);
+    // The first level is made to be won by this bot in nearly every play.
+    BoardBot bot(*driver, BotStrategy::Greedy);
     const auto result = bot.PlayLevel(30 * 60 * 4);
-    EXPECT_TRUE(result.won || result.lost) << "frames " << result.frames << ", moves " << result.moves;
+    EXPECT_TRUE(result.won) << "frames " << result.frames << ", moves " << result.moves;
+    EXPECT_FALSE(result.lost);
     EXPECT_GT(result.moves, 0);
-    if (result.won) {
-        EXPECT_EQ(SceneManager::Get().ActiveScene(), 0);
-    }
+    EXPECT_LE(result.moves, level->levelMission->MovesConstrain());
+    EXPECT_EQ(SceneManager::Get().ActiveScene(), 0) << "Continue on the victory window leads to the map";
 }
 
 TEST_F(BoardFlow, ProfileValuesPersistAcrossARestartFromTheSameStoreAndClampAtZero) {

@@ -19,17 +19,7 @@ int MagentaPixels(const OffscreenRenderer& r) {
 
 class ScreenshotFlow : public BoardFlow {
   protected:
-    void SetUp() override {
-        BoardFlow::SetUp();
-        engine.reset();
-        engine = std::make_unique<Engine>();
-        EngineOptions options;
-        options.renderer = RendererKind::Offscreen;
-        options.headless = true;
-        options.audio = false;
-        ASSERT_TRUE(engine->Init(options)) << engine->Error();
-        driver = std::make_unique<BoardDriver>(*engine);
-    }
+    ScreenshotFlow() { renderer = RendererKind::Offscreen; }
 };
 
 TEST_F(ScreenshotFlow, ABoardInMidCascadeDrawsEveryPicture) {

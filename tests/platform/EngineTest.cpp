@@ -109,6 +109,32 @@ TEST_F(EngineTest, FrameRunsInputThenPostedWorkThenSceneObjectsThenTheCommit) {
     EXPECT_EQ(log, (std::vector<std::string>{"input", "posted", "update", "late", "flush"}));
 }
 
+// A recording listens around the frame and to each input event as it is handed out.
+TEST_F(EngineTest, FrameHooksComeFirstAndLastAndEachEventIsSeenBeforeItsHandlers) {
+    Engine engine;
+    ASSERT_TRUE(engine.Init(Headless()));
+    Node::Create<Recorder>(&SceneManager::Get().Root(), log);
+    store.log = &log;
+    auto start = engine.FrameStartEvent.Subscribe([&](std::int64_t frame) {
+        log.push_back("start " + std::to_string(frame) + " of " + std::to_string(engine.FrameCount()));
+        // Queued here, an event is handled in this very frame.
+        if (frame == 1)
+            engine.GetInput().Inject(InputKind::PointerDown, engine.GetCamera().WorldToScreen({}));
+    });
+    auto dispatched = engine.GetInput().DispatchEvent.Subscribe([&](InputKind kind, Vec2) {
+        log.push_back(kind == InputKind::PointerDown ? "dispatch down" : "dispatch other");
+    });
+    auto end = engine.FrameEndEvent.Subscribe([&](std::int64_t frame) {
+        log.push_back("end " + std::to_string(frame) + " of " + std::to_string(engine.FrameCount()));
+    });
+    engine.RunFrame(engine.FrameTime());
+    log.clear();
+    engine.RunFrame(engine.FrameTime());
+    EXPECT_EQ(log, (std::vector<std::string>{"start 1 of 1", "dispatch down", "input", "update", "late",
+                                             "flush", "end 1 of 2"}));
+    EXPECT_EQ(engine.FrameCount(), 2);
+}
+
 TEST_F(EngineTest, QuitPauseAndSceneChangeCheckpointTheStore) {
     SceneManager::Get().Register(0, [](Node&) {});
     int quits = 0;

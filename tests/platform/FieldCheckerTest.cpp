@@ -46,7 +46,7 @@ TEST(FieldCheckerTest, ReadsFieldsAndKeepsDefaultsOfAbsentOnes) {
     EXPECT_FLOAT_EQ(s.speed, 2.5f);
     EXPECT_EQ(s.name, "x");
     EXPECT_EQ(s.fill, 1);
-    EXPECT_FALSE(c.Failed());
+    EXPECT_EQ(c.Error(), "");
 }
 
 // Each fault gives one message naming the file, the field and what is wrong with it.

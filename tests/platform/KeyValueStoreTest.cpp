@@ -1,11 +1,15 @@
 #include "platform/KeyValueStore.h"
 
 #include "TempDir.h"
+#include "platform/Log.h"
 #include "platform/MemoryStore.h"
 #include "platform/SqliteStore.h"
 
+#include <climits>
 #include <gtest/gtest.h>
 #include <memory>
+#include <string>
+#include <vector>
 
 namespace {
 // Both stores must keep the same contract; the file store also after a flush and a reopen.
@@ -41,21 +45,44 @@ TYPED_TEST(KeyValueStoreTest, MissingKeyGivesDefault) {
     EXPECT_EQ(s.GetString("none", "dflt"), "dflt");
 }
 
-TYPED_TEST(KeyValueStoreTest, TypeMismatchGivesDefaultWithoutConversion) {
+// An int read as a float, or a float as an int, converts when nothing is lost; any other
+// mismatch gives the default with one error line per key, and the stored value stays.
+TYPED_TEST(KeyValueStoreTest, ExactNumbersConvertAndOtherMismatchesGiveTheDefault) {
     auto& s = *this->store;
-    s.SetInt("i", 5);
+    s.SetInt("i", 500);
+    s.SetInt("big", 16777217); // 2^24 + 1: no float holds it
+    s.SetInt("max", INT_MAX);
     s.SetFloat("f", 2.0f);
-    s.SetString("s", "12");
+    s.SetFloat("half", 2.5f);
+    s.SetFloat("huge", 1e30f);
+    s.SetString("s", "936");
     s.Flush();
 
-    EXPECT_EQ(s.GetInt("i", -1), 5);
-    EXPECT_EQ(s.GetFloat("i", -1.0f), -1.0f);
+    std::vector<std::string> errors;
+    auto old = Log::SetSink([&](bool isError, std::string_view line) {
+        if (isError) errors.emplace_back(line);
+    });
+    Log::SetQuiet(true);
+    EXPECT_EQ(s.GetFloat("i", -1.0f), 500.0f);
+    EXPECT_EQ(s.GetInt("f", -1), 2);
+    EXPECT_EQ(s.GetFloat("big", -1.0f), -1.0f);
+    EXPECT_EQ(s.GetFloat("max", -1.0f), -1.0f);
+    EXPECT_EQ(s.GetInt("half", -1), -1);
+    EXPECT_EQ(s.GetInt("huge", -1), -1);
+    EXPECT_EQ(s.GetInt("s", -1), -1);
+    EXPECT_EQ(s.GetFloat("s", -1.0f), -1.0f) << "a text is no number, whatever it says";
     EXPECT_EQ(s.GetString("i", "x"), "x");
-    EXPECT_EQ(s.GetInt("f", -1), -1);
     EXPECT_EQ(s.GetString("f", "x"), "x");
     EXPECT_EQ(s.GetInt("s", -1), -1);
-    EXPECT_EQ(s.GetFloat("s", -1.0f), -1.0f);
+    Log::SetSink(std::move(old));
+    Log::SetQuiet(false);
+
+    ASSERT_EQ(errors.size(), 7u) << "one line per key, however often it is read";
+    EXPECT_NE(errors[0].find("big"), std::string::npos) << errors[0];
+    EXPECT_NE(errors[0].find("16777217"), std::string::npos) << errors[0];
+    EXPECT_NE(errors[4].find("the text \"936\""), std::string::npos) << errors[4];
     EXPECT_TRUE(s.HasKey("s"));
+    EXPECT_EQ(s.GetString("s"), "936") << "the stored value is kept";
 }
 
 TYPED_TEST(KeyValueStoreTest, SettingAnotherTypeReplacesTheValue) {

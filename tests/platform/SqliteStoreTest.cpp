@@ -1,19 +1,24 @@
 #include "platform/SqliteStore.h"
 
+#include "FaultyVfs.h"
 #include "TempDir.h"
 #include "platform/Log.h"
 #include "platform/WallClock.h"
 
 #include <algorithm>
+#include <cctype>
 #include <climits>
 #include <csignal>
 #include <cstdint>
 #include <fstream>
+#include <functional>
 #include <gtest/gtest.h>
 #include <iterator>
+#include <map>
 #include <sqlite3.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
+#include <thread>
 #include <unistd.h>
 #include <vector>
 
@@ -58,20 +63,16 @@ int RawInt(const fs::path& p, const char* sql) {
     return v;
 }
 
-// A store of 400 keys whose bytes in [from, to) are overwritten with a pattern.
-void MakeStoreAndTrash(const fs::path& p, size_t from, size_t to) {
-    {
-        auto r = SqliteStore::Open(p);
-        ASSERT_NE(r.store, nullptr);
-        for (int i = 0; i < 400; ++i)
-            r.store->SetString("k" + std::to_string(i), std::string(200, 'v'));
-        r.store->Checkpoint();
-    }
-    std::string bytes = ReadFile(p);
-    ASSERT_GT(bytes.size(), to == SIZE_MAX ? 3 * 4096u : to);
-    for (size_t i = from; i < std::min(to, bytes.size()); ++i)
-        bytes[i] = static_cast<char>(0xA5 ^ (i & 0x3f));
-    WriteFile(p, bytes);
+std::string RawText(const fs::path& p, const char* sql) {
+    sqlite3* db = nullptr;
+    sqlite3_stmt* s = nullptr;
+    std::string v = "(no answer)";
+    if (sqlite3_open(p.c_str(), &db) == SQLITE_OK &&
+        sqlite3_prepare_v2(db, sql, -1, &s, nullptr) == SQLITE_OK && sqlite3_step(s) == SQLITE_ROW)
+        v = reinterpret_cast<const char*>(sqlite3_column_text(s, 0));
+    sqlite3_finalize(s);
+    sqlite3_close(db);
+    return v;
 }
 
 struct LogCapture {
@@ -128,7 +129,7 @@ TEST_F(SqliteStoreTest, ValuesAndTheirTypesSurviveCloseAndReopen) {
     EXPECT_EQ(s->GetInt("max"), INT_MAX);
     EXPECT_EQ(s->GetFloat("tenth"), 0.1f);
     EXPECT_EQ(s->GetFloat("whole"), 3.0f);
-    EXPECT_EQ(s->GetInt("whole", -7), -7) << "a float must stay a float";
+    EXPECT_EQ(s->GetInt("tenth", -7), -7) << "a float is read as an int only when it is whole";
     EXPECT_EQ(s->GetFloat("huge"), -1e30f);
     EXPECT_TRUE(s->HasKey("empty"));
     EXPECT_EQ(s->GetString("empty", "dflt"), "");
@@ -284,30 +285,188 @@ TEST_F(SqliteStoreTest, WritesTheDiskRefusesStayPendingAndAreRetried) {
     EXPECT_EQ(s->GetString("big").size(), 1u << 20);
 }
 
-// Files that are not a sound store of the game: each is moved aside untouched, with an error line.
-TEST_F(SqliteStoreTest, ADamagedFileIsMovedAsideAndAFreshStoreStarts) {
+// The rows a plain reader gets from a copy of the file, scanning the table without its index
+// until the first error (a truncated file read as far as it goes): what any tool could still read.
+std::map<std::string, std::string> PlainlyReadable(const fs::path& p) {
+    const fs::path copy = p.string() + ".reader";
+    fs::copy_file(p, copy, fs::copy_options::overwrite_existing);
+    std::map<std::string, std::string> rows;
+    sqlite3* db = nullptr;
+    sqlite3_stmt* s = nullptr;
+    if (sqlite3_open(copy.c_str(), &db) == SQLITE_OK &&
+        sqlite3_exec(db, "PRAGMA writable_schema=ON", nullptr, nullptr, nullptr) == SQLITE_OK &&
+        sqlite3_prepare_v2(db, "SELECT key, value FROM prefs NOT INDEXED", -1, &s, nullptr) == SQLITE_OK)
+        while (sqlite3_step(s) == SQLITE_ROW)
+            rows[reinterpret_cast<const char*>(sqlite3_column_text(s, 0))] =
+                reinterpret_cast<const char*>(sqlite3_column_text(s, 1));
+    sqlite3_finalize(s);
+    sqlite3_close(db);
+    fs::remove(copy);
+    return rows;
+}
+
+// Changes the last digit of one key in the index's copy of it (the table keeps the right one):
+// the index stays in order, so only a full integrity check sees that it no longer matches.
+void FlipAKeyInTheIndex(const fs::path& p) {
+    std::string bytes = ReadFile(p);
+    const std::string key = "k123";
+    for (size_t at = bytes.find(key); at != std::string::npos; at = bytes.find(key, at + 1)) {
+        const char after = bytes[at + key.size()];
+        if (after == 'v' || std::isdigit(static_cast<unsigned char>(after)))
+            continue; // the table's row, or k1234
+        bytes[at + 3] = '4';
+        WriteFile(p, bytes);
+        return;
+    }
+    FAIL() << "no index entry found";
+}
+
+std::string Value(int i) {
+    return std::string(200, 'v') + std::to_string(i);
+}
+
+class DamagedStoreTest : public SqliteStoreTest {
+  protected:
+    // A store of 400 keys, closed cleanly (which makes a backup); without a backup on request.
+    void MakeStore(bool keepBackup) {
+        {
+            auto s = OpenOk();
+            ASSERT_TRUE(s);
+            for (int i = 0; i < 400; ++i)
+                s->SetString("k" + std::to_string(i), Value(i));
+            s->Checkpoint();
+        }
+        if (!keepBackup) fs::remove_all(dir / "backups");
+    }
+};
+
+// Each damaged file is kept as it was; every value a plain reader can still get from it is in
+// the new save, and with a backup at hand nothing at all is lost.
+TEST_F(DamagedStoreTest, EveryReadableKeyIsKeptAndABackupGivesTheRest) {
+    struct Case {
+        const char* name;
+        std::function<void(const fs::path&)> damage;
+        bool readsWhole;
+    };
+    auto trash = [](size_t from, size_t to) {
+        return [=](const fs::path& p) {
+            std::string bytes = ReadFile(p);
+            for (size_t i = from; i < std::min(to, bytes.size()); ++i)
+                bytes[i] = static_cast<char>(0xA5 ^ (i & 0x3f));
+            WriteFile(p, bytes);
+        };
+    };
+    const std::vector<Case> cases = {
+        {"a key changed in the index", FlipAKeyInTheIndex, true},
+        {"truncated to 8192 bytes", [](const fs::path& p) { fs::resize_file(p, 8192); }, false},
+        {"truncated to half", [](const fs::path& p) { fs::resize_file(p, fs::file_size(p) / 2); }, false},
+        {"trashed pages", trash(4096 * 3, SIZE_MAX), false},
+        {"one trashed page in the middle", trash(4096 * 8, 4096 * 9), false},
+        {"garbage instead of the file", trash(0, SIZE_MAX), false},
+    };
+    FakeClock clock;
+    SetClock(&clock);
+    for (const auto& c : cases) {
+        for (const bool backup : {false, true}) {
+            SCOPED_TRACE(std::string(c.name) + (backup ? ", with a backup" : ", no backup"));
+            fs::remove_all(dir.path);
+            fs::create_directories(dir.path);
+            MakeStore(backup);
+            c.damage(file);
+            const std::string original = ReadFile(file);
+            const auto readable = PlainlyReadable(file);
+
+            LogCapture log;
+            auto r = Open();
+            ASSERT_NE(r.store, nullptr) << r.error;
+            ASSERT_FALSE(r.movedAside.empty());
+            EXPECT_TRUE(r.movedAside.filename().string().starts_with("prefs.db.corrupt-"));
+            EXPECT_TRUE(ReadFile(r.movedAside) == original) << "the damaged file must be kept as it was";
+            EXPECT_EQ(r.salvagedWhole, c.readsWhole);
+            EXPECT_FALSE(r.Notice().empty());
+            EXPECT_FALSE(log.errors.empty());
+            for (const auto& [key, value] : readable)
+                EXPECT_EQ(r.store->GetString(key), value) << key;
+            if (backup || c.readsWhole) {
+                for (int i = 0; i < 400; ++i)
+                    EXPECT_EQ(r.store->GetString("k" + std::to_string(i)), Value(i)) << i;
+                EXPECT_EQ(r.restoredFrom.empty(), c.readsWhole)
+                    << "a backup only where the file did not read whole";
+            }
+            EXPECT_FALSE(r.store->SavesFailing());
+
+            // What was kept is in the new file, not only in memory.
+            r.store.reset();
+            auto again = OpenOk();
+            ASSERT_TRUE(again);
+            for (const auto& [key, value] : readable)
+                EXPECT_EQ(again->GetString(key), value) << key;
+        }
+    }
+    SetClock(nullptr);
+}
+
+// Without a backup: a truncated file gives what a plain reader gets, a damaged page costs only
+// the rows on it (a plain reader stops there), and an index that lies costs nothing.
+TEST_F(DamagedStoreTest, WithoutABackupTheSalvageReadsPastTheDamage) {
+    MakeStore(false);
+    fs::resize_file(file, fs::file_size(file) / 2);
+    const size_t plain = PlainlyReadable(file).size();
+    EXPECT_GT(plain, 0u);
+    {
+        LogCapture log;
+        auto r = Open();
+        ASSERT_NE(r.store, nullptr);
+        EXPECT_EQ(r.salvagedKeys, plain);
+    }
+    fs::remove_all(dir.path);
+    fs::create_directories(dir.path);
+    MakeStore(false);
+    {
+        std::string bytes = ReadFile(file);
+        for (size_t i = 4096 * 8; i < 4096 * 9; ++i)
+            bytes[i] = static_cast<char>(0x5A);
+        WriteFile(file, bytes);
+    }
+    const size_t beforeTheDamage = PlainlyReadable(file).size();
+    {
+        LogCapture log;
+        auto r = Open();
+        ASSERT_NE(r.store, nullptr);
+        EXPECT_GT(r.salvagedKeys, beforeTheDamage + 100) << "the rows after the damaged page are read too";
+        EXPECT_LT(r.salvagedKeys, 400u);
+        EXPECT_NE(r.Notice().find("the rest was lost"), std::string::npos) << r.Notice();
+    }
+    fs::remove_all(dir.path);
+    fs::create_directories(dir.path);
+    MakeStore(false);
+    FlipAKeyInTheIndex(file);
+    EXPECT_EQ(RawText(file, "PRAGMA quick_check"), "ok") << "what the old start check missed";
+    EXPECT_NE(RawText(file, "PRAGMA integrity_check"), "ok");
+    LogCapture log;
+    auto r = Open();
+    ASSERT_NE(r.store, nullptr);
+    ASSERT_FALSE(r.movedAside.empty()) << "a full check finds what the quick one misses";
+    EXPECT_TRUE(r.salvagedWhole);
+    EXPECT_EQ(r.salvagedKeys, 400u);
+    r.store->SetString("k124", "new");
+    r.store->Flush();
+    EXPECT_FALSE(r.store->SavesFailing()) << "the new file takes writes";
+}
+
+// Files that are no store of the game: kept untouched, and a fresh store starts.
+TEST_F(SqliteStoreTest, AFileThatIsNoStoreIsMovedAsideAndAFreshStoreStarts) {
     struct Case {
         const char* name;
         std::function<void(const fs::path&)> make;
     };
     const std::vector<Case> cases = {
-        {"garbage bytes",
-         [](const fs::path& p) {
-             std::string bytes;
-             for (int i = 0; i < 8192; ++i)
-                 bytes.push_back(static_cast<char>((i * 7919 + 13) & 0xff));
-             WriteFile(p, bytes);
-         }},
         {"text file", [](const fs::path& p) { WriteFile(p, "coins=100\nlevel=3\n"); }},
-        {"trashed pages", [](const fs::path& p) { MakeStoreAndTrash(p, 4096, SIZE_MAX); }},
-        {"one damaged b-tree cell", [](const fs::path& p) { MakeStoreAndTrash(p, 20000, 20100); }},
         {"another program's database",
          [](const fs::path& p) {
              ASSERT_EQ(RawExec(p, "CREATE TABLE t(x); INSERT INTO t VALUES(1);"), SQLITE_OK);
          }},
     };
-    FakeClock clock;
-    SetClock(&clock);
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         fs::remove_all(dir.path);
@@ -319,20 +478,17 @@ TEST_F(SqliteStoreTest, ADamagedFileIsMovedAsideAndAFreshStoreStarts) {
         auto r = Open();
         ASSERT_NE(r.store, nullptr) << r.error;
         ASSERT_FALSE(r.movedAside.empty());
-        EXPECT_TRUE(r.movedAside.filename().string().starts_with("prefs.db.corrupt-"));
-        EXPECT_TRUE(ReadFile(r.movedAside) == original) << "the damaged file must be kept as it was";
+        EXPECT_TRUE(ReadFile(r.movedAside) == original);
+        EXPECT_EQ(r.salvagedKeys, 0u);
+        EXPECT_NE(r.Notice().find("new game"), std::string::npos) << r.Notice();
         ASSERT_EQ(log.errors.size(), 1u);
-        EXPECT_NE(log.errors[0].find("damaged"), std::string::npos) << log.errors[0];
         EXPECT_NE(log.errors[0].find(r.movedAside.string()), std::string::npos) << log.errors[0];
-
-        EXPECT_FALSE(r.store->HasKey("k0"));
         r.store->SetInt("fresh", 1);
         r.store.reset();
         auto again = OpenOk();
         ASSERT_TRUE(again);
         EXPECT_EQ(again->GetInt("fresh"), 1);
     }
-    SetClock(nullptr);
 }
 
 TEST_F(SqliteStoreTest, TwoDamagedFilesInTheSameSecondBothSurvive) {
@@ -393,5 +549,155 @@ TEST_F(SqliteStoreTest, TheFileIsMarkedAsOursAndCheckpointEmptiesTheLog) {
     EXPECT_EQ(RawInt(file, "PRAGMA application_id"), SqliteStore::ApplicationId);
     EXPECT_EQ(RawInt(file, "PRAGMA user_version"), SqliteStore::SchemaVersion);
     EXPECT_EQ(RawInt(file, "SELECT count(*) FROM prefs"), 21);
+}
+// A write the disk refuses for another reason than room or a lock: the file is set aside and
+// everything the game holds goes into a new one, which then takes the writes.
+TEST_F(SqliteStoreTest, AFileThatGoesBadWhileOpenIsReplacedByANewOneWithEverything) {
+    FaultyVfs::Register();
+    SqliteStore::Options options;
+    options.vfs = FaultyVfs::Name;
+    {
+        LogCapture log;
+        auto r = SqliteStore::Open(file, options);
+        ASSERT_NE(r.store, nullptr) << r.error;
+        auto& s = *r.store;
+        s.SetInt("parts", 936);
+        s.SetString("name", "Recycler");
+        s.Flush();
+        ASSERT_FALSE(s.SavesFailing());
+
+        FaultyVfs::DoomOpenFiles(SQLITE_CORRUPT);
+        s.SetInt("parts", 3744);
+        s.Flush();
+        EXPECT_FALSE(s.SavesFailing()) << "saving goes on in the new file";
+        EXPECT_FALSE(s.HasPendingWrites());
+        s.SetInt("coins", 5);
+        s.Flush();
+        EXPECT_FALSE(s.SavesFailing());
+        const auto kept = FilesStartingWith(dir.path, "prefs.db.corrupt-");
+        ASSERT_EQ(std::count_if(kept.begin(), kept.end(),
+                                [](const fs::path& p) { return !p.string().ends_with("-wal"); }),
+                  1)
+            << "the bad file is kept";
+        EXPECT_GE(log.errors.size(), 1u);
+    }
+    auto s = OpenOk();
+    ASSERT_TRUE(s);
+    EXPECT_EQ(s->GetInt("parts"), 3744);
+    EXPECT_EQ(s->GetString("name"), "Recycler");
+    EXPECT_EQ(s->GetInt("coins"), 5);
+}
+
+TEST_F(SqliteStoreTest, AReadableSaveOpensOnAFullDiskAndSaysItCannotSave) {
+    {
+        auto s = OpenOk();
+        s->SetInt("parts", 936);
+        s->Checkpoint();
+    }
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        signal(SIGXFSZ, SIG_IGN);
+        Log::SetQuiet(true);
+        // Not one byte more may be written to any file.
+        const rlimit full{1, RLIM_INFINITY};
+        if (setrlimit(RLIMIT_FSIZE, &full) != 0) _exit(9);
+        auto r = SqliteStore::Open(file);
+        if (!r.store) _exit(10);
+        if (r.store->GetInt("parts") != 936) _exit(11);
+        if (r.store->SavesFailing()) _exit(12);
+        r.store->SetInt("parts", 937);
+        r.store->Flush();
+        if (!r.store->SavesFailing()) _exit(13);
+        if (!r.store->HasPendingWrites()) _exit(14);
+        _exit(0);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+    auto s = OpenOk();
+    ASSERT_TRUE(s);
+    EXPECT_EQ(s->GetInt("parts"), 936);
+}
+
+TEST_F(SqliteStoreTest, ALogOfAnotherSaveOrAnOlderOneIsNotApplied) {
+    const fs::path wal = file.string() + "-wal";
+    const fs::path foreign = dir / "foreign-wal", older = dir / "older-wal";
+    {
+        auto other = SqliteStore::Open(dir / "other.db").store;
+        ASSERT_TRUE(other);
+        other->SetInt("parts", 136);
+        other->Flush();
+        fs::copy_file(dir / "other.db-wal", foreign);
+    }
+    {
+        auto s = OpenOk();
+        ASSERT_TRUE(s);
+        s->SetInt("parts", 1460);
+        s->Flush();
+        fs::copy_file(wal, older);
+        s->Checkpoint();
+        s->SetInt("parts", 2396);
+        s->Checkpoint();
+    }
+    for (const auto& log : {foreign, older}) {
+        SCOPED_TRACE(log.filename().string());
+        ASSERT_GT(fs::file_size(log), 0u);
+        fs::copy_file(log, wal, fs::copy_options::overwrite_existing);
+        LogCapture capture;
+        auto r = Open();
+        ASSERT_NE(r.store, nullptr) << r.error;
+        EXPECT_EQ(r.store->GetInt("parts"), 2396);
+        ASSERT_FALSE(r.logSetAside.empty());
+        EXPECT_TRUE(ReadFile(r.logSetAside) == ReadFile(log)) << "the log is kept as it was";
+        EXPECT_TRUE(r.movedAside.empty());
+        EXPECT_NE(r.Notice().find("did not belong"), std::string::npos) << r.Notice();
+    }
+    // The save's own log, left by a run that ended without a checkpoint, is applied.
+    {
+        auto s = OpenOk();
+        s->SetInt("parts", 3000);
+    }
+    ASSERT_GT(fs::file_size(wal), 0u);
+    auto r = Open();
+    ASSERT_NE(r.store, nullptr);
+    EXPECT_EQ(r.store->GetInt("parts"), 3000);
+    EXPECT_TRUE(r.logSetAside.empty());
+}
+
+TEST_F(SqliteStoreTest, BackupsComeAtCloseAndEveryFewMinutesAndTheNewestSoundOneIsUsed) {
+    FakeClock clock;
+    SetClock(&clock);
+    SqliteStore::Options options;
+    options.backupEvery = std::chrono::milliseconds(20);
+    {
+        auto s = SqliteStore::Open(file, options).store;
+        ASSERT_TRUE(s);
+        for (int i = 1; i <= 5; ++i) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(25));
+            s->SetInt("n", i);
+            s->Flush();
+            clock.Advance(std::chrono::minutes(1));
+        }
+        EXPECT_EQ(s->Backups().List().size(), 3u) << "the last three are kept";
+        s->SetInt("n", 6);
+    }
+    StoreBackups backups(dir / "backups", "prefs.db", 3);
+    const auto copies = backups.List();
+    ASSERT_EQ(copies.size(), 3u);
+    EXPECT_EQ(RawInt(copies[0], "SELECT value FROM prefs WHERE key = 'n'"), 6) << "closing makes one";
+    EXPECT_EQ(RawInt(copies[1], "SELECT value FROM prefs WHERE key = 'n'"), 5);
+
+    // The newest is damaged too: the one before it is used.
+    WriteFile(copies[0], "not a database");
+    WriteFile(file, "not a database either");
+    LogCapture log;
+    auto r = Open();
+    ASSERT_NE(r.store, nullptr);
+    EXPECT_EQ(r.restoredFrom, copies[1]);
+    EXPECT_EQ(r.store->GetInt("n"), 5);
+    EXPECT_NE(r.Notice().find("backup of"), std::string::npos) << r.Notice();
+    SetClock(nullptr);
 }
 } // namespace

@@ -1,8 +1,12 @@
 #include "PlayerFixture.h"
+#include "platform/SqliteStore.h"
+#include "platform/TempDir.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <limits>
+#include <sqlite3.h>
 
 using namespace std::chrono_literals;
 
@@ -116,6 +120,54 @@ TEST_F(MatchPlayerTest, CorruptStoredValuesLoadClamped) {
     EXPECT_EQ(p.Hardmode(), HardMode::Easy);
     EXPECT_EQ(p.FullName(), "Good Player");
     EXPECT_LE(p.LevelsStars().size(), static_cast<size_t>(MatchPlayer::maxTrackedLevels));
+    EXPECT_EQ(p.TopPassedLevel(), MatchPlayer::maxTrackedLevels - 1) << "the next level must not overflow";
+}
+
+// Values of another kind, as a tool or an older version may have stored them in the real file.
+TEST_F(MatchPlayerTest, StoredValuesOfAnotherKindConvertWhenExactAndAreKeptOtherwise) {
+    TempDir dir;
+    const auto file = dir / "save.db";
+    { SqliteStore::Open(file).store->Checkpoint(); }
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open(file.c_str(), &db), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(db,
+                           "INSERT INTO prefs VALUES('tvmatch_coins', 500), ('tvmatch_parts', '936'),"
+                           "('tvmatch_diamonds', 1e300), ('tvmatch_experience', 35.0), ('tvmatch_life', 2)",
+                           nullptr, nullptr, nullptr),
+              SQLITE_OK);
+    sqlite3_close(db);
+    {
+        auto store = SqliteStore::Open(file).store;
+        ASSERT_TRUE(store);
+        SetPrefs(store.get());
+        lines.clear();
+        auto& p = Launch();
+        EXPECT_FLOAT_EQ(p.Coins(), 500);
+        EXPECT_EQ(p.Experience(), 35);
+        EXPECT_EQ(p.Life(), 2);
+        EXPECT_EQ(p.Parts(), 0) << "a text is no count: the default";
+        EXPECT_EQ(p.Diamonds(), 1);
+        auto named = [&](const char* key, const char* value) {
+            return std::count_if(lines.begin(), lines.end(), [&](const std::string& l) {
+                return l.find(key) != std::string::npos && l.find(value) != std::string::npos;
+            });
+        };
+        EXPECT_EQ(named("tvmatch_parts", "\"936\""), 1);
+        EXPECT_EQ(named("tvmatch_diamonds", "1e+300"), 1);
+        p.Destroy();
+        player.reset();
+        SetPrefs(&this->store);
+    }
+    auto store = SqliteStore::Open(file).store;
+    ASSERT_TRUE(store);
+    EXPECT_EQ(store->GetString("tvmatch_parts"), "936") << "loading writes nothing over it";
+    SetPrefs(store.get());
+    auto& p = Launch();
+    p.AddParts(24);
+    EXPECT_EQ(store->GetInt("tvmatch_parts"), 24) << "until the game really changes the count";
+    p.Destroy();
+    player.reset();
+    SetPrefs(&this->store);
 }
 
 TEST_F(MatchPlayerTest, NameAndModeNotifyOnlyOnChange) {
@@ -326,6 +378,22 @@ TEST_F(MatchPlayerTest, InfiniteLifeHoldsLivesAndGivesBackTheCountFromBefore) {
     EXPECT_EQ(player->GetInfLifeTimeRest(), std::chrono::system_clock::duration::zero());
     player->EndInfiniteLife();
     EXPECT_EQ(player->Life(), 2);
+}
+
+TEST_F(MatchPlayerTest, AClockMovedBackNeverLengthensInfiniteLife) {
+    for (const auto back : {std::chrono::hours(24), std::chrono::hours(24 * 30)}) {
+        SCOPED_TRACE(back.count());
+        auto& p = Launch();
+        p.StartInfiniteLife(12);
+        clock.Advance(-back);
+        EXPECT_EQ(p.GetInfLifeTimeRest(), std::chrono::system_clock::duration(12h));
+        clock.Advance(6h);
+        EXPECT_EQ(Launch().GetInfLifeTimeRest(), std::chrono::system_clock::duration(6h))
+            << "also after a restart";
+        clock.Advance(6h);
+        EXPECT_FALSE(player->HasInfiniteLife());
+        clock.Advance(back - 12h);
+    }
 }
 
 TEST_F(MatchPlayerTest, CleanInfiniteLifeEndsItNow) {

@@ -2,6 +2,7 @@
 
 #include "platform/DateTimeText.h"
 #include "platform/Json.h"
+#include "platform/JsonLines.h"
 #include "platform/Log.h"
 #include "platform/MainThreadQueue.h"
 #include "platform/SceneManager.h"
@@ -12,7 +13,6 @@
 #include "services/FileAnalytics.h"
 
 #include <chrono>
-#include <fstream>
 #include <gtest/gtest.h>
 #include <thread>
 
@@ -70,13 +70,6 @@ template <typename F> bool PumpUntil(F done) {
     return done();
 }
 
-std::vector<Json> ReadLines(const std::filesystem::path& file) {
-    std::vector<Json> lines;
-    std::ifstream in(file);
-    for (std::string line; std::getline(in, line);)
-        if (auto j = ParseJson(line)) lines.push_back(*j);
-    return lines;
-}
 } // namespace
 
 TEST_F(Analytics, EveryEventCarriesItsNameParameterAndValue) {
@@ -175,7 +168,7 @@ TEST(FileAnalytics, TheCheckRunsOffTheMainThreadAndEventsLandAsJsonLines) {
     service.LogEvent("collect_falling");
     service.LogEvent("contract_complete", "stars_count", std::int64_t{3});
     service.LogEvent("plant_level_up", "plant_ID", std::string_view("7_level_2_D"));
-    const auto lines = ReadLines(file);
+    const auto lines = ReadJsonLines(file);
     ASSERT_EQ(lines.size(), 3u);
     EXPECT_EQ(lines[0].dump(), R"({"time":")" + FormatDateTime(clock.Now()) +
                                    R"(","name":"collect_falling","parameters":{}})");
@@ -192,10 +185,10 @@ TEST(FileAnalytics, TheFileIsRotatedBeforeItPassesItsLimit) {
         service.LogEvent("collect_parts", "parts_amount", std::int64_t{i});
     EXPECT_LE(std::filesystem::file_size(file), 400u);
     EXPECT_LE(std::filesystem::file_size(service.RotatedFile()), 400u);
-    const auto last = ReadLines(file);
+    const auto last = ReadJsonLines(file);
     ASSERT_FALSE(last.empty());
     EXPECT_EQ(last.back()["parameters"]["parts_amount"], 19) << "the newest event is in the current file";
-    const auto older = ReadLines(service.RotatedFile());
+    const auto older = ReadJsonLines(service.RotatedFile());
     ASSERT_FALSE(older.empty());
     EXPECT_EQ(older.back()["parameters"]["parts_amount"].get<int>() + 1,
               last.front()["parameters"]["parts_amount"].get<int>())

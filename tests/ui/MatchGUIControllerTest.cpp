@@ -1,10 +1,18 @@
 #include "ui/MatchGUIController.h"
 
+#include "platform/Engine.h"
+#include "platform/FaultyVfs.h"
 #include "platform/Log.h"
 #include "platform/SceneManager.h"
+#include "platform/SqliteStore.h"
+#include "platform/TempDir.h"
 #include "platform/Time.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/Label.h"
+#include "platform/ui/Panel.h"
 #include "sequencing/TweenSeq.h"
 #include "ui/MatchWindows.h"
+#include "ui/SaveWarning.h"
 
 #include <gtest/gtest.h>
 
@@ -105,4 +113,53 @@ TEST_F(Gui, TheTutorialOpensOnlyWhenItsManagerAgrees) {
     EXPECT_FALSE(gui->HasNoPopUp());
     EXPECT_EQ(asked, (std::vector<std::string>{"tutorial_combo", "tutorial_falling"}));
     MatchGUIController::TutorialAgrees = nullptr;
+}
+
+// Through the real store on a disk that refuses its writes.
+TEST_F(Gui, WhileSavesFailTheWarningShowsAndQuittingAsksFirst) {
+    TempDir dir;
+    FaultyVfs::Register();
+    SqliteStore::Options options;
+    options.vfs = FaultyVfs::Name;
+    auto store = SqliteStore::Open(dir / "save.db", options).store;
+    ASSERT_TRUE(store);
+    SetPrefs(store.get());
+    Engine engine;
+    auto warning = Node::Create<SaveWarning>(gui.get(), Rect{0, 0, 300, 30});
+    Frames(1);
+    EXPECT_FALSE(warning->strip->ActiveSelf());
+    EXPECT_TRUE(gui->QuitAllowed()) << "saving works: nothing to ask";
+
+    FaultyVfs::DoomOpenFiles(SQLITE_FULL);
+    store->SetInt("parts", 936);
+    store->Flush();
+    ASSERT_TRUE(store->SavesFailing());
+    Frames(1);
+    EXPECT_TRUE(warning->strip->ActiveSelf());
+    EXPECT_FALSE(gui->QuitAllowed());
+    Frames(10);
+    MessageWindow* question = nullptr;
+    for (auto& w : gui->PopupsList())
+        if (auto p = w.lock(); p && p->Name() == "QuitUnsavedWindow")
+            question = dynamic_cast<MessageWindow*>(p.get());
+    ASSERT_NE(question, nullptr);
+    EXPECT_TRUE(gui->QuitAllowed()) << "asked again while the question is open: the player insists";
+    EXPECT_FALSE(engine.QuitRequested());
+    question->yesButton->ClickEvent.Raise();
+    Frames(10);
+    EXPECT_TRUE(engine.QuitRequested());
+    SetPrefs(nullptr);
+}
+
+TEST_F(Gui, TheSaveNoticeSaysWhatHappened) {
+    gui->ShowSaveNotice("The saved game was damaged.");
+    Frames(10);
+    ASSERT_EQ(gui->PopupsList().size(), 1u);
+    auto* w = dynamic_cast<MessageWindow*>(gui->PopupsList().front().lock().get());
+    ASSERT_NE(w, nullptr);
+    EXPECT_EQ(w->Name(), "SaveNoticeWindow");
+    EXPECT_EQ(w->messageLabel->text, "The saved game was damaged.");
+    w->yesButton->ClickEvent.Raise();
+    Frames(10);
+    EXPECT_TRUE(gui->HasNoPopUp());
 }

@@ -62,6 +62,7 @@ void Input::ProcessPending() {
     for (size_t n = pending.size(); n > 0 && !pending.empty(); --n) {
         const Pending e = pending.front();
         pending.pop_front();
+        DispatchEvent.Raise(e.kind, e.screen);
         Dispatch(e);
     }
 }

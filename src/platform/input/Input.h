@@ -55,6 +55,8 @@ class Input : public SingleInstance<Input> {
     Event<> QuitEvent;      // the window was closed
     Event<bool> PauseEvent; // true when minimised, false when restored
     Event<bool> FocusEvent; // true when the window gets the keyboard focus
+    // Every event as it is handed out, before its handlers see it (a recording listens here).
+    Event<InputKind, Vec2> DispatchEvent;
 
     // A press that moves this far (logical pixels) inside a scroll list scrolls it.
     static constexpr float ScrollThreshold = 10;

@@ -16,6 +16,14 @@ std::string Tr(std::string_view key) {
     return installed ? installed->Translate(key) : std::string(key);
 }
 
+std::string TrFill(std::string_view key, const std::vector<std::string>& values) {
+    std::vector<std::string> shown;
+    shown.reserve(values.size());
+    for (const auto& v : values)
+        shown.push_back(installed && installed->HasText(v) ? installed->Translate(v) : v);
+    return FormatText(Tr(key), shown);
+}
+
 std::string FormatText(std::string_view format, const std::vector<std::string>& values) {
     std::string out;
     out.reserve(format.size());

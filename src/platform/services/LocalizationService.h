@@ -39,6 +39,10 @@ void SetLocalization(LocalizationService* service);
 // braces. A placeholder without a value stays as written.
 [[nodiscard]] std::string FormatText(std::string_view format, const std::vector<std::string>& values);
 
+// The translated text of `key` filled with the values, each value that is itself a key (a garbage
+// kind's name key) translated too.
+[[nodiscard]] std::string TrFill(std::string_view key, const std::vector<std::string>& values);
+
 // The translated text of `key` filled with the values.
 template <typename... Values>
 [[nodiscard]] std::string TrFormat(std::string_view key, const Values&... values) {

@@ -17,6 +17,7 @@
 #include "platform/ui/Label.h"
 #include "services/AdsControl.h"
 #include "ui/MatchGUIController.h"
+#include "ui/SaveWarning.h"
 #include "ui/map/LocationView.h"
 #include "ui/map/MapHeader.h"
 #include "ui/map/MapWidgets.h"
@@ -88,6 +89,7 @@ void MapScene::awake() {
         connections.push_back(l->ChangeBlockedStateEvent.Subscribe([this](bool) { Localize(); }));
     }
     BuildBar(*hud);
+    Node::Create<SaveWarning>(hud, Rect{120, 122, 300, 34});
 
     if (auto* p = Input::Instance())
         connections.push_back(p->BackEvent.Subscribe([this] {
@@ -96,7 +98,8 @@ void MapScene::awake() {
                 return;
             }
             MapWindows::Ask("quit_game_title", "quit_game_text", [] {
-                if (auto* engine = Engine::Instance()) engine->Quit();
+                auto* gui = MatchGUIController::Instance();
+                if (auto* engine = Engine::Instance(); engine && (!gui || gui->QuitAllowed())) engine->Quit();
             });
         }));
     if (auto* l = Localization())

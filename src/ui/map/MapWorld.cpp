@@ -4,10 +4,7 @@
 #include "contracts/Location.h"
 #include "contracts/LocationsContent.h"
 #include "contracts/LocationsMap.h"
-#include "economy/EconomyAnalytics.h"
-#include "economy/EconomyContent.h"
-#include "economy/GarbageSettings.h"
-#include "economy/Plant.h"
+#include "economy/Economy.h"
 #include "economy/Storage.h"
 #include "economy/Tool.h"
 #include "economy/UpgradeNotices.h"
@@ -15,46 +12,14 @@
 #include "platform/render/AssetRoot.h"
 #include "player/GameStatistic.h"
 #include "player/LevelUpEvents.h"
-#include "services/AnalyticsManager.h"
 #include "ui/MatchGUIController.h"
 #include "ui/MatchScene.h"
 #include "ui/map/MapWindows.h"
 #include "ui/map/StorageWindow.h"
 
 namespace {
-// The economy's events, reported by the game's analytics manager when there is one.
-class ManagerEconomyAnalytics : public EconomyAnalytics {
-  public:
-    void EventStorageLevelUp(int level, bool forced) override {
-        if (auto* m = AnalyticsManager::Instance()) m->EventStorageLevelUp(level, forced);
-    }
-    void EventToolLevelUp(int location, int level, bool forced) override {
-        if (auto* m = AnalyticsManager::Instance()) m->EventToolLevelUp(location, level, forced);
-    }
-    void EventPlantBuy(int id) override {
-        if (auto* m = AnalyticsManager::Instance()) m->EventPlantBuy(id);
-    }
-    void EventPlantLevelUp(int id, int level, bool forced) override {
-        if (auto* m = AnalyticsManager::Instance()) m->EventPlantLevelUp(id, level, forced);
-    }
-    void EventPlantStartUpgrade(int id) override {
-        if (auto* m = AnalyticsManager::Instance()) m->EventPlantStartUpgrade(id);
-    }
-    void EventSellTrash(int id) override {
-        if (auto* m = AnalyticsManager::Instance()) m->EventSellTrash(id);
-    }
-    void EventSendToRecycleTrash(int id) override {
-        if (auto* m = AnalyticsManager::Instance()) m->EventSendToRecycleTrash(id);
-    }
-    void EventToolRepairParts() override {
-        if (auto* m = AnalyticsManager::Instance()) m->EventToolRepairParts();
-    }
-};
-
 struct WorldState {
-    std::shared_ptr<const EconomyContent> economy;
     std::vector<LocationSettings> locations;
-    ManagerEconomyAnalytics analytics;
     std::weak_ptr<Node> toolsOwner;
 };
 
@@ -68,12 +33,11 @@ MatchGUIController* Gui() {
 }
 
 void InstallHooks() {
-    SetEconomyAnalytics(&World().analytics);
     Contract::LevelSet = [] { return MatchScene::Content().get(); };
 
     Location::Economy.LoadTool = [](int number, const std::string&,
                                     bool saveData) -> std::shared_ptr<PlayTool> {
-        const auto& economy = World().economy;
+        const EconomyContent* economy = EconomyTables();
         const ToolSettings* settings = economy ? economy->ToolFor(number) : nullptr;
         auto tool = std::make_shared<Tool>(settings ? *settings : ToolSettings{});
         auto owner = LockAlive(World().toolsOwner);
@@ -146,14 +110,6 @@ void LocationTool::AddForce(int count) {
 bool MapWorld::Ensure(std::string& error) {
     if (!MatchScene::EnsureServices(error)) return false;
     auto& w = World();
-    if (!w.economy) {
-        auto loaded = EconomyContent::Load(AssetRoot());
-        if (!loaded) {
-            error = loaded.error;
-            return false;
-        }
-        w.economy = loaded.content;
-    }
     if (w.locations.empty()) {
         auto loaded = LocationsContent::Load(ContentPath("locations"), *MatchScene::Content());
         if (!loaded) {
@@ -164,34 +120,20 @@ bool MapWorld::Ensure(std::string& error) {
     }
     InstallHooks();
     auto& persistent = SceneManager::Get().Persistent();
-    if (!GarbageSettings::Instance()) Node::Create<GarbageSettings>(&persistent, w.economy->garbage);
     if (!GameStatistic::Instance()) Node::Create<GameStatistic>(&persistent);
     if (!LevelUpEvents::Instance()) Node::Create<LevelUpEvents>(&persistent);
-    if (!Storage::Instance()) {
-        auto storage = Node::Create<Storage>(&persistent, w.economy->storageLevels);
-        for (const auto& plant : w.economy->plants)
-            Node::Create<Plant>(storage.get(), plant);
-    }
     return true;
 }
 
 void MapWorld::Unload() {
-    if (auto* s = Storage::Instance()) s->Destroy();
     if (auto* l = LevelUpEvents::Instance()) l->Destroy();
     if (auto* g = GameStatistic::Instance()) g->Destroy();
-    if (auto* g = GarbageSettings::Instance()) g->Destroy();
-    World().economy.reset();
     World().locations.clear();
-    SetEconomyAnalytics(nullptr);
     Location::Economy = {};
     Location::Windows = {};
     Location::CurrentContract.reset();
     Location::CurrentTool.reset();
     Location::CurrentLocationID = -100;
-}
-
-std::shared_ptr<const EconomyContent> MapWorld::Economy() {
-    return World().economy;
 }
 
 const std::vector<LocationSettings>& MapWorld::Locations() {

@@ -8,7 +8,6 @@
 
 class Node;
 class Tool;
-struct EconomyContent;
 struct LocationSettings;
 
 // The tool of a location as the board sees it: moves spend its force.
@@ -24,18 +23,17 @@ class LocationTool : public PlayTool {
     std::shared_ptr<Tool> tool;
 };
 
-// The economy and the contracts as the map scene plays them: their content read once, the
-// long-lived managers (garbage catalogue, statistics, level-up reactions, storage with its plants)
-// made under the persistent root, so plants keep working during a play, and the hooks through
-// which the lower layers reach the windows, the GUI manager's queues and the analytics.
+// The contracts as the map scene plays them, over the economy the match scene's services start:
+// the locations read once, the statistics and the level-up reactions made under the persistent
+// root, and the hooks through which the lower layers reach the map's windows and the GUI
+// manager's queues.
 class MapWorld {
   public:
     // Makes whatever is missing; false with the file and the fault in `error` for bad content.
     static bool Ensure(std::string& error);
-    // Destroys the managers and forgets the content (tests).
+    // Destroys the statistics and level-up reactions and forgets the locations (tests).
     static void Unload();
 
-    [[nodiscard]] static std::shared_ptr<const EconomyContent> Economy();
     [[nodiscard]] static const std::vector<LocationSettings>& Locations();
     // Where the tools of the map's locations keep their upgrade timers: the map scene's root.
     static void SetToolsOwner(const std::shared_ptr<Node>& owner);

@@ -60,7 +60,7 @@ void Panel_(Node& content, float y, const Offer& o) {
         p->color = player && player->Parts() < o.parts ? Lacking : Color{1, 1, 1, 1};
     }
     if (!o.levelRequirement.empty()) {
-        auto* req = Text(row, {300, 70, 180, 30}, o.levelRequirement, 16);
+        auto* req = Text(row, {290, 66, 190, 34}, o.levelRequirement, 14);
         req->color = Lacking;
     }
     Text(row, {12, 94, 236, 42},

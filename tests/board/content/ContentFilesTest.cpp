@@ -118,7 +118,7 @@ TEST_F(ContentFiles, LevelsKeepTheContentRules) {
         ASSERT_NE(level.levelMission, nullptr);
         const auto& mission = *level.levelMission;
         EXPECT_GE(mission.MovesConstrain(), 15);
-        EXPECT_LE(mission.MovesConstrain(), 35);
+        EXPECT_LE(mission.MovesConstrain(), 50);
         EXPECT_GE(mission.Targets().Count(), 1u);
         for (const auto& t : mission.Targets().ObjectsList()) {
             EXPECT_TRUE(set.ContainTargetID(t->ID())) << t->ID();

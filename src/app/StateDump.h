@@ -1,0 +1,15 @@
+#pragma once
+
+#include "platform/Json.h"
+
+#include <filesystem>
+#include <string>
+
+// The game's state as JSON, for replays, tests and bug reports: the scene, the wall clock, the
+// board's cells with the kinds they hold and their screen positions, the possible moves, the
+// header's counts, the open windows, the buttons that can be pressed and the profile's values.
+// Reading it changes nothing, so a dump in a replay leaves the play as it was.
+[[nodiscard]] Json DumpGameState();
+
+// Writes DumpGameState() to the file; false, with `error` set, when it cannot be written.
+[[nodiscard]] bool WriteGameState(const std::filesystem::path& path, std::string& error);

@@ -1,0 +1,108 @@
+#include "platform/StoreBackups.h"
+
+#include "platform/Log.h"
+
+#include <algorithm>
+#include <sqlite3.h>
+#include <system_error>
+
+namespace {
+namespace fs = std::filesystem;
+constexpr const char* Suffix = ".backup";
+
+WallTime Modified(const fs::path& p) {
+    std::error_code ec;
+    const auto t = fs::last_write_time(p, ec);
+    if (ec) return {};
+    return std::chrono::time_point_cast<WallTime::duration>(std::chrono::file_clock::to_sys(t));
+}
+
+bool PassesCheck(sqlite3* db) {
+    sqlite3_stmt* s = nullptr;
+    bool ok = sqlite3_prepare_v2(db, "PRAGMA integrity_check", -1, &s, nullptr) == SQLITE_OK &&
+              sqlite3_step(s) == SQLITE_ROW &&
+              std::string_view(reinterpret_cast<const char*>(sqlite3_column_text(s, 0))) == "ok" &&
+              sqlite3_step(s) == SQLITE_DONE;
+    sqlite3_finalize(s);
+    return ok;
+}
+} // namespace
+
+StoreBackups::StoreBackups(fs::path folder, std::string saveName, std::size_t keep)
+    : folder(std::move(folder)), saveName(std::move(saveName)), keep(std::max<std::size_t>(1, keep)) {}
+
+bool StoreBackups::Make(sqlite3* db, std::string& error) const {
+    std::error_code ec;
+    fs::create_directories(folder, ec);
+    const fs::path target = FreePath((folder / (saveName + "." + FileStamp(Clock().Now()))).string(), Suffix);
+    const fs::path partial = target.string() + ".partial";
+    fs::remove(partial, ec);
+    sqlite3* copy = nullptr;
+    bool ok = sqlite3_open_v2(partial.c_str(), &copy, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) ==
+              SQLITE_OK;
+    // No journal and no waiting for the disk: a frame of play is waiting, and a copy that a power
+    // cut leaves damaged fails the check when it is needed, so an older one is used.
+    if (ok)
+        ok = sqlite3_exec(copy, "PRAGMA journal_mode=OFF; PRAGMA synchronous=OFF", nullptr, nullptr,
+                          nullptr) == SQLITE_OK;
+    if (ok) {
+        sqlite3_backup* backup = sqlite3_backup_init(copy, "main", db, "main");
+        ok = backup && sqlite3_backup_step(backup, -1) == SQLITE_DONE;
+        if (backup) ok = sqlite3_backup_finish(backup) == SQLITE_OK && ok;
+    }
+    if (!ok) error = copy ? sqlite3_errmsg(copy) : "cannot create " + partial.string();
+    if (sqlite3_close(copy) != SQLITE_OK) ok = false;
+    if (ok) {
+        fs::rename(partial, target, ec);
+        if (ec) {
+            ok = false;
+            error = ec.message();
+        }
+    }
+    if (!ok) {
+        fs::remove(partial, ec);
+        fs::remove(partial.string() + "-journal", ec);
+        return false;
+    }
+    const auto copies = List();
+    for (std::size_t i = keep; i < copies.size(); ++i)
+        fs::remove(copies[i], ec);
+    // Copies a killed run left half made.
+    for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
+        const std::string name = it->path().filename().string();
+        if (name.starts_with(saveName + ".") && name.find(".partial") != std::string::npos)
+            fs::remove(it->path(), ec);
+    }
+    return true;
+}
+
+std::vector<fs::path> StoreBackups::List() const {
+    std::vector<std::pair<WallTime, fs::path>> found;
+    std::error_code ec;
+    for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
+        const std::string name = it->path().filename().string();
+        if (name.starts_with(saveName + ".") && name.ends_with(Suffix) && it->is_regular_file(ec))
+            found.emplace_back(Modified(it->path()), it->path());
+    }
+    std::sort(found.begin(), found.end(), [](const auto& a, const auto& b) { return a > b; });
+    std::vector<fs::path> out;
+    for (auto& [when, path] : found)
+        out.push_back(std::move(path));
+    return out;
+}
+
+std::optional<StoreBackups::Copy> StoreBackups::NewestSound() const {
+    for (const auto& path : List()) {
+        sqlite3* db = OpenFileAsItIs(path);
+        if (!db) continue;
+        std::optional<Copy> copy;
+        if (PassesCheck(db)) {
+            auto read = ReadRows(db);
+            if (read.whole) copy = Copy{path, Modified(path), std::move(read.rows)};
+        }
+        sqlite3_close(db);
+        if (copy) return copy;
+        Log::Error("The backup " + path.string() + " is damaged too; an older one is tried");
+    }
+    return std::nullopt;
+}

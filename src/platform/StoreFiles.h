@@ -1,0 +1,44 @@
+#pragma once
+
+#include "platform/MemoryStore.h"
+#include "platform/WallClock.h"
+
+#include <filesystem>
+#include <map>
+#include <string>
+
+struct sqlite3;
+struct sqlite3_stmt;
+
+// The rows of the store's table and the files around it, shared by the store, its backups and
+// the salvage of a damaged file.
+using StoreRows = std::map<std::string, MemoryStore::Value, std::less<>>;
+
+// The value in column `col` of the current row: int, float and text as the game wrote them,
+// anything else kept raw.
+[[nodiscard]] MemoryStore::Value ColumnValue(sqlite3_stmt* statement, int col);
+// Binds a value so that ColumnValue reads it back the same.
+void BindValue(sqlite3_stmt* statement, int col, const MemoryStore::Value& value);
+
+struct ReadRowsResult {
+    StoreRows rows;
+    bool whole = false; // every row of the table was read without an error
+    std::string error;  // the first error met, if any
+};
+// Reads the table row by row in the order of its rowids, without its index (a damaged index
+// hides nothing): past a row that cannot be read it goes on with the following ones, so a damaged
+// page costs only the rows on it.
+[[nodiscard]] ReadRowsResult ReadRows(sqlite3* db);
+
+// Opens a file for reading only, as it lies on the disk: a write-ahead log beside it is not read.
+// Null when it cannot be opened.
+[[nodiscard]] sqlite3* OpenFileAsItIs(const std::filesystem::path& path);
+
+// Whether anything (a file, a dangling link) is at the path.
+[[nodiscard]] bool PathTaken(const std::filesystem::path& path);
+// base + suffix, or base + "-2" + suffix, "-3" … : the first that is free, with `sideSuffix`
+// appended free as well (for a database and its log).
+[[nodiscard]] std::filesystem::path FreePath(const std::string& base, const std::string& suffix = {},
+                                             const std::string& sideSuffix = "-wal");
+// The local time as it goes into file names: 20261224-113000.
+[[nodiscard]] std::string FileStamp(WallTime t);

@@ -1,0 +1,117 @@
+#include "BoardFlowFixture.h"
+#include "TextFit.h"
+#include "platform/render/OffscreenRenderer.h"
+#include "platform/services/LocalizationService.h"
+#include "platform/ui/Canvas.h"
+#include "platform/ui/Label.h"
+#include "services/AdsControl.h"
+#include "services/VideoAdScreen.h"
+#include "ui/LocalizeControl.h"
+#include "ui/MatchWindows.h"
+#include "ui/map/MapScene.h"
+#include "ui/map/SettingsWindow.h"
+#include "ui/map/TrainingWindow.h"
+
+#include <cstdlib>
+#include <filesystem>
+
+namespace {
+std::filesystem::path ShotDir() {
+    const char* out = std::getenv("RM_SCREENSHOT_DIR");
+    return out ? std::filesystem::path(out) : std::filesystem::temp_directory_path();
+}
+
+} // namespace
+
+class LocalizedWindows : public BoardFlow {
+  protected:
+    LocalizedWindows() { renderer = RendererKind::Offscreen; }
+    void SetUp() override {
+        BoardFlow::SetUp();
+        auto loaded = ContentLoader::Load(AssetRoot());
+        ASSERT_TRUE(loaded);
+        level = loaded.content->levelSets.front();
+        std::string error;
+        ASSERT_TRUE(MatchScene::EnsureServices(error)) << error;
+    }
+    Renderer& Screen() { return engine->GetRenderer(); }
+    // Draws a frame, checks every text on screen and keeps the picture.
+    void Look(const std::string& shot) {
+        driver->RunFrames(1);
+        EXPECT_EQ(Overflowing(Screen()), std::vector<std::string>{}) << shot;
+        if (!shot.empty()) {
+            EXPECT_TRUE(Screen().SavePng(ShotDir() / (shot + ".png")));
+        }
+    }
+    void CloseAll() {
+        for (const auto& weak : MatchGUIController::Instance()->PopupsList())
+            if (auto w = LockAlive(weak)) w->CloseWindow();
+        ASSERT_TRUE(driver->RunUntil([] { return MatchGUIController::Instance()->HasNoPopUp(); }, 60));
+    }
+};
+
+TEST_F(LocalizedWindows, EveryWindowFitsItsTextsInEnglishAndRussian) {
+    for (const std::string lang : {"en", "ru"}) {
+        ASSERT_TRUE(Localization()->SetCurrentLanguage(lang));
+        showMission = true;
+        MatchBoard::showMission = true;
+        Play();
+        ASSERT_TRUE(driver->RunUntil([] { return OpenWindow<MissionWindow>() != nullptr; }, 60));
+        Look("briefing_" + lang);
+        CloseAll();
+
+        // A contract won in one move: three stars, experience, coins and parts.
+        play.contract = MakeContract(3);
+        showMission = false;
+        Play();
+        Paint({{3, 0, A}, {3, 1, A}, {2, 2, A}});
+        ASSERT_TRUE(Settle());
+        driver->Swipe(Cell(2, 2), Cell(3, 2));
+        ASSERT_TRUE(driver->RunUntil([] { return OpenWindow<VictoryWindow>() != nullptr; }, 1500));
+        Look("victory_" + lang);
+        CloseAll();
+        play = {};
+        MatchScene::SetPlay({});
+
+        MatchGUIController::Instance()->ShowLoose();
+        ASSERT_TRUE(driver->RunUntil([] { return OpenWindow<LooseWindow>() != nullptr; }, 60));
+        Look("failed_" + lang);
+        CloseAll();
+
+        for (auto open : {+[] { MatchGUIController::Instance()->ShowQuit(); },
+                          +[] { MatchGUIController::Instance()->ShowToolRepair(); }}) {
+            open();
+            ASSERT_TRUE(driver->RunUntil([] { return !MatchGUIController::Instance()->HasNoPopUp(); }, 60));
+            driver->RunFrames(10);
+            Look("");
+            CloseAll();
+        }
+        driver->RunFrames(1);
+        // The training levels of the map, with the banner.
+        SceneManager::Get().Register(MapScene::Index, MapScene::Build);
+        MapScene::ShowLogo = false;
+        SceneManager::Get().LoadScene(MapScene::Index);
+        driver->RunFrames(3);
+        TrainingWindow::Open();
+        driver->RunFrames(12);
+        Look("levels_" + lang);
+        // The video of the life button, over the level list with its banner.
+        auto* ads = AdsControl::Instance();
+        auto life = *std::find_if(ads->placements.begin(), ads->placements.end(),
+                                  [](auto& p) { return p->tag == "life_ad"; });
+        ASSERT_TRUE(
+            driver->RunUntil([&] { return Eventually([&] { return life->rewardedAd->IsLoaded(); }); }, 600));
+        ads->ShowRewardedAd("life_ad", nullptr, nullptr, nullptr);
+        driver->RunFrames(30);
+        Look("video_" + lang);
+        SceneManager::Get().Persistent().FindFirst<VideoAdScreen>()->Skip_Click();
+        driver->RunFrames(1);
+
+        SettingsWindow::Open();
+        driver->RunFrames(12);
+        LocalizeControl::Instance()->ShowPU();
+        ASSERT_TRUE(driver->RunUntil([] { return OpenWindow<LanguageWindow>() != nullptr; }, 60));
+        Look("");
+        CloseAll();
+    }
+}

@@ -1,0 +1,249 @@
+#include "app/BoardBot.h"
+#include "app/BoardDriver.h"
+#include "app/GameRunner.h"
+#include "app/InputRecording.h"
+#include "app/StateDump.h"
+#include "platform/Engine.h"
+#include "platform/Json.h"
+#include "platform/SceneManager.h"
+#include "platform/TempDir.h"
+#include "platform/ui/Button.h"
+#include "play/MatchBoard.h"
+#include "player/MatchPlayer.h"
+#include "ui/MatchGUIController.h"
+#include "ui/MatchScene.h"
+#include "ui/MatchWindows.h"
+
+#include <algorithm>
+#include <fstream>
+#include <gtest/gtest.h>
+#include <map>
+#include <sqlite3.h>
+#include <sstream>
+#include <string>
+
+namespace fs = std::filesystem;
+
+namespace {
+// One level that a first-move player wins: three bottles laid out so that one swap lines them
+// up, and three to collect.
+constexpr const char* EasyLevel = R"({
+  "vertSize": 5,
+  "horSize": 5,
+  "scale": 1.4,
+  "backGroundNumber": 0,
+  "levelMission": {
+    "description": "Sort three bottles",
+    "timeConstrain": 0,
+    "movesConstrain": 5,
+    "scoreTarget": 0,
+    "targets": {"list": [{"id": 1000, "count": 3}]}
+  },
+  "featuredCells": [
+    {"id": 1000, "row": 0, "column": 0},
+    {"id": 1000, "row": 0, "column": 1},
+    {"id": 1000, "row": 1, "column": 2}
+  ]
+})";
+
+Json ReadJson(const fs::path& path) {
+    std::ifstream in(path);
+    std::stringstream text;
+    text << in.rdbuf();
+    auto j = ParseJson(text.str());
+    return j ? *j : Json();
+}
+
+// Every stored key and value, in key order.
+std::map<std::string, std::string> StoredValues(const fs::path& db) {
+    std::map<std::string, std::string> values;
+    sqlite3* handle = nullptr;
+    if (sqlite3_open_v2(db.c_str(), &handle, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK) {
+        sqlite3_close(handle);
+        return values;
+    }
+    sqlite3_stmt* query = nullptr;
+    if (sqlite3_prepare_v2(handle, "SELECT key, value FROM prefs", -1, &query, nullptr) == SQLITE_OK)
+        while (sqlite3_step(query) == SQLITE_ROW) {
+            const auto* value = sqlite3_column_text(query, 1);
+            values[reinterpret_cast<const char*>(sqlite3_column_text(query, 0))] =
+                value ? reinterpret_cast<const char*>(value) : "";
+        }
+    sqlite3_finalize(query);
+    sqlite3_close(handle);
+    return values;
+}
+
+Button* FindButton(std::string_view name) {
+    for (auto* b : SceneManager::Get().Root().FindAll<Button>())
+        if (b->Name() == name) return b;
+    return nullptr;
+}
+
+bool VictoryShown() {
+    auto* gui = MatchGUIController::Instance();
+    if (!gui) return false;
+    for (const auto& weak : gui->PopupsList())
+        if (auto w = LockAlive(weak); w && w->IsVisible && dynamic_cast<VictoryWindow*>(w.get())) return true;
+    return false;
+}
+} // namespace
+
+// The game as `sortopolis --root` starts it, on a content folder whose one level is easily won,
+// recorded while a bot plays and then replayed from the file.
+class ReplayFlow : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        MatchPlayer::CurrentLevel = 0; // as in a new process
+        ASSERT_FALSE(folder.empty());
+        root = folder / "root";
+        fs::create_directories(root);
+        // All the game's content but its levels.
+        fs::copy(fs::path(RM_SOURCE_ROOT) / "content", root / "content", fs::copy_options::recursive);
+        fs::remove_all(root / "content" / "levels");
+        fs::create_directories(root / "content" / "levels");
+        std::ofstream(root / "content" / "levels" / "level_01.json") << EasyLevel;
+        fs::create_directory_symlink(fs::path(RM_SOURCE_ROOT) / "assets", root / "assets");
+    }
+
+    [[nodiscard]] AppOptions Options(const std::string& dataName) const {
+        AppOptions o;
+        o.headless = true;
+        o.root = root;
+        o.dataDir = folder / dataName;
+        return o;
+    }
+
+    // Replays the file into a data folder of its own; the exit code.
+    int Replay(const fs::path& file, const std::string& dataName) const {
+        auto o = Options(dataName);
+        o.replay = file;
+        return RunGame(o);
+    }
+
+    // Writes `lines` as a replay file and plays it into a fresh data folder.
+    Json ReplayLines(const std::string& name, const std::string& lines, const fs::path& dump) const {
+        const fs::path file = folder / (name + ".txt");
+        std::ofstream(file) << lines;
+        EXPECT_EQ(Replay(file, name), 0) << lines;
+        return ReadJson(dump);
+    }
+
+    TempDir scratch;
+    const fs::path& folder = scratch.path;
+    fs::path root;
+};
+
+TEST_F(ReplayFlow, AReplayedWonLevelEndsWonWithTheSameMovesAndTheSameStoredProfile) {
+    const fs::path recorded = folder / "recorded.txt";
+    Json winDump, endDump;
+    std::int64_t winFrame = -1;
+    BoardBot::Result played;
+    auto o = Options("recorded");
+    o.record = recorded;
+    o.seed = 11;
+    const int code = RunGame(o, [&](Engine& engine) {
+        auto watch = engine.FrameEndEvent.Subscribe([&](std::int64_t frame) {
+            if (winFrame < 0 && VictoryShown()) {
+                winFrame = frame;
+                winDump = DumpGameState();
+            }
+        });
+        BoardDriver driver(engine, engine.FrameTime());
+        driver.RunFrames(5);
+        Button* play = FindButton("PlayButton");
+        EXPECT_NE(play, nullptr);
+        if (!play) return 0;
+        driver.Click(*play);
+        EXPECT_TRUE(driver.RunUntil([] { return MatchBoard::Instance() != nullptr; }, 60));
+        BoardBot bot(driver);
+        played = bot.PlayLevel(3000);
+        driver.RunFrames(30);
+        endDump = DumpGameState();
+        return static_cast<int>(engine.FrameCount());
+    });
+    ASSERT_EQ(code, 0);
+    ASSERT_TRUE(played.won);
+    ASSERT_GE(winFrame, 0);
+    ASSERT_EQ(winDump["board"]["result"], "won") << DumpJson(winDump["board"], 2);
+    ASSERT_EQ(endDump["scene"], 0);
+    ASSERT_EQ(endDump["profile"]["topPassedLevel"], 0);
+
+    // The recording plus a dump at the victory and one at the end, before its end line.
+    auto loaded = InputRecording::Load(recorded);
+    ASSERT_TRUE(loaded.recording) << loaded.error;
+    auto replay = *loaded.recording;
+    EXPECT_EQ(replay.seed, 11u);
+    ASSERT_FALSE(replay.events.empty());
+    const RecordedEvent end = replay.events.back();
+    ASSERT_EQ(end.kind, RecordedEvent::Kind::End);
+    EXPECT_EQ(end.frame + 1, endDump["framesRun"].get<std::int64_t>());
+    replay.events.pop_back();
+    for (const auto& [frame, name] : {std::pair{winFrame, "win"}, std::pair{end.frame, "end"}}) {
+        RecordedEvent dump;
+        dump.frame = frame;
+        dump.kind = RecordedEvent::Kind::Dump;
+        dump.text = (folder / (std::string(name) + "-%.json")).string();
+        replay.events.push_back(dump);
+    }
+    std::stable_sort(replay.events.begin(), replay.events.end(),
+                     [](const RecordedEvent& a, const RecordedEvent& b) { return a.frame < b.frame; });
+    replay.events.push_back(end);
+
+    const auto stored = StoredValues(folder / "recorded" / "sortopolis.db");
+    ASSERT_FALSE(stored.empty());
+    for (const std::string run : {"1", "2"}) {
+        SCOPED_TRACE("replay " + run);
+        std::string text = replay.ToText();
+        for (size_t at; (at = text.find("-%.json")) != std::string::npos;)
+            text.replace(at, 7, "-" + run + ".json");
+        const fs::path file = folder / ("replay-" + run + ".txt");
+        std::ofstream(file) << text;
+        ASSERT_EQ(Replay(file, "replay-" + run), 0);
+        EXPECT_EQ(ReadJson(folder / ("win-" + run + ".json")), winDump);
+        EXPECT_EQ(ReadJson(folder / ("end-" + run + ".json")), endDump);
+        EXPECT_EQ(StoredValues(folder / ("replay-" + run) / "sortopolis.db"), stored);
+    }
+}
+
+TEST_F(ReplayFlow, AHandWrittenFileOpensTheLevelMovesTheClockAndMakesAMove) {
+    // The game's own first level, where one move does not finish the play.
+    root = RM_SOURCE_ROOT;
+    // On the map: press "Play level 1".
+    std::string lines = "seed 5\nstart 06/01/2026 10:00:00\n10 down 270 810\n11 up 270 810\n"
+                        "70 dump " +
+                        (folder / "briefing.json").string() + "\n";
+    const Json briefing = ReplayLines("briefing", lines, folder / "briefing.json");
+    ASSERT_EQ(briefing["scene"], MatchScene::Index);
+    ASSERT_EQ(briefing["windows"], Json::array({"MissionWindow"}));
+    Json playAt;
+    for (const auto& b : briefing["buttons"])
+        if (b["name"] == "PlayButton" && b["text"] == "Play") playAt = b["screen"];
+    ASSERT_TRUE(playAt.is_array()) << DumpJson(briefing["buttons"], 2);
+
+    // Play on the briefing, three hours pass, and a picture of the board.
+    const std::string x = DumpJson(playAt[0]), y = DumpJson(playAt[1]);
+    lines += "80 down " + x + " " + y + "\n81 up " + x + " " + y + "\n150 clock +3h\n200 shot " +
+             (folder / "board.png").string() + "\n200 dump " + (folder / "board.json").string() + "\n";
+    const Json board = ReplayLines("board", lines, folder / "board.json");
+    ASSERT_EQ(board["windows"], Json::array());
+    const auto state = board["board"]["state"];
+    ASSERT_TRUE(state == "idle" || state == "waiting") << state;
+    EXPECT_EQ(board["wallClock"], "06/01/2026 13:00:06"); // 3 h and 200 frames of 1/30 s
+    const int movesLeft = board["board"]["movesLeft"].get<int>();
+    EXPECT_EQ(board["header"]["limit"], "Moves\n" + std::to_string(movesLeft));
+    EXPECT_TRUE(fs::file_size(folder / "board.png") > 0);
+    const auto& moves = board["board"]["possibleMoves"];
+    ASSERT_FALSE(moves.empty());
+
+    // The first possible move, dragged from cell to cell.
+    const auto& from = moves[0]["fromScreen"];
+    const auto& to = moves[0]["toScreen"];
+    const auto at = [](const Json& p) { return DumpJson(p[0]) + " " + DumpJson(p[1]); };
+    lines += "210 down " + at(from) + "\n212 move " + at(to) + "\n214 up " + at(to) + "\n300 dump " +
+             (folder / "moved.json").string() + "\n";
+    const Json moved = ReplayLines("moved", lines, folder / "moved.json");
+    EXPECT_EQ(moved["board"]["movesLeft"], movesLeft - 1);
+    EXPECT_EQ(moved["header"]["limit"], "Moves\n" + std::to_string(movesLeft - 1));
+    EXPECT_NE(moved["board"]["cells"], board["board"]["cells"]);
+}
