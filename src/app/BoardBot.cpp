@@ -16,6 +16,7 @@
 #include "ui/MatchGUIController.h"
 #include "ui/MatchScene.h"
 #include "ui/MatchWindows.h"
+#include "ui/map/MapWindows.h"
 
 #include <algorithm>
 #include <compare>
@@ -131,6 +132,11 @@ bool BoardBot::AnswerWindow(Result& result) {
             driver.Click(*l->mapButton);
             return true;
         }
+        // The map's windows met on the way (level-up reward, a full storage): the last button goes on.
+        if (auto* mm = dynamic_cast<MapMessage*>(w.get()); mm && !mm->buttons.empty()) {
+            driver.Click(*mm->buttons.back());
+            return true;
+        }
         if (auto* msg = dynamic_cast<MessageWindow*>(w.get())) {
             if (w->Name() == "ToolRepairWindow") result.lost = true;
             Button* b = msg->yesButton ? msg->yesButton : msg->noButton;
@@ -182,16 +188,19 @@ BoardBot::Result BoardBot::PlayLevel(int maxFrames) {
             // Only a board that has waited for a player, with nothing to play, for the whole of
             // `patience` is stuck: animations (touch off meanwhile) and the automatic finish just
             // take time.
-            auto* board = MatchBoard::Instance();
-            auto* pad = TouchPad::Instance();
-            const bool waitsForPlayer = board && board->MbState == MatchBoardState::Waiting &&
-                                        board->WinContr && board->WinContr->Result == GameResult::None &&
-                                        pad && pad->TouchActivity() && board->grid && board->grid->NoPhys();
-            idle = waitsForPlayer ? idle + 1 : 0;
+            idle = WaitsForPlayer() ? idle + 1 : 0;
             if (idle > patience && !(result.won || result.lost)) break;
         }
         result.frames += static_cast<int>(Time::frameCount() - before);
         if ((result.won || result.lost) && scenes.ActiveScene() != MatchScene::Index) break;
     }
     return result;
+}
+
+bool BoardBot::WaitsForPlayer() {
+    auto* board = MatchBoard::Instance();
+    auto* pad = TouchPad::Instance();
+    return board && board->MbState == MatchBoardState::Waiting && board->WinContr &&
+           board->WinContr->Result == GameResult::None && pad && pad->TouchActivity() && board->grid &&
+           board->grid->NoPhys();
 }

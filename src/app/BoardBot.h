@@ -30,6 +30,8 @@ class BoardBot {
     // Plays the level now in the match scene until it is won, lost, stuck or maxFrames have run.
     Result PlayLevel(int maxFrames);
 
+    // The board rests, waiting for a player, with the play undecided.
+    [[nodiscard]] static bool WaitsForPlayer();
     // A swap as the bot makes it: it drags the piece of `from` onto `to`.
     struct Swap {
         GridCell* from = nullptr;

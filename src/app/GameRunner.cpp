@@ -158,11 +158,7 @@ int PlayGame(const AppOptions& options, const Script& script, FrameClock* clock,
 
 void RegisterScenes() {
     SceneManager::Get().Register(MapScene::Index, MapScene::Build);
-    // A play takes the contract the map launched, or none for a training level.
-    SceneManager::Get().Register(MatchScene::Index, [](Node& root) {
-        MatchScene::SetPlay(MapWorld::CurrentPlay());
-        MatchScene::Build(root);
-    });
+    SceneManager::Get().Register(MatchScene::Index, MatchScene::Build);
 }
 
 void ResetGameGlobals() {
@@ -173,6 +169,7 @@ void ResetGameGlobals() {
     MatchGroupsHelper::next = 0;
     MatchGUIController::mapStartActions.reset();
     MatchGUIController::matchMapEndActions.reset();
+    MapScene::ShowLogo = true;
 }
 
 int RunGame(const AppOptions& options, const std::function<int(Engine&)>& loop) {

@@ -67,7 +67,7 @@ void Location::SetBlocked(bool newBlocked) {
 }
 
 void Location::LoadTool() {
-    if (Economy.LoadTool) tool = Economy.LoadTool(static_cast<int>(locNumber), Prefix(), SaveData);
+    if (Economy.LoadTool) tool = Economy.LoadTool(*this, static_cast<int>(locNumber), SaveData);
 }
 
 void Location::InitTimer() {
@@ -259,6 +259,7 @@ void Location::Match3LoadEventHandler(const std::shared_ptr<Contract>& c) {
     Log::Info("load m3");
     CurrentContract = held;
     CurrentTool = tool;
+    if (Economy.MakeCurrent) Economy.MakeCurrent(tool);
     if (tool)
         Log::Info("tool: " + Prefix() + std::to_string(tool->Force()) + " / " +
                   std::to_string(tool->MaxForce()));
@@ -320,11 +321,13 @@ void Location::ContractStartedChanged() {
 }
 
 void Location::LocationShow() {
+    if (Economy.MakeCurrent) Economy.MakeCurrent(tool);
     CurrentLocationID = static_cast<int>(locNumber);
     ContractsChangedEvent.Raise();
 }
 
 void Location::BackToInit() {
+    if (Economy.MakeCurrent) Economy.MakeCurrent(nullptr);
     selectedContract.reset();
     DescriptionEvent.Raise(nullptr);
 }

@@ -15,11 +15,13 @@ class UpdateTimer;
 // What a location needs of the economy: its tool and the storage. The game wires it; a part
 // left empty is skipped (no tool, a storage without limit that takes nothing).
 struct LocationEconomy {
-    // The location's tool, persisted under the location's prefix.
-    std::function<std::shared_ptr<PlayTool>(int locNumber, const std::string& prefix, bool saveData)>
-        LoadTool;
+    // The location's tool, persisted under the location's number; its upgrade timer lives under
+    // `owner`.
+    std::function<std::shared_ptr<PlayTool>(Node& owner, int locNumber, bool saveData)> LoadTool;
     // Back to the tool's full default force (a contract that was not started before).
     std::function<void(PlayTool& tool)> ResetTool;
+    // The tool of the location being opened or played; null when none is.
+    std::function<void(const std::shared_ptr<PlayTool>& tool)> MakeCurrent;
     std::function<float()> FreeVolume;
     // The collected garbage of a done contract; nothing overflows.
     std::function<void(const ObjectSetCollection& garbage)> AddGarbage;

@@ -11,7 +11,8 @@
 
 // The map of locations between plays: finds its locations (its Location children) when it
 // starts, routes taps to them, offers quick play, flies the camera between the overview and a
-// location, and plays the map-start queue shortly after it opens. One per map scene.
+// location, and plays the map-start queue (level-ups, finished upgrades) shortly after it opens,
+// once its locations have started. One per map scene.
 class LocationsMap : public Node, public SingleInstance<LocationsMap> {
   public:
     LocationsMap() : Node("LocationsMap") {}

@@ -6,6 +6,7 @@
 #include "board/TouchManager.h"
 #include "board/TouchPad.h"
 #include "board/objects/Creator.h"
+#include "contracts/Location.h"
 #include "economy/Economy.h"
 #include "economy/UpgradeNotices.h"
 #include "platform/Engine.h"
@@ -210,6 +211,13 @@ void MatchScene::Build(Node& sceneRoot) {
     if (!EnsureServices(error)) {
         Log::Error(error);
         return;
+    }
+    // A contract launched by its location plays with that location's tool.
+    if (Location::CurrentContract) {
+        PlayContext play = Play();
+        play.contract = Location::CurrentContract;
+        play.tool = Location::CurrentTool;
+        SetPlay(std::move(play));
     }
     auto content = Content();
     const LevelConstructSet* level = content->GetLevelConstructSet(MatchPlayer::CurrentLevel);

@@ -44,7 +44,7 @@ class LocationTest : public ContractsFixture {
         ContractsFixture::SetUp();
         Location::Economy.AddGarbage = [this](const ObjectSetCollection& g) { storage.AddCollection(g); };
         Location::Economy.FreeVolume = [this] { return freeVolume; };
-        Location::Economy.LoadTool = [this](int number, const std::string&, bool) {
+        Location::Economy.LoadTool = [this](Node&, int number, bool) {
             auto& t = tools[number];
             if (!t) t = std::make_shared<MemoryTool>();
             return t;

@@ -209,3 +209,18 @@ TEST_F(StorageTest, RecyclingSendsABlockToThePlantThatTakesItOrSaysWhyNot) {
     EXPECT_EQ(blocked.key, "plant_not_installed");
     EXPECT_EQ(blocked.args, std::vector<std::string>{"7_plant_name"});
 }
+
+TEST_F(StorageTest, AdvancingAtTheTopLevelOnlySavesAndReports) {
+    store.SetString("storageData.json", R"({"level":2})");
+    Launch();
+    int levelEvents = 0;
+    auto c = storage->ChangeLevelEvent.Subscribe([&](int, int) { ++levelEvents; });
+    store.DeleteKey("storageData.json");
+    storage->SetNextLevel(false);
+    EXPECT_EQ(storage->Level(), 2);
+    EXPECT_EQ(levelEvents, 0);
+    EXPECT_TRUE(store.HasKey("storageData.json"));
+    EXPECT_EQ(analytics.events, std::vector<std::string>{"storage_level_up level_2"});
+    EXPECT_FLOAT_EQ(storage->GetFullVolume(), 30);
+    EXPECT_FALSE(storage->PayAndStartUpgrade().done) << "nothing above the top level";
+}

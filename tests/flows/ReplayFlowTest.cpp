@@ -18,6 +18,7 @@
 #include <fstream>
 #include <gtest/gtest.h>
 #include <map>
+#include <regex>
 #include <sqlite3.h>
 #include <sstream>
 #include <string>
@@ -74,9 +75,11 @@ std::map<std::string, std::string> StoredValues(const fs::path& db) {
     return values;
 }
 
+// In the scene or in its windows (which the GUI manager keeps under the persistent root).
 Button* FindButton(std::string_view name) {
-    for (auto* b : SceneManager::Get().Root().FindAll<Button>())
-        if (b->Name() == name) return b;
+    for (Node* root : {&SceneManager::Get().Root(), &SceneManager::Get().Persistent()})
+        for (auto* b : root->FindAll<Button>())
+            if (b->Name() == name) return b;
     return nullptr;
 }
 
@@ -103,6 +106,15 @@ class ReplayFlow : public ::testing::Test {
         fs::remove_all(root / "content" / "levels");
         fs::create_directories(root / "content" / "levels");
         std::ofstream(root / "content" / "levels" / "level_01.json") << EasyLevel;
+        // The locations' level pools hold that one level instead of theirs.
+        for (const auto& file : fs::directory_iterator(root / "content" / "locations")) {
+            std::ifstream in(file.path());
+            std::stringstream text;
+            text << in.rdbuf();
+            in.close();
+            std::ofstream(file.path())
+                << std::regex_replace(text.str(), std::regex("\"level_\\d+\""), "\"level_01\"");
+        }
         fs::create_directory_symlink(fs::path(RM_SOURCE_ROOT) / "assets", root / "assets");
     }
 
@@ -150,8 +162,14 @@ TEST_F(ReplayFlow, AReplayedWonLevelEndsWonWithTheSameMovesAndTheSameStoredProfi
             }
         });
         BoardDriver driver(engine, engine.FrameTime());
-        driver.RunFrames(5);
-        Button* play = FindButton("PlayButton");
+        // The logo fades out in 4 s; then the map's training levels, and the first of them.
+        driver.RunFrames(130);
+        Button* training = FindButton("TrainingButton");
+        EXPECT_NE(training, nullptr);
+        if (!training) return 0;
+        driver.Click(*training);
+        driver.RunFrames(10);
+        Button* play = FindButton("LevelButton");
         EXPECT_NE(play, nullptr);
         if (!play) return 0;
         driver.Click(*play);
@@ -209,9 +227,9 @@ TEST_F(ReplayFlow, AReplayedWonLevelEndsWonWithTheSameMovesAndTheSameStoredProfi
 TEST_F(ReplayFlow, AHandWrittenFileOpensTheLevelMovesTheClockAndMakesAMove) {
     // The game's own first level, where one move does not finish the play.
     root = RM_SOURCE_ROOT;
-    // On the map: press "Play level 1".
-    std::string lines = "seed 5\nstart 06/01/2026 10:00:00\n10 down 270 810\n11 up 270 810\n"
-                        "70 dump " +
+    // On the map, once the logo has gone: the training levels, then level 1.
+    std::string lines = "seed 5\nstart 06/01/2026 10:00:00\n140 down 482 840\n141 up 482 840\n"
+                        "160 down 90 310\n161 up 90 310\n220 dump " +
                         (folder / "briefing.json").string() + "\n";
     const Json briefing = ReplayLines("briefing", lines, folder / "briefing.json");
     ASSERT_EQ(briefing["scene"], MatchScene::Index);
@@ -223,13 +241,13 @@ TEST_F(ReplayFlow, AHandWrittenFileOpensTheLevelMovesTheClockAndMakesAMove) {
 
     // Play on the briefing, three hours pass, and a picture of the board.
     const std::string x = DumpJson(playAt[0]), y = DumpJson(playAt[1]);
-    lines += "80 down " + x + " " + y + "\n81 up " + x + " " + y + "\n150 clock +3h\n200 shot " +
-             (folder / "board.png").string() + "\n200 dump " + (folder / "board.json").string() + "\n";
+    lines += "230 down " + x + " " + y + "\n231 up " + x + " " + y + "\n300 clock +3h\n350 shot " +
+             (folder / "board.png").string() + "\n350 dump " + (folder / "board.json").string() + "\n";
     const Json board = ReplayLines("board", lines, folder / "board.json");
     ASSERT_EQ(board["windows"], Json::array());
     const auto state = board["board"]["state"];
     ASSERT_TRUE(state == "idle" || state == "waiting") << state;
-    EXPECT_EQ(board["wallClock"], "06/01/2026 13:00:06"); // 3 h and 200 frames of 1/30 s
+    EXPECT_EQ(board["wallClock"], "06/01/2026 13:00:11"); // 3 h and 350 frames of 1/30 s
     const int movesLeft = board["board"]["movesLeft"].get<int>();
     EXPECT_EQ(board["header"]["limit"], "Moves\n" + std::to_string(movesLeft));
     EXPECT_TRUE(fs::file_size(folder / "board.png") > 0);
@@ -240,7 +258,7 @@ TEST_F(ReplayFlow, AHandWrittenFileOpensTheLevelMovesTheClockAndMakesAMove) {
     const auto& from = moves[0]["fromScreen"];
     const auto& to = moves[0]["toScreen"];
     const auto at = [](const Json& p) { return DumpJson(p[0]) + " " + DumpJson(p[1]); };
-    lines += "210 down " + at(from) + "\n212 move " + at(to) + "\n214 up " + at(to) + "\n300 dump " +
+    lines += "360 down " + at(from) + "\n362 move " + at(to) + "\n364 up " + at(to) + "\n450 dump " +
              (folder / "moved.json").string() + "\n";
     const Json moved = ReplayLines("moved", lines, folder / "moved.json");
     EXPECT_EQ(moved["board"]["movesLeft"], movesLeft - 1);

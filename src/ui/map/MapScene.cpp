@@ -1,5 +1,6 @@
 #include "ui/map/MapScene.h"
 
+#include "contracts/ContractLoop.h"
 #include "contracts/Location.h"
 #include "contracts/LocationsMap.h"
 #include "platform/Engine.h"
@@ -65,7 +66,6 @@ void MapScene::awake() {
         Log::Error(error);
         return;
     }
-    MapWorld::SetToolsOwner(shared_from_this());
     BuildOverview();
 
     auto canvas = Node::Create<Canvas>(this, "Hud", 0);
@@ -132,7 +132,7 @@ void MapScene::BuildOverview() {
 
     auto m = Node::Create<LocationsMap>(this);
     map = m.get();
-    for (const auto& settings : MapWorld::Locations()) {
+    for (const auto& settings : ContractLoop::Locations()) {
         auto l = Node::Create<Location>(map, settings);
         l->SetPosition(LocationSpot(settings.locNumber));
         locations.push_back(l);

@@ -90,7 +90,8 @@ void StorageWindow::Build(Node& content) {
         ++shown;
         auto& row = Row(scroll->Content(), {0, 0, 488, 96}, "StorageLine");
         Icon(row, {8, 14, 68, 68}, item->image);
-        auto* name = Text(row, {84, 6, 200, 34}, GarbageName(item->ID), 20, true);
+        auto* name = Text(row, {84, 6, 204, 34}, GarbageName(item->ID), 15, true);
+        name->wrap = false;
         name->align = TextAlign::Left;
         auto* vol =
             Text(row, {84, 38, 200, 26},

@@ -49,6 +49,7 @@ void TrainingWindow::OpenLevel(int level) {
     // A training level is played for itself, not for a location's contract.
     Location::CurrentContract.reset();
     Location::CurrentTool.reset();
+    MatchScene::SetPlay({});
     MatchPlayer::CurrentLevel = level;
     if (SceneManager::Get().HasScene(MatchScene::Index)) SceneManager::Get().LoadScene(MatchScene::Index);
 }

@@ -1,0 +1,332 @@
+#include "../platform/TempDir.h"
+#include "app/BoardBot.h"
+#include "app/BoardDriver.h"
+#include "app/GameRunner.h"
+#include "board/MatchGrid.h"
+#include "board/MatchGroupsHelper.h"
+#include "board/SpawnController.h"
+#include "contracts/ContractLoop.h"
+#include "contracts/LocationsMap.h"
+#include "economy/Storage.h"
+#include "platform/Engine.h"
+#include "platform/KeyValueStore.h"
+#include "platform/Log.h"
+#include "platform/Random.h"
+#include "platform/SceneManager.h"
+#include "platform/SqliteStore.h"
+#include "platform/Time.h"
+#include "platform/WallClock.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/Label.h"
+#include "play/MatchBoard.h"
+#include "player/GameStatistic.h"
+#include "player/MatchPlayer.h"
+#include "sequencing/SimpleTween.h"
+#include "ui/MatchGUIController.h"
+#include "ui/MatchScene.h"
+#include "ui/MatchWindows.h"
+#include "ui/map/MapScene.h"
+#include "ui/map/MapWindows.h"
+#include "ui/map/MapWorld.h"
+
+#include <gtest/gtest.h>
+#include <memory>
+#include <set>
+
+// The whole game headless: the real scenes, content and SQLite store, driven through the pointer
+// like a person; Boot() and Shutdown() start and end one run of the game over the same store file.
+class ContractLoopFlow : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        Log::SetQuiet(true);
+        SetClock(&clock);
+        Random::Seed(20261224);
+        Boot();
+    }
+    void TearDown() override {
+        Shutdown();
+        SetClock(nullptr);
+    }
+
+    void Boot() {
+        auto opened = SqliteStore::Open(dir / "sortopolis.db");
+        ASSERT_TRUE(opened.store) << opened.error;
+        store = std::move(opened.store);
+        SetPrefs(store.get());
+        Time::Reset();
+        SimpleTween::Reset();
+        SceneManager::Get().Clear();
+        engine = std::make_unique<Engine>();
+        EngineOptions options;
+        options.renderer = RendererKind::None;
+        options.headless = true;
+        options.audio = false;
+        ASSERT_TRUE(engine->Init(options)) << engine->Error();
+        std::string error;
+        ASSERT_TRUE(MapWorld::Ensure(error)) << error;
+        MapScene::ShowLogo = false;
+        RegisterScenes();
+        MatchBoard::showMission = true;
+        driver = std::make_unique<BoardDriver>(*engine);
+        SceneManager::Get().LoadScene(0);
+        driver->RunFrames(3);
+    }
+
+    // Throws away everything the process holds; only the store file stays.
+    void Shutdown() {
+        engine.reset();
+        SceneManager::Get().Clear();
+        MatchScene::SetPlay({});
+        MatchScene::SetContent(nullptr);
+        MapWorld::Unload();
+        MatchGUIController::mapStartActions.reset();
+        MatchGUIController::matchMapEndActions.reset();
+        MatchPlayer::CurrentLevel = 0;
+        driver.reset();
+        SetPrefs(nullptr);
+        store.reset();
+    }
+
+    [[nodiscard]] Location& First() const { return *LocationsMap::Instance()->GetLocation(1); }
+
+    // The map's play button: with nothing chosen or started it plays the first contract of the
+    // highest open location, and a started one resumes.
+    [[nodiscard]] Button* FirstPlayButton() const {
+        for (auto* b : SceneManager::Get().Root().FindAll<Button>())
+            if (b->Name() == "QuickPlayButton") return b;
+        return nullptr;
+    }
+
+    TempDir dir;
+    FakeClock clock;
+    std::unique_ptr<SqliteStore> store;
+    std::unique_ptr<Engine> engine;
+    std::unique_ptr<BoardDriver> driver;
+};
+
+TEST_F(ContractLoopFlow, ANewPlayerWinsAContractAndFindsEverythingAfterARestart) {
+    auto* player = MatchPlayer::Instance();
+    ASSERT_NE(LocationsMap::Instance(), nullptr);
+    ASSERT_EQ(First().AvailableContracts().size(), 3u) << "a new player's first location is full";
+    EXPECT_TRUE(LocationsMap::Instance()->GetLocation(2)->Blocked());
+    const auto contract = First().AvailableContracts().front();
+    const int id = contract->id;
+    const float coins = player->Coins();
+
+    Button* play = FirstPlayButton();
+    ASSERT_NE(play, nullptr);
+    driver->Click(*play);
+    ASSERT_TRUE(driver->RunUntil([] { return MatchBoard::Instance() != nullptr; }, 60));
+    EXPECT_EQ(Location::CurrentContract->id, id);
+    EXPECT_EQ(MatchScene::Play().contract, Location::CurrentContract) << "the board plays the real contract";
+
+    BoardBot bot(*driver);
+    const auto result = bot.PlayLevel(30 * 60 * 6);
+    ASSERT_TRUE(result.won) << "frames " << result.frames << ", moves " << result.moves;
+    ASSERT_TRUE(driver->RunUntil([] { return LocationsMap::Instance() != nullptr; }, 120));
+    driver->RunFrames(3);
+
+    EXPECT_FALSE(First().FindContract(id)) << "settled on the map";
+    EXPECT_FALSE(store->HasKey(First().ContractKey(id)));
+    auto* stats = GameStatistic::Instance();
+    ASSERT_EQ(stats->GetCompleteContrCount(), 1);
+    const Json& record = stats->CompletedContracts().front();
+    EXPECT_EQ(JsonInt(record, "state"), 1);
+    const int received = JsonInt(record, "receivedStars").value_or(0);
+    EXPECT_EQ(JsonInt(record, "completeMoves"), result.moves) << "every swap of the bot was a move";
+    EXPECT_EQ(received, Contract::FromJson(record)->GetStars()) << "the stars of the moves made";
+    EXPECT_EQ(player->Experience(), received) << "the stars became experience";
+    EXPECT_FLOAT_EQ(player->Coins(), coins + JsonFloat(record, "price").value_or(0));
+    EXPECT_GT(stats->GetSortedVolume(), 0);
+    auto* storage = Storage::Instance();
+    ASSERT_NE(storage, nullptr);
+    EXPECT_GT(storage->GetOccupiedVolume(), 0) << "the collected garbage is in the storage";
+    const float occupied = storage->GetOccupiedVolume();
+    const std::size_t listed = First().AvailableContracts().size();
+    EXPECT_EQ(listed, received == 3 ? 3u : 2u) << "three stars bring one more contract";
+    const std::string ids = store->GetString(First().ContractsKey());
+    const float balance = player->Coins();
+    const int experience = player->Experience();
+
+    Shutdown();
+    Boot();
+    player = MatchPlayer::Instance();
+    EXPECT_FLOAT_EQ(player->Coins(), balance);
+    EXPECT_EQ(player->Experience(), experience);
+    EXPECT_FLOAT_EQ(Storage::Instance()->GetOccupiedVolume(), occupied) << "nothing settled twice";
+    EXPECT_EQ(GameStatistic::Instance()->GetCompleteContrCount(), 1);
+    EXPECT_EQ(store->GetString(First().ContractsKey()), ids);
+    EXPECT_EQ(First().AvailableContracts().size(), listed);
+}
+
+namespace {
+// Presses the first button of that name anywhere in the scenes.
+bool ClickButton(BoardDriver& driver, std::string_view name) {
+    for (auto* b : SceneManager::Get().Root().FindAll<Button>())
+        if (b->Name() == name) {
+            driver.Click(*b);
+            return true;
+        }
+    return false;
+}
+
+template <typename W> W* FindPopup() {
+    auto* gui = MatchGUIController::Instance();
+    if (!gui) return nullptr;
+    for (const auto& w : gui->PopupsList())
+        if (auto* found = dynamic_cast<W*>(LockAlive(w).get())) return found;
+    return nullptr;
+}
+
+// Waits for the briefing and presses its Play button.
+void StartPlay(BoardDriver& driver) {
+    ASSERT_TRUE(driver.RunUntil([] { return FindPopup<MissionWindow>() != nullptr; }, 120));
+    driver.RunFrames(20);
+    driver.Click(*FindPopup<MissionWindow>()->playButton);
+}
+
+// The first open popup's yes button, pressed.
+bool AnswerYes(BoardDriver& driver, std::string_view window) {
+    auto* gui = MatchGUIController::Instance();
+    if (!gui) return false;
+    for (const auto& w : gui->PopupsList())
+        if (auto m = std::dynamic_pointer_cast<MessageWindow>(LockAlive(w));
+            m && m->Name() == window && m->yesButton) {
+            driver.Click(*m->yesButton);
+            return true;
+        }
+    return false;
+}
+} // namespace
+
+TEST_F(ContractLoopFlow, ALeftContractResumesItsBoardAndCountsInTheRunAndAfterARestart) {
+    const int id = First().AvailableContracts().front()->id;
+    const std::string key = First().ContractKey(id);
+    ASSERT_TRUE(ClickButton(*driver, "QuickPlayButton"));
+    ASSERT_TRUE(driver->RunUntil([] { return MatchBoard::Instance() != nullptr; }, 60));
+    StartPlay(*driver);
+    // Two moves, each checked (and so stored) before the next.
+    for (int move = 1; move <= 2; ++move) {
+        ASSERT_TRUE(driver->RunUntil(
+            [] { return BoardBot::WaitsForPlayer() && MatchGUIController::Instance()->HasNoPopUp(); }, 600));
+        MatchGroupsHelper moves(MatchBoard::Instance()->grid);
+        moves.CreateGroups(2, true);
+        ASSERT_GT(moves.Length(), 0);
+        const auto& first = *moves.mgList.front();
+        driver->Swipe(*first.est2, *first.est1);
+        ASSERT_TRUE(driver->RunUntil(
+            [&] {
+                auto stored = Contract::FromJsonText(store->GetString(key));
+                return stored && stored->completeMoves == move;
+            },
+            600))
+            << "move " << move;
+    }
+    ASSERT_TRUE(driver->RunUntil([] { return BoardBot::WaitsForPlayer(); }, 600));
+    const auto board = MatchBoard::Instance()->grid->GetState();
+    const auto collected = Location::CurrentContract->collected;
+    ASSERT_TRUE(ClickButton(*driver, "MapButton"));
+    driver->RunFrames(30);
+    ASSERT_TRUE(AnswerYes(*driver, "QuitWindow"));
+    ASSERT_TRUE(driver->RunUntil([] { return LocationsMap::Instance() != nullptr; }, 60));
+    driver->RunFrames(2);
+    auto left = First().FindContract(id);
+    ASSERT_TRUE(left);
+    EXPECT_TRUE(left->isStarted);
+    EXPECT_EQ(left->completeMoves, 2);
+    const auto storedStack = ParseJson(store->GetString(SpawnController::SaveLastStackKey));
+    const auto stack = storedStack ? StackWrapper::FromJson(*storedStack) : std::nullopt;
+    ASSERT_TRUE(stack);
+
+    // The same run: the board, the counts and the rest of the spawn stack come back.
+    const auto resume = [&] {
+        ASSERT_TRUE(ClickButton(*driver, "QuickPlayButton"));
+        ASSERT_TRUE(driver->RunUntil([] { return MatchBoard::Instance() != nullptr; }, 60));
+        StartPlay(*driver);
+        ASSERT_TRUE(driver->RunUntil([] { return BoardBot::WaitsForPlayer(); }, 600));
+        EXPECT_EQ(Location::CurrentContract->id, id) << "the started contract comes first";
+        EXPECT_EQ(Location::CurrentContract->completeMoves, 2);
+        EXPECT_EQ(MatchBoard::Instance()->grid->GetState(), board);
+        for (const auto& e : collected.ObjectsList())
+            EXPECT_EQ(MatchBoard::Instance()->Targets.Find(e->ID())->CurrCount, e->Count()) << e->ID();
+    };
+    resume();
+    ASSERT_TRUE(SpawnController::Instance()->mStack);
+    EXPECT_EQ(*SpawnController::Instance()->mStack, stack->mStack) << "the stack goes on within the run";
+
+    ASSERT_TRUE(ClickButton(*driver, "MapButton"));
+    driver->RunFrames(30);
+    ASSERT_TRUE(AnswerYes(*driver, "QuitWindow"));
+    ASSERT_TRUE(driver->RunUntil([] { return LocationsMap::Instance() != nullptr; }, 60));
+    Shutdown();
+    Boot();
+    resume();
+    ASSERT_TRUE(SpawnController::Instance()->mStack);
+    EXPECT_GT(SpawnController::Instance()->mStack->size(), stack->mStack.size())
+        << "a fresh stack after a restart";
+}
+
+TEST_F(ContractLoopFlow, ALevelUpInTheVictoryFlowPaysOnceAddsContractsAndAnnouncesNewKinds) {
+    auto* player = MatchPlayer::Instance();
+    // One star short of level 2 (thresholds 0, 6, 15 …); the queues this rise fills are dropped.
+    player->SetExperienceCount(14);
+    ASSERT_EQ(player->DiffLevel(), 1);
+    MatchGUIController::mapStartActions.reset();
+    MatchGUIController::matchMapEndActions.reset();
+    driver->RunFrames(2); // scene 0 redraws its list
+    const float coins = player->Coins();
+    const int parts = player->Parts(), diamonds = player->Diamonds();
+    EXPECT_TRUE(LocationsMap::Instance()->GetLocation(2)->Blocked());
+
+    ASSERT_TRUE(ClickButton(*driver, "QuickPlayButton"));
+    ASSERT_TRUE(driver->RunUntil([] { return MatchBoard::Instance() != nullptr; }, 60));
+    const auto contract = Location::CurrentContract;
+    std::vector<std::string> windows;
+    std::set<const void*> answered;
+    auto* gui = MatchGUIController::Instance();
+    BoardBot bot(*driver);
+    const auto result = bot.PlayLevel(30 * 60 * 6);
+    ASSERT_TRUE(result.won);
+    ASSERT_TRUE(driver->RunUntil([] { return LocationsMap::Instance() != nullptr; }, 120));
+    EXPECT_EQ(player->DiffLevel(), 2);
+    const int level2Coins = 200, level2Parts = 8, level2Diamonds = 1; // content/profile_settings.json
+    EXPECT_FLOAT_EQ(player->Coins(), coins + static_cast<float>(contract->price) + level2Coins);
+    EXPECT_EQ(player->Parts(),
+              parts + contract->featureReward + level2Parts + contract->collected.CountByID(999));
+    EXPECT_EQ(player->Diamonds(), diamonds + level2Diamonds) << "the reward window paid once";
+
+    // Before the map plays its queue: room for the level-up's contract in location 1.
+    First().DeleteAvailableContract(0);
+    const std::size_t before = First().AvailableContracts().size();
+    auto* second = LocationsMap::Instance()->GetLocation(2).get();
+    EXPECT_FALSE(second->Blocked()) << "level 2 opens location 2";
+    // Answer every window the map-start queue opens, in order.
+    for (int frame = 0; frame < 30 * 20; ++frame) {
+        driver->RunFrames(1);
+        for (const auto& w : gui->PopupsList())
+            if (auto m = std::dynamic_pointer_cast<MapMessage>(LockAlive(w));
+                m && m->IsVisible && !m->buttons.empty() && answered.insert(m.get()).second) {
+                windows.push_back(m->Name() + " " + m->textLabel->text);
+                driver->Click(*m->buttons.back());
+                break;
+            }
+        if (!MatchGUIController::mapStartActions && frame > 60 && gui->HasNoPopUp()) break;
+    }
+    EXPECT_EQ(First().AvailableContracts().size(), before + 1) << "one contract for each unblocked location";
+    EXPECT_EQ(static_cast<int>(second->AvailableContracts().size()),
+              second->difficulty.GetMaxContractsCount());
+    // Location 1's row 2 brings the box; location 2 starts with four kinds and plant 3.
+    ASSERT_EQ(windows.size(), 6u);
+    EXPECT_NE(windows[0].find("Cardboard box"), std::string::npos) << windows[0];
+    for (int i = 1; i <= 4; ++i)
+        EXPECT_EQ(windows[static_cast<std::size_t>(i)].rfind("NewElementWindow", 0), 0u) << windows[i];
+    EXPECT_EQ(windows[5].rfind("NewPlantWindow", 0), 0u) << windows[5];
+
+    const float balance = player->Coins();
+    Shutdown();
+    Boot();
+    driver->RunFrames(60);
+    EXPECT_FLOAT_EQ(MatchPlayer::Instance()->Coins(), balance) << "no reward again after a restart";
+    EXPECT_FALSE(MatchGUIController::matchMapEndActions);
+    EXPECT_TRUE(MatchGUIController::Instance()->HasNoPopUp());
+}

@@ -1,0 +1,86 @@
+#include "player/GameStatistic.h"
+
+#include "PlayerFixture.h"
+#include "economy/EconomyStatistics.h"
+#include "economy/GarbageSettings.h"
+
+namespace {
+Json Record(int id, float price, int rejectPrice = 0, std::vector<std::pair<int, int>> collected = {}) {
+    ObjectSetCollection c;
+    for (auto [kind, count] : collected)
+        c.AddById(kind, count);
+    return Json{{"id", id}, {"price", price}, {"rejectPrice", rejectPrice}, {"collected", c.ToJson()}};
+}
+} // namespace
+
+class GameStatisticTest : public PlayerFixture {
+  protected:
+    void SetUp() override {
+        PlayerFixture::SetUp();
+        std::vector<GarbageItem> items(2);
+        items[0].ID = 1000;
+        items[0].elementVolume = 0.5f;
+        items[1].ID = 1001;
+        items[1].elementVolume = 2;
+        catalogue = Node::Create<GarbageSettings>(nullptr, std::move(items));
+        stats = Node::Create<GameStatistic>(nullptr);
+    }
+    void TearDown() override {
+        stats->Destroy();
+        catalogue->Destroy();
+        PlayerFixture::TearDown();
+    }
+    // The statistics of a new run over the same store.
+    GameStatistic& Restart() {
+        stats->Destroy();
+        stats = Node::Create<GameStatistic>(nullptr);
+        return *stats;
+    }
+
+    std::shared_ptr<GarbageSettings> catalogue;
+    std::shared_ptr<GameStatistic> stats;
+};
+
+TEST_F(GameStatisticTest, CapitalizationCountsPricesRefusalsSalesAndUtilizing) {
+    stats->AddRejectedContract(Record(1, 120, 12));
+    EXPECT_FLOAT_EQ(stats->GetCaptalization(), 108);
+    stats->AddCompletedContract(Record(2, 120));
+    EXPECT_FLOAT_EQ(stats->GetCaptalization(), 228);
+    ASSERT_EQ(EconomyStats(), stats.get()) << "the economy books into the statistics";
+    EconomyStats()->AddSelledItems(ObjectsSetData(1000, 5), 4.5f);
+    EconomyStats()->AddUtilizedItems(ObjectsSetData(1001, 5), -2);
+    EXPECT_FLOAT_EQ(stats->GetCaptalization(), 230.5f);
+    EXPECT_TRUE(Logged("cP: 240 ;rP: 12 ;selled: 4.5 ;util: -2"));
+
+    auto& again = Restart();
+    EXPECT_FLOAT_EQ(again.GetCaptalization(), 230.5f) << "every entry was stored";
+    EXPECT_EQ(again.Selled().CountByID(1000), 5);
+}
+
+TEST_F(GameStatisticTest, AContractIsRecordedOnceAndSortedVolumeCountsCatalogueKindsOnly) {
+    const auto done = Record(7, 80, 0, {{1000, 10}, {1001, 3}, {999, 4}});
+    stats->AddCompletedContract(done);
+    stats->AddCompletedContract(done);
+    EXPECT_EQ(stats->GetCompleteContrCount(), 1);
+    EXPECT_FLOAT_EQ(stats->GetSortedVolume(), 10 * 0.5f + 3 * 2.0f) << "parts pieces are no garbage";
+    EXPECT_EQ(stats->GetCollectedElements().GetById(999), nullptr);
+    EconomyStats()->AddRecycledItems(ObjectsSetData(1001, 2));
+    EconomyStats()->AddRecycledItems(ObjectsSetData(1001, 1));
+    EXPECT_FLOAT_EQ(stats->GetRecycledVolume(), 6);
+    EXPECT_EQ(Restart().GetCompleteContrCount(), 1);
+}
+
+TEST_F(GameStatisticTest, MissingOrBadStoredListsReadAsEmptyAndAreKept) {
+    EXPECT_EQ(stats->GetCompleteContrCount(), 0);
+    EXPECT_FLOAT_EQ(stats->GetSortedVolume(), 0);
+    store.SetString(GameStatistic::CompletedKey, "{\"list\":[{\"id\":3,\"price\":5}");
+    store.SetString(GameStatistic::RecycledKey, "[]");
+    store.SetString(GameStatistic::RejectedKey,
+                    "{\"list\":[{\"price\":5},{\"id\":4,\"price\":9,\"rejectPrice\":1}]}");
+    auto& again = Restart();
+    EXPECT_EQ(again.GetCompleteContrCount(), 0);
+    EXPECT_EQ(store.GetString(GameStatistic::CompletedKey), "{\"list\":[{\"id\":3,\"price\":5}")
+        << "nothing stored is overwritten by reading it";
+    EXPECT_EQ(again.RejectedContracts().size(), 1u) << "a record without an id is left out";
+    EXPECT_FLOAT_EQ(again.GetRejectedPrice(), 1);
+}
