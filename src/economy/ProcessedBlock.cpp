@@ -90,7 +90,8 @@ void ProcessedBlock::Update(double delta, float s) {
         SetEndN(now + Span(left / s));
         speed = s;
     }
-    endKnown = true;
+    // Without a plan (no speed to plan with) there is no end to reach.
+    endKnown = HasPlan();
     ChangeProgressEvent.Raise(static_cast<float>(SecondsBetween(tStart, now)),
                               static_cast<float>(SecondsBetween(tStart, tEnd_n)));
 }
@@ -163,10 +164,15 @@ std::shared_ptr<ProcessedBlock> ProcessedBlock::FromJson(const Json& j, const Pr
     text("dtEndString_n", p->dtEndString_n, p->tEnd_n);
     text("dtEndString_0", p->dtEndString_0, p->tEnd_0);
     text("dtStartString", p->dtStartString, p->tStart);
+    auto note = [&](const std::string& what) { fault += (fault.empty() ? "" : ", ") + what; };
     const float progress = JsonFloat(j, "progressTime").value_or(0);
-    p->progressTime = std::isfinite(progress) ? std::clamp(progress, 0.0f, rule.fullProcessingTime) : 0;
+    p->progressTime = std::clamp(progress, 0.0f, rule.fullProcessingTime);
+    if (p->progressTime != progress)
+        note("progressTime " + NumberText(progress) + " read as " + NumberText(p->progressTime));
     p->complete = JsonBool(j, "complete").value_or(false);
+    // A speed that cannot be used is planned anew at the plant's speed.
     const float s = JsonFloat(j, "speed").value_or(0);
-    p->speed = std::isfinite(s) && s > 0 ? s : 0;
+    p->speed = s > 0 ? s : 0;
+    if (p->speed != s) note("speed " + NumberText(s) + " read as 0");
     return p;
 }

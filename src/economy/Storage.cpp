@@ -142,22 +142,35 @@ void Storage::AddGarbage(const ObjectSetCollection& collected, bool overflow) {
 
 void Storage::AddGarbageItems(const ObjectsSetData& oSD, bool overflow) {
     if (debug) Log::Info("try to add garbage to storage : " + oSD.ToString());
-    for (int i = 0; i < oSD.count; ++i)
-        AddGarbageItem(oSD.id, overflow);
+    AddPieces(oSD.id, oSD.count, overflow);
 }
 
 void Storage::AddGarbageItem(int id, bool overflow) {
-    if (!storageData || id == GarbageItem::PartsID || GarbageItem::IsResidue(id)) return;
+    AddPieces(id, 1, overflow);
+}
+
+// The pieces go in one by one as long as there is room; once one is dropped the rest would be
+// too, so they are dropped together, and with overflow they all go in at once. Either way one
+// notice and one save: a stored count of millions must not mean millions of saves.
+void Storage::AddPieces(int id, int count, bool overflow) {
+    if (!storageData || count <= 0 || id == GarbageItem::PartsID || GarbageItem::IsResidue(id)) return;
     const GarbageItem* item = Item(id);
     if (!item) return;
-    if (GetFreeVolume() > item->GetElementVolume()) {
+    int fitted = 0;
+    while (fitted < count && GetFreeVolume() > item->GetElementVolume()) {
         storageData->garbage.AddById(id, 1);
-        if (debug) Log::Info("add garbage to storage : " + std::to_string(id));
-    } else if (overflow) {
-        storageData->garbage.AddById(id, 1);
-        if (debug) Log::Info("add garbage to storage (overflow) : " + std::to_string(id));
-    } else if (debug) {
-        Log::Info("freeVolume: " + NumberText(GetFreeVolume()) + " ;item utilize : " + std::to_string(id));
+        ++fitted;
+    }
+    if (debug && fitted > 0)
+        Log::Info("add garbage to storage : " + std::to_string(id) + " x" + std::to_string(fitted));
+    if (fitted < count && overflow) {
+        storageData->garbage.AddById(id, count - fitted);
+        if (debug)
+            Log::Info("add garbage to storage (overflow) : " + std::to_string(id) + " x" +
+                      std::to_string(count - fitted));
+    } else if (fitted < count && debug) {
+        Log::Info("freeVolume: " + NumberText(GetFreeVolume()) + " ;item utilize : " + std::to_string(id) +
+                  " x" + std::to_string(count - fitted));
     }
     RaiseVolume();
     Save();

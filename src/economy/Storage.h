@@ -104,6 +104,7 @@ class Storage : public Node, public SingleInstance<Storage> {
   private:
     void Load();
     void Save();
+    void AddPieces(int id, int count, bool overflow);
     void RaiseVolume();
     [[nodiscard]] const GarbageItem* Item(int id) const;
 

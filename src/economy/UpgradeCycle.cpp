@@ -9,6 +9,8 @@ UpgradeCycle::~UpgradeCycle() {
 
 void UpgradeCycle::Init(Node& timerParent, std::string_view timerName, Owner o) {
     owner = std::move(o);
+    // Loaded again (a tool reloaded by its location): the old timer goes, the stored one resumes.
+    if (timer) timer->Destroy();
     timer = Node::Create<UpdateTimer>(&timerParent, "UpdateTimer");
     timer->Init(timerName);
     passedConnection = timer->TimePassedEvent.Subscribe([this](int, int) {

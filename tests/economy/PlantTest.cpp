@@ -227,6 +227,10 @@ TEST_F(PlantTest, BadStoredQueuesLoseOnlyWhatCannotBeRead) {
         {"a rule that cannot be read takes the plant's",
          R"({"list":[{"block":{"id":1001,"count":4},"procBlockData":{"inputID":1001},"dtEndString_n":"garbage"}]})",
          1, 0},
+        {"a negative progress and speed",
+         R"({"list":[{"block":{"id":1001,"count":4},"progressTime":-50,"speed":-2,"dtEndString_n":"03/07/2021 13:00:00",)"
+         R"("procBlockData":{"inputID":1001,"outputID":2001,"fullProcessingTime":3600}}]})",
+         1, 0},
         {"a finished block is delivered",
          R"({"list":[{"block":{"id":1001,"count":4},"complete":true,)"
          R"("procBlockData":{"inputID":1001,"outputID":2001,"fullProcessingTime":60}}]})",
@@ -244,9 +248,26 @@ TEST_F(PlantTest, BadStoredQueuesLoseOnlyWhatCannotBeRead) {
         EXPECT_EQ(stats.entries, c.delivered);
         if (c.queued == 1 && c.delivered == 0) {
             EXPECT_EQ(plant->Queue()[0]->procBlockData.fullProcessingTime, 3600);
+            EXPECT_EQ(plant->Queue()[0]->progressTime, 0);
+            EXPECT_GE(plant->Queue()[0]->speed, 0);
         }
         if (c.delivered == 0) {
             EXPECT_EQ(store.GetString("plant_7_progress.unreadable"), c.text);
         }
     }
+}
+
+TEST_F(PlantTest, APlantWithoutALevelTableTakesNothing) {
+    plantSettings.levels.clear();
+    Launch();
+    EXPECT_EQ(plant->Speed(), 0);
+    EXPECT_EQ(plant->MaxQueueLength(), 0);
+    Queue(1);
+    EXPECT_EQ(plant->QueueLength(), 0) << "no slot at all";
+    auto block =
+        std::make_shared<ProcessedBlock>(ObjectsSetData(1001, 4), plantSettings.processingSupport[0]);
+    block->Update(1, 0);
+    clock.AdvanceSeconds(3600 * 24);
+    block->Update(1, 0);
+    EXPECT_FALSE(block->complete) << "without a speed there is no end to reach";
 }

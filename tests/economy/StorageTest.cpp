@@ -224,3 +224,15 @@ TEST_F(StorageTest, AdvancingAtTheTopLevelOnlySavesAndReports) {
     EXPECT_FLOAT_EQ(storage->GetFullVolume(), 30);
     EXPECT_FALSE(storage->PayAndStartUpgrade().done) << "nothing above the top level";
 }
+
+TEST_F(StorageTest, AHugeCountIsAddedAtOnceAndWhatDoesNotFitIsDropped) {
+    Launch();
+    int saves = 0;
+    auto c = storage->ChangeVolumeEvent.Subscribe([&](float, float) { ++saves; });
+    storage->AddGarbageItems(ObjectsSetData(1002, INT_MAX), false);
+    EXPECT_EQ(storage->CountById(1002), 39) << "0.25 each while more than a piece is free in 10";
+    EXPECT_EQ(saves, 1);
+    storage->AddGarbageItems(ObjectsSetData(1001, INT_MAX), true);
+    EXPECT_EQ(storage->CountById(1001), INT_MAX) << "overflow takes them all";
+    EXPECT_EQ(saves, 2);
+}

@@ -113,3 +113,16 @@ TEST_F(ToolTest, TheCurrentToolIsAnnouncedWhenItChanges) {
     Tool::SetCurrentTool(nullptr);
     EXPECT_EQ(announced, (std::vector<Tool*>{&t, nullptr}));
 }
+
+TEST_F(ToolTest, LoadingAgainKeepsOneTimerThatResumesTheUpgrade) {
+    Tool& t = LoadTool();
+    player->SetCoinsCount(1000);
+    player->SetPartsCount(50);
+    ASSERT_TRUE(t.PayAndStartUpgrade().done);
+    t.LoadTool(*location, 2, true);
+    EXPECT_EQ(location->FindAll<UpdateTimer>().size(), 1u);
+    EXPECT_TRUE(t.UpdateInProgress());
+    clock.AdvanceSeconds(3600);
+    location->FindFirst<UpdateTimer>()->update();
+    EXPECT_EQ(t.Level(), 1);
+}
