@@ -6,6 +6,7 @@
 #include "platform/SceneManager.h"
 #include "player/GameStatistic.h"
 #include "player/MatchPlayer.h"
+#include "services/AnalyticsManager.h"
 
 #include <algorithm>
 #include <sstream>
@@ -305,6 +306,7 @@ void Location::CloseDescription_Click() {
 void Location::RefuseClickEventHandler(const std::shared_ptr<Contract>& c) {
     const auto held = c; // the list lets go of it while it is refused
     held->Refuse();
+    if (auto* analytics = AnalyticsManager::Instance()) analytics->EventContractRejected();
     CloseDescription_Click();
 }
 

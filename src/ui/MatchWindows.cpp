@@ -3,6 +3,7 @@
 #include "board/BoardObjectsSet.h"
 #include "board/GameConstructSet.h"
 #include "board/LevelConstructSet.h"
+#include "economy/Tool.h"
 #include "platform/Log.h"
 #include "platform/SceneManager.h"
 #include "platform/services/LocalizationService.h"
@@ -237,10 +238,11 @@ ToolRepairWindow::ToolRepairWindow() : PopUpsController("ToolRepairWindow", {50,
     textLabel = Text(box, {20, 70, 400, 170}, "", 22);
     videoButton = MakeButton(box, {230, 270, 190, 64}, "Video", Green);
     videoButton->GetLabel().fontSize = 20;
+    videoButton->GetLabel().wrap = true;
     mapButton = MakeButton(box, {20, 270, 190, 64}, "Map", Grey);
     videoButton->ClickEvent.AddListener([this] { Video_Click(); });
     mapButton->ClickEvent.AddListener([this] { Map_Click(); });
-    videoButton->SetActive(MatchScene::Play().tool != nullptr);
+    videoButton->SetActive(Tool::CurrentTool() || MatchScene::Play().tool);
 }
 
 void ToolRepairWindow::RefreshWindow() {

@@ -1,5 +1,6 @@
 #include "ui/RewardedVideos.h"
 
+#include "contracts/Location.h"
 #include "economy/ActionReply.h"
 #include "economy/Plant.h"
 #include "economy/Storage.h"
@@ -95,6 +96,15 @@ void RewardedVideos::ToolRepair(Action repaired) {
         if (auto* r = Reporter()) r->EventToolRepairAdsFinished();
         RepairCurrentTool();
         if (repaired) repaired();
+    });
+}
+
+void RewardedVideos::ContractsUpdate(Location& location) {
+    if (auto* r = Reporter()) r->EventContractsAddedByAdsStart();
+    std::weak_ptr<Node> weak = location.weak_from_this();
+    RequestMuted("contracts_update", [weak] {
+        if (auto* r = Reporter()) r->EventContractsAddedByAdsFinished();
+        if (auto l = std::dynamic_pointer_cast<Location>(LockAlive(weak))) l->AdsAddContracts(AdsContracts);
     });
 }
 

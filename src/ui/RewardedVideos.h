@@ -6,6 +6,7 @@
 #include <string>
 
 struct ActionReply;
+class Location;
 class Plant;
 class Tool;
 
@@ -16,6 +17,7 @@ class Tool;
 class RewardedVideos {
   public:
     static constexpr float FailureNoticeTime = 2;
+    static constexpr int AdsContracts = 5;
 
     // The running storage upgrade is shortened.
     static void StorageUpgrade();
@@ -25,6 +27,8 @@ class RewardedVideos {
     static void ToolUpgrade(const std::shared_ptr<Tool>& tool);
     // The current tool (or, without one, the tool of the play) gains 5 force; `repaired` runs after.
     static void ToolRepair(Action repaired);
+    // Up to AdsContracts new contracts for the location, as many as its free slots allow.
+    static void ContractsUpdate(Location& location);
     // `count` lives; the confirmation names the item.
     static void Life(int count, const std::string& itemName);
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Eventually.h"
 #include "app/BoardDriver.h"
 #include "board/BoardObjectsSet.h"
 #include "board/ContentLoader.h"
@@ -33,12 +34,10 @@
 
 #include <algorithm>
 #include <array>
-#include <chrono>
 #include <functional>
 #include <gtest/gtest.h>
 #include <memory>
 #include <string>
-#include <thread>
 #include <vector>
 
 // A contract held in memory: complete when every amount of toCollect is collected.
@@ -110,13 +109,6 @@ template <typename W> W* OpenWindow() {
         if (auto w = LockAlive(weak))
             if (auto* typed = dynamic_cast<W*>(w.get()); typed && typed->IsVisible) return typed;
     return nullptr;
-}
-
-// The ad networks and the analytics file answer from threads of their own: give them a moment
-// before each look.
-inline bool Eventually(const std::function<bool()>& done) {
-    std::this_thread::sleep_for(std::chrono::milliseconds(2));
-    return done();
 }
 
 // The match scene played headless through the engine's frame loop and its injected pointer

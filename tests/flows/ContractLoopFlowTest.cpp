@@ -1,4 +1,5 @@
 #include "../platform/TempDir.h"
+#include "Eventually.h"
 #include "app/BoardBot.h"
 #include "app/BoardDriver.h"
 #include "app/GameRunner.h"
@@ -22,6 +23,8 @@
 #include "player/GameStatistic.h"
 #include "player/MatchPlayer.h"
 #include "sequencing/SimpleTween.h"
+#include "services/AdsControl.h"
+#include "services/VideoAdScreen.h"
 #include "ui/MatchGUIController.h"
 #include "ui/MatchScene.h"
 #include "ui/MatchWindows.h"
@@ -329,4 +332,38 @@ TEST_F(ContractLoopFlow, ALevelUpInTheVictoryFlowPaysOnceAddsContractsAndAnnounc
     EXPECT_FLOAT_EQ(MatchPlayer::Instance()->Coins(), balance) << "no reward again after a restart";
     EXPECT_FALSE(MatchGUIController::matchMapEndActions);
     EXPECT_TRUE(MatchGUIController::Instance()->HasNoPopUp());
+}
+
+TEST_F(ContractLoopFlow, ARefusedContractsSlotIsFilledAgainByAVideo) {
+    auto find = [](const char* name) -> Button* {
+        for (Node* root : {&SceneManager::Get().Root(), &SceneManager::Get().Persistent()})
+            for (auto* b : root->FindAll<Button>())
+                if (b->Name() == name && b->ActiveInHierarchy()) return b;
+        return nullptr;
+    };
+    ASSERT_EQ(First().AvailableContracts().size(), 3u);
+    ASSERT_TRUE(ClickButton(*driver, "Location1"));
+    driver->RunFrames(10);
+    EXPECT_EQ(find("UpdateContractsButton"), nullptr) << "a full location offers no video";
+    ASSERT_TRUE(ClickButton(*driver, "ContractLine"));
+    driver->RunFrames(2);
+    ASSERT_TRUE(ClickButton(*driver, "RefuseButton"));
+    ASSERT_TRUE(driver->RunUntil(
+        [&] { return First().AvailableContracts().size() == 2 && find("UpdateContractsButton"); }, 60));
+
+    auto* ads = AdsControl::Instance();
+    auto placement = *std::find_if(ads->placements.begin(), ads->placements.end(),
+                                   [](auto& p) { return p->tag == "contracts_update"; });
+    ASSERT_TRUE(
+        driver->RunUntil([&] { return Eventually([&] { return placement->rewardedAd->IsLoaded(); }); }, 600));
+    driver->Click(*find("UpdateContractsButton"));
+    auto video = [] { return SceneManager::Get().Persistent().FindFirst<VideoAdScreen>(); };
+    ASSERT_NE(video(), nullptr);
+    ASSERT_TRUE(driver->RunUntil([&] { return video()->Completed(); }, 400));
+    driver->Click(*video()->closeButton);
+    ASSERT_TRUE(driver->RunUntil(
+        [&] { return Eventually([&] { return First().AvailableContracts().size() == 3; }); }, 600))
+        << "up to five, as many as the free slots take";
+    driver->RunFrames(3);
+    EXPECT_EQ(find("UpdateContractsButton"), nullptr);
 }

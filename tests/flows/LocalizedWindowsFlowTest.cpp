@@ -1,5 +1,7 @@
 #include "BoardFlowFixture.h"
 #include "TextFit.h"
+#include "contracts/Location.h"
+#include "contracts/LocationsMap.h"
 #include "platform/render/OffscreenRenderer.h"
 #include "platform/services/LocalizationService.h"
 #include "platform/ui/Canvas.h"
@@ -9,6 +11,7 @@
 #include "ui/LocalizeControl.h"
 #include "ui/MatchWindows.h"
 #include "ui/map/MapScene.h"
+#include "ui/map/MapWorld.h"
 #include "ui/map/SettingsWindow.h"
 #include "ui/map/TrainingWindow.h"
 
@@ -30,11 +33,13 @@ class LocalizedWindows : public BoardFlow {
         BoardFlow::SetUp();
         auto loaded = ContentLoader::Load(AssetRoot());
         ASSERT_TRUE(loaded);
-        level = loaded.content->levelSets.front();
+        levels = loaded.content->levelSets;
+        level = levels.front();
         std::string error;
         ASSERT_TRUE(MatchScene::EnsureServices(error)) << error;
     }
     Renderer& Screen() { return engine->GetRenderer(); }
+    std::vector<std::shared_ptr<const LevelConstructSet>> levels;
     // Draws a frame, checks every text on screen and keeps the picture.
     void Look(const std::string& shot) {
         driver->RunFrames(1);
@@ -60,10 +65,24 @@ TEST_F(LocalizedWindows, EveryWindowFitsItsTextsInEnglishAndRussian) {
         Look("briefing_" + lang);
         CloseAll();
 
-        // A contract won in one move: three stars, experience, coins and parts.
-        play.contract = MakeContract(3);
-        showMission = false;
+        // A timed level: its briefing and the clock in the header.
+        const auto keep = level;
+        for (const auto& timed : levels)
+            if (timed->levelMission && timed->levelMission->IsTimeLevel()) level = timed;
+        ASSERT_NE(level, keep) << "the content has a timed level";
         Play();
+        ASSERT_TRUE(driver->RunUntil([] { return OpenWindow<MissionWindow>() != nullptr; }, 60));
+        Look("");
+        CloseAll();
+        level = keep;
+
+        // A contract won in one move: its briefing, then three stars, experience, coins and parts.
+        play.contract = MakeContract(3);
+        Play();
+        ASSERT_TRUE(driver->RunUntil([] { return OpenWindow<MissionWindow>() != nullptr; }, 60));
+        Look("");
+        CloseAll();
+        ASSERT_TRUE(Settle());
         Paint({{3, 0, A}, {3, 1, A}, {2, 2, A}});
         ASSERT_TRUE(Settle());
         driver->Swipe(Cell(2, 2), Cell(3, 2));
@@ -78,14 +97,22 @@ TEST_F(LocalizedWindows, EveryWindowFitsItsTextsInEnglishAndRussian) {
         Look("failed_" + lang);
         CloseAll();
 
-        for (auto open : {+[] { MatchGUIController::Instance()->ShowQuit(); },
-                          +[] { MatchGUIController::Instance()->ShowToolRepair(); }}) {
+        const std::pair<std::string, void (*)()> others[] = {
+            {"quit_", [] { MatchGUIController::Instance()->ShowQuit(); }},
+            {"repair_", [] {
+                 PlayContext worn;
+                 worn.tool = std::make_shared<CountingTool>();
+                 MatchScene::SetPlay(worn);
+                 MatchGUIController::Instance()->ShowToolRepair();
+             }}};
+        for (const auto& [name, open] : others) {
             open();
             ASSERT_TRUE(driver->RunUntil([] { return !MatchGUIController::Instance()->HasNoPopUp(); }, 60));
             driver->RunFrames(10);
-            Look("");
+            Look(name + lang);
             CloseAll();
         }
+        MatchScene::SetPlay({});
         driver->RunFrames(1);
         // The training levels of the map, with the banner.
         SceneManager::Get().Register(MapScene::Index, MapScene::Build);
@@ -114,4 +141,26 @@ TEST_F(LocalizedWindows, EveryWindowFitsItsTextsInEnglishAndRussian) {
         Look("");
         CloseAll();
     }
+}
+
+TEST_F(LocalizedWindows, TheContractListOfTheMapFitsInEnglishAndRussian) {
+    std::string error;
+    ASSERT_TRUE(MapWorld::Ensure(error)) << error;
+    SceneManager::Get().Register(MapScene::Index, MapScene::Build);
+    MapScene::ShowLogo = false;
+    for (const std::string lang : {"en", "ru"}) {
+        ASSERT_TRUE(Localization()->SetCurrentLanguage(lang));
+        SceneManager::Get().LoadScene(MapScene::Index);
+        driver->RunFrames(3);
+        // One refused contract leaves a slot for the video button.
+        auto first = LocationsMap::Instance()->GetLocation(1);
+        ASSERT_TRUE(first);
+        ASSERT_FALSE(first->AvailableContracts().empty());
+        first->RefuseClickEventHandler(first->AvailableContracts().back());
+        MapScene::Instance()->Location_Click(first);
+        driver->RunFrames(12);
+        Look("contracts_" + lang);
+    }
+    SceneManager::Get().Clear();
+    MapWorld::Unload();
 }

@@ -9,8 +9,8 @@
 #include "platform/ui/Label.h"
 #include "platform/ui/ListLayout.h"
 #include "platform/ui/ScrollList.h"
-#include "services/AnalyticsManager.h"
 #include "ui/MatchGUIController.h"
+#include "ui/RewardedVideos.h"
 #include "ui/map/MapWidgets.h"
 
 using namespace MapLook;
@@ -103,8 +103,10 @@ void LocationView::RefreshList() {
     titleLabel->text = Tr(std::to_string(location->locNumber) + "_location_name");
     updateButton->SetText(Tr("contracts_update_video"));
     const auto& contracts = location->AvailableContracts();
-    countLabel->text =
-        std::to_string(contracts.size()) + "/" + std::to_string(location->difficulty.GetMaxContractsCount());
+    const int most = location->difficulty.GetMaxContractsCount();
+    countLabel->text = std::to_string(contracts.size()) + "/" + std::to_string(most);
+    // A full list has no room for what the video brings.
+    updateButton->SetActive(static_cast<int>(contracts.size()) < most);
     for (auto* line : lines)
         line->Destroy();
     lines.clear();
@@ -194,15 +196,9 @@ void LocationView::Refuse_Click() {
     if (!shown) return;
     const auto c = shown;
     location->RefuseClickEventHandler(c);
-    if (auto* m = AnalyticsManager::Instance()) m->EventContractRejected();
     if (auto* gui = MatchGUIController::Instance()) gui->ShowTutorial("tutorial_contract_refuse");
 }
 
 void LocationView::UpdateContracts_Click() {
-    if (auto* m = AnalyticsManager::Instance()) m->EventContractsAddedByAdsStart();
-    std::weak_ptr<Location> weak = location;
-    PlayVideo("contracts_update", [weak] {
-        if (auto l = weak.lock()) l->AdsAddContracts(5);
-        if (auto* m = AnalyticsManager::Instance()) m->EventContractsAddedByAdsFinished();
-    });
+    RewardedVideos::ContractsUpdate(*location);
 }

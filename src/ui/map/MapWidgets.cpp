@@ -4,14 +4,11 @@
 #include "economy/GarbageSettings.h"
 #include "economy/Plant.h"
 #include "economy/Storage.h"
-#include "platform/Log.h"
-#include "platform/audio/Audio.h"
 #include "platform/services/LocalizationService.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/Panel.h"
-#include "services/AdsControl.h"
 #include "ui/map/TopNotice.h"
 
 #include <cmath>
@@ -110,32 +107,6 @@ std::vector<std::string> NamedArgs(const std::vector<std::string>& args) {
 void ShowReply(const ActionReply& reply) {
     if (reply.key.empty()) return;
     Warn(FormatText(Tr(reply.key), NamedArgs(reply.args)), reply.seconds);
-}
-
-void PlayVideo(const std::string& tag, std::function<void()> granted) {
-    auto* ads = AdsControl::Instance();
-    if (!ads) {
-        Warn("Rewarded ad not loaded", 2);
-        return;
-    }
-    auto* audio = Audio::Instance();
-    const bool music = audio && audio->MusicOn();
-    ads->ShowRewardedAd(
-        tag,
-        [music] {
-            if (auto* a = Audio::Instance(); a && music) a->SetMusicOn(false);
-        },
-        [music] {
-            if (auto* a = Audio::Instance(); a && music) a->SetMusicOn(true);
-        },
-        [granted = std::move(granted)](bool good, const std::string& mess, double) {
-            if (!good) {
-                Log::Info(mess);
-                Warn("Rewarded ad not loaded", 2);
-                return;
-            }
-            if (granted) granted();
-        });
 }
 
 std::string GarbageImage(int id) {

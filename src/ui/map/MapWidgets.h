@@ -52,10 +52,6 @@ void ShowReply(const ActionReply& reply);
 // A top warning of the key filled with the values.
 void Warn(const std::string& text, float seconds = 3);
 
-// Plays the rewarded video of the placement with the music off meanwhile (when it was on);
-// `granted` runs on a reward, otherwise the "not loaded" notice shows.
-void PlayVideo(const std::string& tag, std::function<void()> granted);
-
 // The picture and localized name of a garbage kind or a plant.
 [[nodiscard]] std::string GarbageImage(int id);
 [[nodiscard]] std::string GarbageName(int id);

@@ -11,6 +11,7 @@
 #include "player/MatchPlayer.h"
 #include "ui/MatchGUIController.h"
 #include "ui/MatchScene.h"
+#include "ui/RewardedVideos.h"
 #include "ui/map/MapWidgets.h"
 
 #include <algorithm>
@@ -55,12 +56,7 @@ void TrainingWindow::OpenLevel(int level) {
 }
 
 void TrainingWindow::LifeVideo_Click() {
-    const std::string name = Tr("map_life_video");
-    PlayVideo("life_ad", [name] {
-        Warn(name, 2);
-        // Both networks report a reward of 0: the item's own count is what the player watched for.
-        if (auto* player = MatchPlayer::Instance()) player->AddLifes(LifeVideoCount);
-    });
+    RewardedVideos::Life(LifeVideoCount, Tr("map_life_video"));
 }
 
 void TrainingWindow::Build(Node& content) {

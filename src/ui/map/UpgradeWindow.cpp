@@ -9,8 +9,8 @@
 #include "platform/ui/Button.h"
 #include "platform/ui/Label.h"
 #include "player/MatchPlayer.h"
-#include "services/AnalyticsManager.h"
 #include "ui/MatchGUIController.h"
+#include "ui/RewardedVideos.h"
 #include "ui/map/MapWidgets.h"
 
 #include <cmath>
@@ -29,9 +29,8 @@ struct Offer {
     std::string id; // names the panel's buttons
     std::string rest, restName;
     std::function<ActionReply()> start, force;
-    std::string videoTag;
-    std::function<ActionReply()> videoReward;
-    std::function<void()> videoStarted, videoGranted;
+    // Plays the rewarded video that shortens the running upgrade.
+    std::function<void()> video;
 };
 
 constexpr float PanelHeight = 196;
@@ -85,13 +84,7 @@ void Panel_(Node& content, float y, const Offer& o) {
     diamonds->ClickEvent.AddListener([force = o.force] { ShowReply(force()); });
     auto* video = MakeButton(row, {258, 134, 190, 50}, "Video" + o.id, Orange, 18);
     video->SetText(Tr("upgrade_video"));
-    video->ClickEvent.AddListener([o] {
-        if (o.videoStarted) o.videoStarted();
-        PlayVideo(o.videoTag, [o] {
-            ShowReply(o.videoReward());
-            if (o.videoGranted) o.videoGranted();
-        });
-    });
+    video->ClickEvent.AddListener([play = o.video] { play(); });
 }
 } // namespace
 
@@ -158,8 +151,7 @@ void UpgradeWindow::Build(Node& content) {
         o.restName = "UpgradeRest0";
         o.start = [] { return Storage::Instance()->PayAndStartUpgrade(); };
         o.force = [] { return Storage::Instance()->PayAndForceUpgrade(); };
-        o.videoTag = "storage_upgrade";
-        o.videoReward = [] { return Storage::Instance()->ApplyUpgradeVideoReward(); };
+        o.video = [] { RewardedVideos::StorageUpgrade(); };
         Panel_(content, y, o);
         y += PanelHeight;
     }
@@ -185,14 +177,7 @@ void UpgradeWindow::Build(Node& content) {
         auto t = tool;
         o.start = [t] { return t->PayAndStartUpgrade(); };
         o.force = [t] { return t->PayAndForceUpgrade(); };
-        o.videoTag = "tool_upgrade";
-        o.videoReward = [t] { return t->ApplyUpgradeVideoReward(); };
-        o.videoStarted = [] {
-            if (auto* m = AnalyticsManager::Instance()) m->EventToolUpgradeAdsStart();
-        };
-        o.videoGranted = [] {
-            if (auto* m = AnalyticsManager::Instance()) m->EventToolUpgradeAdsFinished();
-        };
+        o.video = [t] { RewardedVideos::ToolUpgrade(t); };
         Panel_(content, y, o);
         y += PanelHeight;
     }
@@ -223,18 +208,10 @@ void UpgradeWindow::Build(Node& content) {
         o.rest = rest[2];
         o.restName = "UpgradeRest2";
         std::weak_ptr<Plant> weak = p;
-        const int id = p->Id();
         o.start = [weak] { return weak.lock() ? weak.lock()->PayAndStartUpgrade() : ActionReply{}; };
         o.force = [weak] { return weak.lock() ? weak.lock()->PayAndForceUpgrade() : ActionReply{}; };
-        o.videoTag = "plant_upgrade";
-        o.videoReward = [weak] {
-            return weak.lock() ? weak.lock()->ApplyUpgradeVideoReward() : ActionReply{};
-        };
-        o.videoStarted = [id] {
-            if (auto* m = AnalyticsManager::Instance()) m->EventPlantUpgradeAdsStart(id);
-        };
-        o.videoGranted = [id] {
-            if (auto* m = AnalyticsManager::Instance()) m->EventPlantUpgradeAdsFinished(id);
+        o.video = [weak] {
+            if (auto pl = weak.lock()) RewardedVideos::PlantUpgrade(*pl);
         };
         Panel_(content, y, o);
     }
