@@ -31,6 +31,7 @@
 #include "ui/map/MapScene.h"
 #include "ui/map/MapWindows.h"
 #include "ui/map/MapWorld.h"
+#include "ui/map/Tutorial.h"
 
 #include <gtest/gtest.h>
 #include <memory>
@@ -56,6 +57,7 @@ class ContractLoopFlow : public ::testing::Test {
         ASSERT_TRUE(opened.store) << opened.error;
         store = std::move(opened.store);
         SetPrefs(store.get());
+        Tutorial::Skip();
         Time::Reset();
         SimpleTween::Reset();
         SceneManager::Get().Clear();

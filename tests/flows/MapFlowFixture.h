@@ -24,6 +24,7 @@
 #include "ui/map/MapScene.h"
 #include "ui/map/MapWidgets.h"
 #include "ui/map/MapWorld.h"
+#include "ui/map/Tutorial.h"
 
 #include <cstdlib>
 #include <filesystem>
@@ -36,7 +37,12 @@
 // the player sees.
 class MapFlow : public ::testing::Test {
   protected:
-    void SetUp() override { Launch(RendererKind::None); }
+    void SetUp() override {
+        SetPrefs(&store);
+        // The tutorial has its own flow; here it would cover what the tests press.
+        Tutorial::Skip();
+        Launch(RendererKind::None);
+    }
 
     void TearDown() override {
         Shutdown();

@@ -23,7 +23,11 @@ int MagentaPixels(const OffscreenRenderer& r) {
 // The map's screens drawn offscreen, each saved as a picture to look at.
 class MapScreenshotFlow : public MapFlow {
   protected:
-    void SetUp() override { Launch(RendererKind::Offscreen); }
+    void SetUp() override {
+        SetPrefs(&store);
+        Tutorial::Skip();
+        Launch(RendererKind::Offscreen);
+    }
 
     void Shoot(const std::string& name) {
         driver->RunFrames(12);

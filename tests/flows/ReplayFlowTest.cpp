@@ -162,8 +162,13 @@ TEST_F(ReplayFlow, AReplayedWonLevelEndsWonWithTheSameMovesAndTheSameStoredProfi
             }
         });
         BoardDriver driver(engine, engine.FrameTime());
-        // The logo fades out in 4 s; then the map's training levels, and the first of them.
+        // The logo fades out in 4 s and the first tip shows; then the map's training levels, and
+        // the first of them.
         driver.RunFrames(130);
+        for (const auto& weak : MatchGUIController::Instance()->PopupsList())
+            if (auto tip = std::dynamic_pointer_cast<MessageWindow>(LockAlive(weak)); tip && tip->yesButton)
+                driver.Click(*tip->yesButton);
+        driver.RunFrames(10);
         Button* training = FindButton("TrainingButton");
         EXPECT_NE(training, nullptr);
         if (!training) return 0;
@@ -227,9 +232,9 @@ TEST_F(ReplayFlow, AReplayedWonLevelEndsWonWithTheSameMovesAndTheSameStoredProfi
 TEST_F(ReplayFlow, AHandWrittenFileOpensTheLevelMovesTheClockAndMakesAMove) {
     // The game's own first level, where one move does not finish the play.
     root = RM_SOURCE_ROOT;
-    // On the map, once the logo has gone: the training levels, then level 1.
-    std::string lines = "seed 5\nstart 06/01/2026 10:00:00\n140 down 482 840\n141 up 482 840\n"
-                        "160 down 90 310\n161 up 90 310\n220 dump " +
+    // On the map, once the logo has gone: OK on the first tip, the training levels, then level 1.
+    std::string lines = "seed 5\nstart 06/01/2026 10:00:00\n140 down 270 575\n141 up 270 575\n"
+                        "160 down 482 840\n161 up 482 840\n180 down 90 310\n181 up 90 310\n240 dump " +
                         (folder / "briefing.json").string() + "\n";
     const Json briefing = ReplayLines("briefing", lines, folder / "briefing.json");
     ASSERT_EQ(briefing["scene"], MatchScene::Index);
@@ -241,13 +246,13 @@ TEST_F(ReplayFlow, AHandWrittenFileOpensTheLevelMovesTheClockAndMakesAMove) {
 
     // Play on the briefing, three hours pass, and a picture of the board.
     const std::string x = DumpJson(playAt[0]), y = DumpJson(playAt[1]);
-    lines += "230 down " + x + " " + y + "\n231 up " + x + " " + y + "\n300 clock +3h\n350 shot " +
-             (folder / "board.png").string() + "\n350 dump " + (folder / "board.json").string() + "\n";
+    lines += "250 down " + x + " " + y + "\n251 up " + x + " " + y + "\n320 clock +3h\n370 shot " +
+             (folder / "board.png").string() + "\n370 dump " + (folder / "board.json").string() + "\n";
     const Json board = ReplayLines("board", lines, folder / "board.json");
     ASSERT_EQ(board["windows"], Json::array());
     const auto state = board["board"]["state"];
     ASSERT_TRUE(state == "idle" || state == "waiting") << state;
-    EXPECT_EQ(board["wallClock"], "06/01/2026 13:00:11"); // 3 h and 350 frames of 1/30 s
+    EXPECT_EQ(board["wallClock"], "06/01/2026 13:00:12"); // 3 h and 370 frames of 1/30 s
     const int movesLeft = board["board"]["movesLeft"].get<int>();
     EXPECT_EQ(board["header"]["limit"], "Moves\n" + std::to_string(movesLeft));
     EXPECT_TRUE(fs::file_size(folder / "board.png") > 0);
@@ -258,7 +263,7 @@ TEST_F(ReplayFlow, AHandWrittenFileOpensTheLevelMovesTheClockAndMakesAMove) {
     const auto& from = moves[0]["fromScreen"];
     const auto& to = moves[0]["toScreen"];
     const auto at = [](const Json& p) { return DumpJson(p[0]) + " " + DumpJson(p[1]); };
-    lines += "360 down " + at(from) + "\n362 move " + at(to) + "\n364 up " + at(to) + "\n450 dump " +
+    lines += "380 down " + at(from) + "\n382 move " + at(to) + "\n384 up " + at(to) + "\n470 dump " +
              (folder / "moved.json").string() + "\n";
     const Json moved = ReplayLines("moved", lines, folder / "moved.json");
     EXPECT_EQ(moved["board"]["movesLeft"], movesLeft - 1);

@@ -3,6 +3,7 @@
 #include "contracts/ContractLoop.h"
 #include "contracts/Location.h"
 #include "contracts/LocationsMap.h"
+#include "economy/Storage.h"
 #include "platform/Engine.h"
 #include "platform/Log.h"
 #include "platform/SceneManager.h"
@@ -29,6 +30,7 @@
 #include "ui/map/StatisticsWindow.h"
 #include "ui/map/StorageWindow.h"
 #include "ui/map/TrainingWindow.h"
+#include "ui/map/Tutorial.h"
 #include "ui/map/UpgradeWindow.h"
 
 #include <algorithm>
@@ -208,6 +210,7 @@ void MapScene::update() {
         engine->GetCamera().position = {c.x, c.y};
     }
     PlaceLocationButtons();
+    UpdateTutorial();
     if (locationView && locationView->alpha < 1)
         locationView->alpha = std::min(1.0f, locationView->alpha + Time::unscaledDeltaTime() / 0.3f);
     if (logo) {
@@ -221,6 +224,64 @@ void MapScene::update() {
             if (auto* gui = MatchGUIController::Instance()) gui->ShowTutorial("tutorial_first_start");
         }
     }
+}
+
+namespace {
+Vec2 CentreOf(const UiElement* e) {
+    return e ? e->CanvasRect().Center() : Vec2{};
+}
+
+bool WindowOpen() {
+    auto* gui = MatchGUIController::Instance();
+    return gui && !gui->HasNoPopUp();
+}
+
+bool WindowShown(std::string_view name) {
+    auto* gui = MatchGUIController::Instance();
+    if (!gui) return false;
+    for (const auto& w : gui->PopupsList())
+        if (auto p = LockAlive(w); p && p->Name() == name) return true;
+    return false;
+}
+} // namespace
+
+void MapScene::UpdateTutorial() {
+    if (logo || FindDeep(*this, "TutorialHand") || Tutorial::Skipped()) return;
+    std::string step;
+    TutorialHand::Point target;
+    std::function<bool()> finished;
+    auto* storage = Storage::Instance();
+    if (!Tutorial::Done(Tutorial::Contract)) {
+        // A location's contracts, then the play button.
+        step = std::string(Tutorial::Contract);
+        target = [this](Vec2& at, Vec2&) {
+            if (WindowOpen()) return false;
+            at = CentreOf(locationView              ? static_cast<UiElement*>(quickPlayButton)
+                          : locationButtons.empty() ? nullptr
+                                                    : locationButtons.front());
+            return true;
+        };
+        finished = [] { return SceneManager::Get().IsLoading(); };
+    } else if (!Tutorial::Done(Tutorial::Storage) && storage && storage->GetOccupiedVolume() > 0) {
+        step = std::string(Tutorial::Storage);
+        target = [this](Vec2& at, Vec2&) {
+            at = CentreOf(storageButton);
+            return !WindowOpen();
+        };
+        finished = [] { return WindowShown("StorageWindow"); };
+    } else if (Tutorial::Done(Tutorial::Storage) && !Tutorial::Done(Tutorial::Plants)) {
+        step = std::string(Tutorial::Plants);
+        target = [this](Vec2& at, Vec2&) {
+            at = CentreOf(plantsButton);
+            return !WindowOpen();
+        };
+        finished = [] { return WindowShown("PlantsWindow") || WindowShown("PlantWindow"); };
+    } else {
+        return;
+    }
+    auto* canvas = FindChild("TutorialCanvas");
+    if (!canvas) canvas = Node::Create<Canvas>(this, "TutorialCanvas", 120).get();
+    Node::Create<TutorialHand>(canvas, step, target, finished);
 }
 
 void MapScene::onDestroy() {

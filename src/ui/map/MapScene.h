@@ -60,6 +60,8 @@ class MapScene : public Node {
     void ShowLocationPanel(const std::shared_ptr<Location>& location);
     void CloseLocationPanel();
     void PlaceLocationButtons();
+    // The tutorial's hand on the map: its next step, once the one before is done.
+    void UpdateTutorial();
     void Localize();
 
     LocationsMap* map = nullptr;

@@ -10,6 +10,7 @@
 #include "ui/MatchScene.h"
 #include "ui/map/MapWindows.h"
 #include "ui/map/StorageWindow.h"
+#include "ui/map/Tutorial.h"
 
 namespace {
 MatchGUIController* Gui() {
@@ -59,6 +60,7 @@ bool MapWorld::Ensure(std::string& error) {
     if (!MatchScene::EnsureServices(error) || !ContractLoop::Ensure(*MatchScene::Content(), error))
         return false;
     InstallHooks();
+    Tutorial::Install();
     return true;
 }
 
