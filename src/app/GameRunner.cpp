@@ -22,6 +22,7 @@
 #include "services/GameServices.h"
 #include "ui/MatchGUIController.h"
 #include "ui/MatchScene.h"
+#include "ui/map/AwayWindow.h"
 #include "ui/map/MapScene.h"
 #include "ui/map/MapWorld.h"
 #include "ui/map/SettingsWindow.h"
@@ -170,6 +171,7 @@ void ResetGameGlobals() {
     MatchGUIController::mapStartActions.reset();
     MatchGUIController::matchMapEndActions.reset();
     MapScene::ShowLogo = true;
+    AwaySummary::Forget();
 }
 
 int RunGame(const AppOptions& options, const std::function<int(Engine&)>& loop) {

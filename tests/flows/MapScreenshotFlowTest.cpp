@@ -4,6 +4,7 @@
 #include "platform/services/LocalizationService.h"
 #include "platform/ui/Label.h"
 #include "player/LevelUpEvents.h"
+#include "ui/map/AwayWindow.h"
 #include "ui/map/MapWindows.h"
 
 namespace {
@@ -18,6 +19,9 @@ int MagentaPixels(const OffscreenRenderer& r) {
     return n;
 }
 
+std::shared_ptr<Location> MapLocation(unsigned number) {
+    return LocationsMap::Instance()->GetLocation(number);
+}
 } // namespace
 
 // The map's screens drawn offscreen, each saved as a picture to look at.
@@ -110,4 +114,36 @@ void MapScreenshotFlow::Screens() {
     MapWindows::ShowLevelUp(reward, nullptr);
     Shoot("map_levelup");
     Press("Choice0Button");
+}
+
+TEST_F(MapScreenshotFlow, AfterAnAbsenceOneWindowSumsUpWhatThePlantsAndTimersDid) {
+    language = "en";
+    for (int i = 0; i < 8; ++i)
+        TheStorage().AddGarbageItem(1000);
+    Player().SetCoinsCount(400);
+    Player().SetPartsCount(5);
+    Press("StorageButton");
+    Press("RecycleButton");
+    Press("StorageUpgradeButton");
+    Press("UpgradeStorageButton");
+    ASSERT_TRUE(TheStorage().UpdateInProgress());
+    Press("CloseButton");
+    Press("CloseButton");
+    // One refused contract leaves room for the one the contracts timer brings.
+    Press("Location1");
+    Press("ContractLine");
+    Press("RefuseButton");
+    ASSERT_EQ(MapLocation(1)->AvailableContracts().size(), 2u);
+
+    Shutdown();
+    clock.AdvanceSeconds(2 * 3600);
+    Launch(RendererKind::Offscreen);
+    ASSERT_TRUE(driver->RunUntil([] { return Window("AwayWindow") != nullptr; }, 90));
+    const auto figures = AwaySummary::Current();
+    EXPECT_EQ(figures.delivered.CountByID(2000), 1) << "the pellets of the queued block";
+    EXPECT_EQ(figures.upgrades, 1) << "the storage upgrade";
+    EXPECT_EQ(figures.contracts, 1);
+    EXPECT_EQ(TheStorage().Level(), 1);
+    Shoot("map_away");
+    EXPECT_FALSE(AwaySummary::Gathering()) << "once per run";
 }

@@ -20,6 +20,7 @@
 #include "services/AdsControl.h"
 #include "ui/MatchGUIController.h"
 #include "ui/SaveWarning.h"
+#include "ui/map/AwayWindow.h"
 #include "ui/map/LocationView.h"
 #include "ui/map/MapHeader.h"
 #include "ui/map/MapWidgets.h"
@@ -211,6 +212,8 @@ void MapScene::update() {
     }
     PlaceLocationButtons();
     UpdateTutorial();
+    shownTime += Time::unscaledDeltaTime();
+    if (!logo && shownTime >= AwaySummary::GatherSeconds && AwaySummary::Gathering()) AwaySummary::End();
     if (locationView && locationView->alpha < 1)
         locationView->alpha = std::min(1.0f, locationView->alpha + Time::unscaledDeltaTime() / 0.3f);
     if (logo) {

@@ -70,6 +70,7 @@ class MapScene : public Node {
     LocationView* locationView = nullptr;
     UiElement* logo = nullptr;
     float logoTime = 0;
+    float shownTime = 0;
     std::vector<std::weak_ptr<Location>> locations;
     std::vector<Connection> connections;
 };

@@ -10,6 +10,7 @@
 #include "player/MatchPlayer.h"
 #include "services/AnalyticsManager.h"
 #include "ui/MatchGUIController.h"
+#include "ui/map/AwayWindow.h"
 #include "ui/map/MapWidgets.h"
 
 using namespace MapLook;
@@ -78,6 +79,7 @@ void ShowStorageFull(Action play, Action update) {
 }
 
 void ShowUpgradeDone(const UpgradeNotice& notice, Action closed) {
+    AwaySummary::NoteUpgrade();
     auto text = [notice] { return FormatText(Tr(notice.descriptionKey), NamedArgs(notice.args)); };
     // The tool's notice has no caption of its own.
     const std::string caption = notice.captionKey.empty() ? "tool_upgrade_done_title" : notice.captionKey;

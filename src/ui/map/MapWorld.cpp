@@ -8,6 +8,7 @@
 #include "player/LevelUpEvents.h"
 #include "ui/MatchGUIController.h"
 #include "ui/MatchScene.h"
+#include "ui/map/AwayWindow.h"
 #include "ui/map/MapWindows.h"
 #include "ui/map/StorageWindow.h"
 #include "ui/map/Tutorial.h"
@@ -61,10 +62,12 @@ bool MapWorld::Ensure(std::string& error) {
         return false;
     InstallHooks();
     Tutorial::Install();
+    AwaySummary::Begin();
     return true;
 }
 
 void MapWorld::Unload() {
+    AwaySummary::Forget();
     ContractLoop::Reset();
     Location::Windows = {};
     Location::CurrentContract.reset();
