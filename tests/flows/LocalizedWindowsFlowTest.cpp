@@ -1,5 +1,5 @@
 #include "BoardFlowFixture.h"
-#include "TextFit.h"
+#include "ScreenChecks.h"
 #include "contracts/Location.h"
 #include "contracts/LocationsMap.h"
 #include "platform/render/OffscreenRenderer.h"

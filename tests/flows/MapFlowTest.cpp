@@ -2,6 +2,7 @@
 #include "app/BoardBot.h"
 #include "contracts/Contract.h"
 #include "economy/Plant.h"
+#include "economy/Tool.h"
 #include "platform/ui/Label.h"
 #include "play/MatchBoard.h"
 #include "player/GameStatistic.h"
@@ -204,4 +205,21 @@ TEST_F(MapFlow, TheStatisticsWindowShowsTheFiguresOfTheBusiness) {
     EXPECT_EQ(LabelText("StatsValue2"), "Waste sorted: 0 m³");
     EXPECT_EQ(LabelText("StatsValue3"), "Waste recycled: 0 m³");
     EXPECT_EQ(LabelText("StatsLevel"), "Level 1");
+}
+
+TEST_F(MapFlow, AWornToolIsRepairedForPartsFromTheUpgradeWindow) {
+    Press("Location1");
+    auto tool = MapWorld::ToolOf(MapLocation(1)->Tool().get());
+    ASSERT_NE(tool, nullptr);
+    tool->SetForceCount(0);
+    Player().SetPartsCount(tool->repairData.parts + 2);
+    Press("MapUpgradeButton");
+    ASSERT_NE(Window("UpgradeWindow"), nullptr);
+    Press("RepairToolButton");
+    EXPECT_GT(tool->Force(), 0);
+    EXPECT_EQ(Player().Parts(), 2);
+    // A tool at full force offers no repair.
+    tool->SetDefaultForce();
+    driver->RunFrames(3);
+    EXPECT_EQ(Control("RepairToolButton"), nullptr);
 }

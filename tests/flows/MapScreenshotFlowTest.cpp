@@ -1,5 +1,5 @@
 #include "MapFlowFixture.h"
-#include "TextFit.h"
+#include "ScreenChecks.h"
 #include "economy/Plant.h"
 #include "platform/services/LocalizationService.h"
 #include "platform/ui/Label.h"
@@ -8,17 +8,6 @@
 #include "ui/map/MapWindows.h"
 
 namespace {
-// Missing pictures draw magenta: none of the map's art may be missing.
-int MagentaPixels(const OffscreenRenderer& r) {
-    int n = 0;
-    for (int y = 0; y < 960; y += 4)
-        for (int x = 0; x < 540; x += 4) {
-            const auto p = r.PixelAt(x, y);
-            if (p.r > 240 && p.g < 20 && p.b > 240) ++n;
-        }
-    return n;
-}
-
 std::shared_ptr<Location> MapLocation(unsigned number) {
     return LocationsMap::Instance()->GetLocation(number);
 }

@@ -110,28 +110,21 @@ AwayWindow::AwayWindow(AwaySummary::Figures f)
 void AwayWindow::Build(Node& content) {
     captionLabel->text = Tr("away_title");
     float y = 72;
-    for (const auto& item : figures.delivered.ObjectsList()) {
-        auto& row = Row(content, {20, y, 440, 70}, "AwayDelivered");
-        Icon(row, {10, 6, 58, 58}, GarbageImage(item->id));
-        auto* t = Text(row, {80, 0, 350, 70},
-                       TrFormat("away_delivered", GarbageName(item->id), std::to_string(item->Count())), 19);
+    auto line = [&](const std::string& image, const std::string& text) {
+        auto& row = Row(content, {20, y, 440, 70}, "AwayLine");
+        Icon(row, {10, 6, 58, 58}, image);
+        auto* t = Text(row, {80, 0, 350, 70}, text, 19);
         t->align = TextAlign::Left;
         y += 78;
-        if (y > 380) break;
+    };
+    // At most four products, so that the upgrades and contracts keep their place.
+    for (std::size_t i = 0; i < figures.delivered.ObjectsList().size() && i < 4; ++i) {
+        const auto& item = figures.delivered.ObjectsList()[i];
+        line(GarbageImage(item->id),
+             TrFormat("away_delivered", GarbageName(item->id), std::to_string(item->Count())));
     }
-    if (figures.upgrades > 0) {
-        auto& row = Row(content, {20, y, 440, 64}, "AwayUpgrades");
-        Icon(row, {10, 6, 52, 52}, "art/ui/upgrade.svg");
-        auto* t =
-            Text(row, {80, 0, 350, 64}, TrFormat("away_upgrades", std::to_string(figures.upgrades)), 19);
-        t->align = TextAlign::Left;
-        y += 72;
-    }
-    if (figures.contracts > 0) {
-        auto& row = Row(content, {20, y, 440, 64}, "AwayContracts");
-        Icon(row, {10, 6, 52, 52}, "art/ui/contract.svg");
-        auto* t =
-            Text(row, {80, 0, 350, 64}, TrFormat("away_contracts", std::to_string(figures.contracts)), 19);
-        t->align = TextAlign::Left;
-    }
+    if (figures.upgrades > 0)
+        line("art/ui/upgrade.svg", TrFormat("away_upgrades", std::to_string(figures.upgrades)));
+    if (figures.contracts > 0)
+        line("art/ui/contract.svg", TrFormat("away_contracts", std::to_string(figures.contracts)));
 }

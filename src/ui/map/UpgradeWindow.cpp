@@ -31,6 +31,9 @@ struct Offer {
     std::function<ActionReply()> start, force;
     // Plays the rewarded video that shortens the running upgrade.
     std::function<void()> video;
+    // A worn tool's repair for parts, with its price; none when nothing is to repair.
+    std::function<ActionReply()> repair;
+    int repairParts = 0;
 };
 
 constexpr float PanelHeight = 196;
@@ -73,9 +76,16 @@ void Panel_(Node& content, float y, const Offer& o) {
          14)
         ->color = {0.75f, 0.8f, 0.85f, 1};
     if (!o.running) {
-        auto* up = MakeButton(row, {144, 134, 200, 50}, "Upgrade" + o.id, Green, 20);
+        auto* up = MakeButton(row, o.repair ? Rect{40, 134, 190, 50} : Rect{144, 134, 200, 50},
+                              "Upgrade" + o.id, Green, 20);
         up->SetText(Tr("upgrade_button"));
         up->ClickEvent.AddListener([start = o.start] { ShowReply(start()); });
+        if (o.repair) {
+            auto* fix = MakeButton(row, {258, 134, 190, 50}, "Repair" + o.id, Orange, 17);
+            fix->SetText(TrFormat("tool_repair_parts", std::to_string(o.repairParts)));
+            if (player && player->Parts() < o.repairParts) fix->GetLabel().color = Lacking;
+            fix->ClickEvent.AddListener([repair = o.repair] { ShowReply(repair()); });
+        }
         return;
     }
     auto* diamonds = MakeButton(row, {40, 134, 190, 50}, "Diamonds" + o.id, Blue, 20);
@@ -101,6 +111,7 @@ void UpgradeWindow::awake() {
     if (tool) {
         Follow(tool->UpdateStartEvent());
         Follow(tool->UpdateCompleteEvent());
+        Follow(tool->ChangeForceEvent);
         FollowRest(tool->UpdateRestDaysHourMinSecEvent(), 1);
     }
     if (auto p = plant.lock()) {
@@ -178,6 +189,10 @@ void UpgradeWindow::Build(Node& content) {
         o.start = [t] { return t->PayAndStartUpgrade(); };
         o.force = [t] { return t->PayAndForceUpgrade(); };
         o.video = [t] { RewardedVideos::ToolUpgrade(t); };
+        if (tool->Force() < tool->MaxForce()) {
+            o.repair = [t] { return t->RepairWithParts(); };
+            o.repairParts = tool->repairData.parts;
+        }
         Panel_(content, y, o);
         y += PanelHeight;
     }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/render/OffscreenRenderer.h"
 #include "platform/render/Renderer.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/Label.h"
@@ -46,4 +47,15 @@ inline std::vector<std::string> Overflowing(Renderer& renderer) {
                 }
         }
     return found;
+}
+
+// Missing pictures draw magenta: the count of such pixels, sampled every fourth.
+inline int MagentaPixels(const OffscreenRenderer& r) {
+    int n = 0;
+    for (int y = 0; y < 960; y += 4)
+        for (int x = 0; x < 540; x += 4) {
+            const auto p = r.PixelAt(x, y);
+            if (p.r > 240 && p.g < 20 && p.b > 240) ++n;
+        }
+    return n;
 }
