@@ -115,8 +115,10 @@ const MatchGroup* BestMove(const MatchGroupsHelper& moves, const MatchBoard& boa
 bool BoardBot::AnswerWindow(Result& result) {
     auto* gui = MatchGUIController::Instance();
     if (!gui) return false;
-    for (const auto& weak : gui->PopupsList()) {
-        auto w = LockAlive(weak);
+    // The topmost window takes the presses, so it is answered first.
+    const auto& popups = gui->PopupsList();
+    for (auto it = popups.rbegin(); it != popups.rend(); ++it) {
+        auto w = LockAlive(*it);
         if (!w || !w->IsVisible) continue;
         if (auto* m = dynamic_cast<MissionWindow*>(w.get())) {
             driver.Click(*m->playButton);
@@ -136,6 +138,13 @@ bool BoardBot::AnswerWindow(Result& result) {
         if (auto* mm = dynamic_cast<MapMessage*>(w.get()); mm && !mm->buttons.empty()) {
             driver.Click(*mm->buttons.back());
             return true;
+        }
+        // A stuck board: a booster that helps when there is one, else the play is given up.
+        if (auto* stuck = dynamic_cast<NoMovesWindow*>(w.get())) {
+            Button* b = stuck->boosterButtons.empty() ? stuck->giveUpButton : stuck->boosterButtons.front();
+            if (b == stuck->giveUpButton) result.lost = true;
+            if (b) driver.Click(*b);
+            return b != nullptr;
         }
         if (auto* msg = dynamic_cast<MessageWindow*>(w.get())) {
             if (w->Name() == "ToolRepairWindow") result.lost = true;

@@ -5,6 +5,7 @@
 #include "app/InputRecording.h"
 #include "app/Replayer.h"
 #include "app/TempFolder.h"
+#include "app/WindowPlace.h"
 #include "board/MatchGroupsHelper.h"
 #include "platform/DateTimeText.h"
 #include "platform/Engine.h"
@@ -25,7 +26,6 @@
 #include "ui/map/AwayWindow.h"
 #include "ui/map/MapScene.h"
 #include "ui/map/MapWorld.h"
-#include "ui/map/SettingsWindow.h"
 
 #include <fstream>
 #include <iostream>
@@ -92,6 +92,7 @@ int PlayGame(const AppOptions& options, const Script& script, FrameClock* clock,
     eo.renderer = offscreen          ? RendererKind::Offscreen
                   : options.headless ? RendererKind::None
                                      : RendererKind::Window;
+    if (eo.renderer == RendererKind::Window) eo.placement = WindowPlace::Load();
     Engine engine;
     Connection clockConnection;
     if (clock)
@@ -119,7 +120,6 @@ int PlayGame(const AppOptions& options, const Script& script, FrameClock* clock,
     std::optional<Replayer> replayer;
     if (script.replay && clock) replayer.emplace(engine, *clock, *script.replay);
 
-    SettingsWindow::ApplyStored();
     RegisterScenes();
     // The player hears what happened to the save once the first scene stands.
     bool noticeShown = notice.empty();
@@ -135,6 +135,7 @@ int PlayGame(const AppOptions& options, const Script& script, FrameClock* clock,
     };
     SceneManager::Get().LoadScene(MapScene::Index);
     const int frames = loop ? loop(engine) : engine.Run(options.frames);
+    if (auto placement = engine.Placement()) WindowPlace::Save(*placement);
     Log::Info("ran " + std::to_string(frames) + " frames");
     int code = 0;
     if (recorder) {

@@ -15,7 +15,15 @@ InputRecorder::InputRecorder(Engine& e, std::ostream& o, std::uint32_t seed, Wal
         e.kind = KindOf(kind);
         // The screen of the game, whatever the size of the window.
         e.position = engine.GetCamera().ScreenToCanvas(screen);
+        if (kind == InputKind::Key) return; // written with its name below
         if (e.kind == RecordedEvent::Kind::Key) e.text = "Escape";
+        out << InputRecording::FormatEvent(e) << std::endl;
+    });
+    keys = engine.GetInput().KeyEvent.Subscribe([this](Key key) {
+        RecordedEvent e;
+        e.frame = engine.FrameCount();
+        e.kind = RecordedEvent::Kind::Key;
+        e.text = KeyName(key);
         out << InputRecording::FormatEvent(e) << std::endl;
     });
 }
@@ -28,6 +36,7 @@ void InputRecorder::Finish() {
     if (finished) return;
     finished = true;
     connection.Reset();
+    keys.Reset();
     if (engine.FrameCount() > 0) {
         RecordedEvent end;
         end.frame = engine.FrameCount() - 1;

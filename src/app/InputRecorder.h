@@ -25,5 +25,6 @@ class InputRecorder {
     Engine& engine;
     std::ostream& out;
     Connection connection;
+    Connection keys;
     bool finished = false;
 };

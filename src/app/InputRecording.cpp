@@ -1,6 +1,7 @@
 #include "app/InputRecording.h"
 
 #include "platform/DateTimeText.h"
+#include "platform/input/Input.h"
 
 #include <array>
 #include <cctype>
@@ -178,9 +179,11 @@ class LineReader {
             return true;
         }
         case Shape::Key:
-            if (!Count(words, 3, "a key name (Escape)")) return false;
-            if (words[2] != KeyEscape)
-                return Fail("unknown key \"" + std::string(words[2]) + "\" (only Escape)");
+            if (!Count(words, 3, "a key name (Escape, Left, Right, Up, Down, Select, Tab, BackTab, F11)"))
+                return false;
+            if (words[2] != KeyEscape && !KeyByName(words[2]))
+                return Fail("unknown key \"" + std::string(words[2]) +
+                            "\" (Escape, Left, Right, Up, Down, Select, Tab, BackTab or F11)");
             e.text = words[2];
             return true;
         case Shape::Offset: {

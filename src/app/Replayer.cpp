@@ -22,6 +22,8 @@ void Replayer::FrameStart(std::int64_t frame) {
         const auto& e = events[nextBefore];
         if (e.kind == RecordedEvent::Kind::Clock)
             clock.Move(e.clockOffset);
+        else if (auto key = e.kind == RecordedEvent::Kind::Key ? KeyByName(e.text) : std::nullopt)
+            engine.GetInput().InjectKey(*key);
         else if (const auto input = InputOf(e.kind))
             engine.GetInput().Inject(*input, engine.GetCamera().CanvasToScreen(e.position));
     }

@@ -97,6 +97,8 @@ SimReport RunSim(const SimOptions& options, std::ostream* out) {
     if (!opened.store) {
         report.error = opened.error;
     } else {
+        report.saveNotice = opened.Notice();
+        if (out && !report.saveNotice.empty()) *out << report.saveNotice << '\n';
         SetPrefs(opened.store.get());
         ResetGameGlobals();
         auto engine = std::make_unique<Engine>();
@@ -153,6 +155,7 @@ SimReport RunSim(const SimOptions& options, std::ostream* out) {
         MatchScene::SetPlay({});
         MatchScene::Unload();
         SetPrefs(nullptr);
+        report.unsaved = opened.store->SavesFailing();
     }
     opened.store.reset();
     Log::SetFile({});
@@ -169,5 +172,9 @@ int RunSimCommand(const SimOptions& options) {
     if (options.lastLevel > report.levelCount)
         std::cout << "the content has " << report.levelCount << " levels\n";
     std::cout << SimSummary(report);
+    if (report.unsaved) {
+        std::cerr << "The last changes could not be saved: the disk refused them.\n";
+        return 1;
+    }
     return 0;
 }

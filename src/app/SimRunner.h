@@ -37,6 +37,8 @@ struct SimReport {
     std::string error;
     int levelCount = 0; // levels in the content
     std::vector<SimPlay> plays;
+    std::string saveNotice; // what happened to a damaged save at start, if anything
+    bool unsaved = false;   // the last changes could not be written to the save
 };
 
 // Plays every asked level `runs` times with the bot, headless, through the same input as a

@@ -9,6 +9,7 @@
 #include "play/TargetData.h"
 #include "player/GameStatistic.h"
 #include "player/MatchPlayer.h"
+#include "services/AnalyticsManager.h"
 
 #include <algorithm>
 #include <cmath>
@@ -310,6 +311,7 @@ void Contract::Refuse() {
 void Contract::CompleteContract(int stars) {
     receivedStars = stars;
     SetState(ContractState::Done);
+    if (auto* analytics = AnalyticsManager::Instance()) analytics->EventContractCompleted(receivedStars);
 }
 
 void Contract::Delete() const {
@@ -364,27 +366,17 @@ std::shared_ptr<Contract> Contract::FromJson(const Json& j) {
     c->state = static_cast<ContractState>(*st);
     // The other members may be missing (their defaults); present ones must be of their type.
     bool ok = true;
-    const auto readInt = [&](std::string_view key, int& out) {
+    // A present member read by `get`, or the record fails.
+    const auto read = [&](std::string_view key, auto& out, auto get) {
         if (!j.contains(key)) return;
-        if (auto v = JsonInt(j, key))
+        if (auto v = get(j, key))
             out = *v;
         else
             ok = false;
     };
-    const auto readUnsigned = [&](std::string_view key, std::uint32_t& out) {
-        if (!j.contains(key)) return;
-        if (auto v = JsonUnsigned(j, key))
-            out = *v;
-        else
-            ok = false;
-    };
-    const auto readBool = [&](std::string_view key, bool& out) {
-        if (!j.contains(key)) return;
-        if (auto v = JsonBool(j, key))
-            out = *v;
-        else
-            ok = false;
-    };
+    const auto readInt = [&](std::string_view key, int& out) { read(key, out, JsonInt); };
+    const auto readUnsigned = [&](std::string_view key, std::uint32_t& out) { read(key, out, JsonUnsigned); };
+    const auto readBool = [&](std::string_view key, bool& out) { read(key, out, JsonBool); };
     readBool("isTerminable", c->isTerminable);
     readUnsigned("moves", c->moves);
     readInt("receivedStars", c->receivedStars);
@@ -397,12 +389,7 @@ std::shared_ptr<Contract> Contract::FromJson(const Json& j) {
     readBool("isStarted", c->isStarted);
     readInt("completeMoves", c->completeMoves);
     readInt("matchedParts", c->matchedParts);
-    if (j.contains("fileName")) {
-        if (auto f = JsonString(j, "fileName"))
-            c->fileName = *f;
-        else
-            ok = false;
-    }
+    read("fileName", c->fileName, JsonString);
     if (const Json* available = JsonArray(j, "availableIDs")) {
         for (const auto& e : *available) {
             auto w = ElementWeights::FromJson(e);

@@ -6,6 +6,7 @@
 #include "platform/SceneManager.h"
 #include "player/GameStatistic.h"
 #include "player/MatchPlayer.h"
+#include "services/AdsControl.h"
 #include "services/AnalyticsManager.h"
 
 #include <algorithm>
@@ -280,6 +281,7 @@ void Location::Match3LoadEventHandler(const std::shared_ptr<Contract>& c) {
 }
 
 void Location::LaunchPlay(const std::shared_ptr<Contract>& c) {
+    if (auto* ads = AdsControl::Instance()) ads->HideBanner();
     c->SetStarted(true); // saves and reloads the list
     const auto held = FindContract(c->id) ? FindContract(c->id) : c;
     CurrentContract = held;

@@ -33,7 +33,9 @@ bool Engine::Init(const EngineOptions& o) {
     switch (options.renderer) {
     case RendererKind::Window: {
         auto window = std::make_unique<SdlRenderer>();
-        if (!window->Open(options.title, options.width, options.height)) {
+        const bool opened = options.placement ? window->Open(options.title, *options.placement)
+                                              : window->Open(options.title, options.width, options.height);
+        if (!opened) {
             error = window->Error();
             return false;
         }
@@ -60,11 +62,15 @@ bool Engine::Init(const EngineOptions& o) {
         if (!ConfirmQuit || ConfirmQuit()) Quit();
     });
     pauseConnection = input->PauseEvent.Subscribe([this](bool pause) {
-        if (pause == paused) return;
-        paused = pause;
-        // What the game writes on its way to the background is part of the checkpoint.
-        ApplicationPauseEvent.Raise(pause);
-        if (pause) Prefs().Checkpoint();
+        minimised = pause;
+        UpdatePaused();
+    });
+    focusConnection = input->FocusEvent.Subscribe([this](bool focus) {
+        unfocused = !focus;
+        UpdatePaused();
+    });
+    keyConnection = input->KeyEvent.Subscribe([this](Key key) {
+        if (key == Key::Fullscreen) ToggleFullscreen();
     });
     sceneConnection = SceneManager::Get().SceneLoadedEvent.Subscribe([](int) { Prefs().Checkpoint(); });
     initialised = true;
@@ -109,13 +115,34 @@ int Engine::Run(int maxFrames) {
     return frames;
 }
 
+// The game is in the background while its window is minimised or has lost the focus.
+void Engine::UpdatePaused() {
+    const bool pause = minimised || unfocused;
+    if (pause == paused) return;
+    paused = pause;
+    // What the game writes on its way to the background is part of the checkpoint.
+    ApplicationPauseEvent.Raise(pause);
+    if (pause) Prefs().Checkpoint();
+}
+
+void Engine::ToggleFullscreen() {
+    if (auto* window = dynamic_cast<SdlRenderer*>(renderer.get())) window->ToggleFullscreen();
+}
+
+std::optional<WindowPlacement> Engine::Placement() const {
+    if (auto* window = dynamic_cast<SdlRenderer*>(renderer.get())) return window->Placement();
+    return std::nullopt;
+}
+
 void Engine::Shutdown() {
     if (shutDown) return;
     shutDown = true;
     if (initialised) ApplicationQuitEvent.Raise();
     quitConnection.Reset();
     pauseConnection.Reset();
+    focusConnection.Reset();
     sceneConnection.Reset();
+    keyConnection.Reset();
     if (initialised) {
         SceneManager::Get().Clear();
         Prefs().Flush();

@@ -3,10 +3,12 @@
 #include "platform/Event.h"
 #include "platform/SingleInstance.h"
 #include "platform/render/Camera.h"
+#include "platform/render/SdlRenderer.h"
 
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 
 class Audio;
@@ -28,6 +30,8 @@ struct EngineOptions {
     int width = 540;
     int height = 960;
     int targetFrameRate = 30;
+    // Where a window opens (a placement kept from an earlier run); none: centred at width × height.
+    std::optional<WindowPlacement> placement;
 };
 
 // Owns the renderer, the input and the audio, and runs the frame loop:
@@ -67,6 +71,10 @@ class Engine : public SingleInstance<Engine> {
     void Shutdown();
 
     [[nodiscard]] Renderer& GetRenderer() { return *renderer; }
+    // F11: the window goes fullscreen or back. Nothing without a window.
+    void ToggleFullscreen();
+    // The window's placement; none without a window.
+    [[nodiscard]] std::optional<WindowPlacement> Placement() const;
     [[nodiscard]] Input& GetInput() { return *input; }
     [[nodiscard]] Audio& GetAudio() { return *audio; }
     [[nodiscard]] Camera& GetCamera() { return camera; }
@@ -81,6 +89,8 @@ class Engine : public SingleInstance<Engine> {
     std::function<bool()> ConfirmQuit;
 
   private:
+    void UpdatePaused();
+
     EngineOptions options;
     std::string error;
     Camera camera;
@@ -90,9 +100,13 @@ class Engine : public SingleInstance<Engine> {
     Connection quitConnection;
     Connection pauseConnection;
     Connection sceneConnection;
+    Connection keyConnection;
+    Connection focusConnection;
     std::int64_t frameCount = 0;
     bool quitRequested = false;
     bool paused = false;
+    bool minimised = false;
+    bool unfocused = false;
     bool initialised = false;
     bool shutDown = false;
 };

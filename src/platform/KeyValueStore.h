@@ -3,8 +3,9 @@
 #include <string>
 #include <string_view>
 
-// The persistent key-value store: int, float and string values by key. A get of a missing key,
-// or of a key holding another type, yields the default.
+// The persistent key-value store: int, float and string values by key. A get of a missing key
+// yields the default; an int read as a float or a float read as an int converts when exact, any
+// other value of another type yields the default (and stays stored until the key is written).
 class KeyValueStore {
   public:
     virtual ~KeyValueStore() = default;

@@ -268,6 +268,9 @@ std::string SqliteStore::OpenResult::Notice() const {
             movedAside.filename().string() + ".\n";
     if (salvagedWhole)
         text += "Everything in it could still be read and was kept (" + Count(salvagedKeys, "value") + ").";
+    else if (!restoredFrom.empty() && salvagedKeys == 0)
+        text += "Nothing in it could be read; the game was restored from the backup of " +
+                FormatDateTime(backupMade) + " (" + Count(restoredKeys, "value") + ").";
     else if (!restoredFrom.empty())
         text += "What could still be read in it was kept (" + Count(salvagedKeys, "value") + "); " +
                 Count(restoredKeys, "more value") + " came from the backup of " + FormatDateTime(backupMade) +
@@ -328,9 +331,8 @@ SqliteStore::OpenResult SqliteStore::Open(const fs::path& path, Options options)
                 result.restoredFrom = copy->path;
                 result.backupMade = copy->made;
                 rescued = std::move(copy->rows);
-                for (const auto& [key, value] : salvage.rows)
-                    result.restoredKeys -= rescued.contains(key);
-                result.restoredKeys += rescued.size();
+                for (const auto& [key, value] : rescued)
+                    result.restoredKeys += !salvage.rows.contains(key);
             }
         }
         for (auto& [key, value] : salvage.rows)

@@ -98,6 +98,8 @@ class MatchBoard : public Node, public SingleInstance<MatchBoard> {
     [[nodiscard]] const LevelConstructSet* LcSet() const;
     [[nodiscard]] SpawnController* MSpawn() const;
     [[nodiscard]] bool CanPlay() const { return canPlay; }
+    // The board is at rest and waits for the player: a booster may be armed or applied now.
+    [[nodiscard]] bool WaitsForPlayer() const;
 
     // Shared values (one per process).
     static inline GameMode GMode = GameMode::Play;
@@ -165,6 +167,8 @@ class MatchBoard : public Node, public SingleInstance<MatchBoard> {
 
     bool canPlay = false;
     bool hintShowing = false;
+    bool menuActive = false;
+    bool noMovesOffered = false;
     std::vector<std::unique_ptr<GridCellInput>> cellInputs;
     std::vector<std::shared_ptr<TweenSeq>> flyers;
     std::vector<Connection> connections;

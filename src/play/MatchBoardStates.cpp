@@ -97,6 +97,12 @@ void MatchBoard::CollectState() {
 
 void MatchBoard::EstimateState() {
     if (!grid->NoPhys()) return;
+    // A cell that only now can be reached (its source has arrived) is filled before anything
+    // is judged; a board with a hole in it is no stuck board.
+    if (!grid->GetFreeCells(true).empty()) {
+        MbState = MatchBoardState::Fill;
+        return;
+    }
     MbState = MatchBoardState::Waiting;
     EstimateGroups->CancelTweens();
     EstimateGroups->CreateGroups(2, true);
@@ -107,11 +113,19 @@ void MatchBoard::EstimateState() {
         return;
     }
     if (EstimateGroups->Length() == 0) {
-        // Without pieces to come nothing will ever change: the play ends instead of waiting.
-        if (auto* spawn = MSpawn(); spawn && spawn->IsEmpty() && grid->GetFreeCells(true).empty())
-            WinContr->SupplyExhausted();
+        // Nothing will change without help: the player is told once per stuck board and may use a
+        // booster (the board then settles and is looked at again) or give up.
+        if (!noMovesOffered) {
+            noMovesOffered = true;
+            auto giveUp = [this] { WinContr->SupplyExhausted(); };
+            if (Context.windows)
+                Context.windows->ShowNoMoves(giveUp);
+            else
+                giveUp();
+        }
         return;
     }
+    noMovesOffered = false;
     lastiEstimateShowed = Time::time();
     auto* p = MatchPlayer::Instance();
     if (p && p->Hardmode() == HardMode::Hard) {
@@ -139,7 +153,16 @@ void MatchBoard::IddleState() {
 
 void MatchBoard::SetControlActivity(bool activityGrid, bool activityMenu) {
     TouchManager::SetTouchActivity(activityGrid);
+    menuActive = activityMenu;
     MenuActivityEvent.Raise(activityMenu);
+}
+
+bool MatchBoard::WaitsForPlayer() const {
+    if (!canPlay || !grid || !WinContr || !menuActive || Time::timeScale() == 0) return false;
+    if (MbState == MatchBoardState::Fill || MbState == MatchBoardState::Collect) return false;
+    const auto r = WinContr->Result;
+    if (r == GameResult::Win || r == GameResult::Loose || r == GameResult::WinAuto) return false;
+    return grid->NoPhys() && grid->GetFreeCells(true).empty();
 }
 
 // Input
@@ -153,9 +176,10 @@ void MatchBoard::MatchPointerDownHandler(GridCell* c) {
         hintShowing = false;
         if (MbState == MatchBoardState::Waiting) MbState = MatchBoardState::Iddle;
     }
-    if (Context.boosters.HasActive && Context.boosters.HasActive())
-        ApplyBooster(c);
-    else if (c && c->HasBomb() && settings.bombType == BombType::DynamicClick)
+    if (Context.boosters.HasActive && Context.boosters.HasActive()) {
+        // An armed booster waits while pieces still move: the tap is refused, nothing is spent.
+        if (WaitsForPlayer()) ApplyBooster(c);
+    } else if (c && c->HasBomb() && settings.bombType == BombType::DynamicClick)
         ExplodeClickBomb(c);
 }
 

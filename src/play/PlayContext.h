@@ -80,6 +80,11 @@ class PlayWindows {
     virtual void ShowWin(Action closeCallback) = 0;
     virtual void ShowToolRepair() = 0;
     virtual void ShowTutorial(std::string_view key) = 0;
+    // No swap is possible on the board: tell the player and offer what can help; giveUp ends
+    // the play as lost. Without such a window the play is given up at once.
+    virtual void ShowNoMoves(Action giveUp) {
+        if (giveUp) giveUp();
+    }
 };
 
 // Everything one play of the board works with besides the level: the contract and tool of the

@@ -333,7 +333,8 @@ void MatchPlayer::PassLevel() {
 }
 
 int MatchPlayer::GetLevelStars(int level) const {
-    if (settings.saveData) return Prefs().GetInt(LevelStarsKey(level), 0);
+    if (settings.saveData)
+        return std::clamp(Prefs().GetInt(LevelStarsKey(level), 0), 0, settings.maxStarsCount);
     if (level < 0 || static_cast<size_t>(level) >= levelsStars.size()) return 0;
     return levelsStars[static_cast<size_t>(level)];
 }
@@ -389,8 +390,8 @@ WallTime::duration MatchPlayer::GetInfLifeTimeRest() const {
 }
 
 void MatchPlayer::EndInfiniteLife() {
-    const bool stored = settings.saveData && Prefs().HasKey(lifeKey);
-    SetLifesCount(stored ? Prefs().GetInt(lifeKey) : settings.defLifesCount);
+    SetLifesCount(settings.saveData ? Prefs().GetInt(lifeKey, settings.defLifesCount)
+                                    : settings.defLifesCount);
     EndInfiniteLifeEvent.Raise();
 }
 

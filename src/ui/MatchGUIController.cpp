@@ -4,11 +4,17 @@
 #include "platform/KeyValueStore.h"
 #include "platform/Log.h"
 #include "platform/SceneManager.h"
+#include "platform/ui/Button.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/Label.h"
+#include "play/MatchBoard.h"
 #include "sequencing/SimpleTween.h"
 #include "sequencing/TweenSeq.h"
+#include "ui/FooterGUIController.h"
 #include "ui/MatchWindows.h"
+#include "ui/SceneLoader.h"
+#include "ui/ShopBoosterWindowController.h"
+#include "ui/WarningMessController.h"
 
 #include <algorithm>
 
@@ -37,10 +43,56 @@ void MatchGUIController::awake() {
             if (auto p = LockAlive(w)) p->Destroy();
         popups.clear();
     });
+    if (auto* input = Input::Instance()) {
+        keys = input->KeyEvent.Subscribe([this](Key k) { OnKey(k); });
+        back = input->BackEvent.Subscribe([this] { OnBack(); });
+    }
+}
+
+PopUpsController* MatchGUIController::TopPopUp() const {
+    for (auto it = popups.rbegin(); it != popups.rend(); ++it)
+        if (auto p = LockAlive(*it)) return p.get();
+    return nullptr;
+}
+
+void MatchGUIController::OnKey(Key key) {
+    auto* top = TopPopUp();
+    if (!top || !top->IsVisible) return;
+    switch (key) {
+    case Key::Tab:
+    case Key::Right:
+    case Key::Down:
+        top->MoveFocus(1);
+        break;
+    case Key::BackTab:
+    case Key::Left:
+    case Key::Up:
+        top->MoveFocus(-1);
+        break;
+    case Key::Select:
+        top->PressFocused();
+        break;
+    case Key::Fullscreen:
+        break;
+    }
+}
+
+void MatchGUIController::OnBack() {
+    // The map handles its own back button.
+    if (!MatchBoard::Instance()) return;
+    if (auto* top = TopPopUp()) {
+        if (top->IsVisible) top->Back();
+        return;
+    }
+    // A timed level offers no pause.
+    if (auto* footer = FooterGUIController::Instance(); footer && footer->PauseButton->ActiveSelf())
+        footer->Pause_Click();
 }
 
 void MatchGUIController::onDestroy() {
     sceneUnloading.Reset();
+    keys.Reset();
+    back.Reset();
     popups.clear();
     UnregisterInstance();
 }
@@ -94,7 +146,7 @@ void MatchGUIController::ShowMission(Action closeCallback) {
         missionTemplate ? missionTemplate : WindowFactory([] { return std::make_shared<MissionWindow>(); });
     auto w = ShowPopUp(factory, nullptr, [cb = std::move(closeCallback)](PopUpsController& win) {
         if (auto* mission = dynamic_cast<MissionWindow*>(&win); mission && mission->toMap) {
-            SceneManager::Get().LoadScene(0);
+            SceneLoader::Load(0);
             return;
         }
         if (cb) cb();
@@ -122,7 +174,7 @@ void MatchGUIController::ShowToolRepair() {
                                       : WindowFactory([] { return std::make_shared<ToolRepairWindow>(); });
     ShowPopUp(factory, nullptr, [](PopUpsController& w) {
         if (auto* repair = dynamic_cast<ToolRepairWindow*>(&w); repair && repair->repaired) return;
-        SceneManager::Get().LoadScene(0);
+        SceneLoader::Load(0);
     });
 }
 
@@ -137,7 +189,7 @@ void MatchGUIController::ShowQuit() {
         nullptr,
         [](PopUpsController& w) {
             if (auto* m = dynamic_cast<MessageWindow*>(&w); m && m->answer == MessageWindow::Answer::Yes)
-                SceneManager::Get().LoadScene(0);
+                SceneLoader::Load(0);
         });
 }
 
@@ -146,6 +198,33 @@ void MatchGUIController::ShowLoose() {
     const WindowFactory factory =
         looseTemplate ? looseTemplate : WindowFactory([] { return std::make_shared<LooseWindow>(); });
     ShowPopUp(factory, nullptr, nullptr);
+}
+
+void MatchGUIController::ShowPause(WindowCallback openCallBack, WindowCallback closeCallBack) {
+    if (IsOpen("PauseWindow")) return;
+    ShowPopUp([] { return std::make_shared<PauseWindow>(); }, std::move(openCallBack),
+              std::move(closeCallBack));
+}
+
+void MatchGUIController::ShowBoostsShop() {
+    if (IsOpen("ShopBoosterWindow")) return;
+    ShowPopUp([] { return std::make_shared<ShopBoosterWindowController>(); }, nullptr, nullptr);
+}
+
+void MatchGUIController::ShowInGameShopBooster(const std::string& itemID) {
+    Log::Info(itemID);
+    ShopBoosterWindowController::ID = itemID;
+    ShowBoostsShop();
+}
+
+void MatchGUIController::ShowNoMoves(Action giveUp) {
+    if (IsOpen("NoMovesWindow")) return;
+    // With nothing that could help there is nothing to ask.
+    if (NoMovesWindow::Offers().empty()) {
+        if (giveUp) giveUp();
+        return;
+    }
+    ShowPopUp([g = std::move(giveUp)] { return std::make_shared<NoMovesWindow>(g); }, nullptr, nullptr);
 }
 
 void MatchGUIController::ShowTutorial(std::string_view key) {
@@ -190,10 +269,76 @@ bool MatchGUIController::QuitAllowed() {
 
 void MatchGUIController::ShowMessage(std::string_view caption, std::string_view message, float showTime,
                                      Action completeCallBack) {
-    auto w =
-        ShowPopUp([c = std::string(caption),
-                   m = std::string(message)] { return std::make_shared<MessageWindow>(c, m, "", "", false); },
-                  nullptr, nullptr);
+    ShowTimed([c = std::string(caption),
+               m = std::string(message)] { return std::make_shared<MessageWindow>(c, m, "", "", false); },
+              showTime, std::move(completeCallBack));
+}
+
+void MatchGUIController::ShowMessageTopWarning(std::string_view caption, std::string_view message,
+                                               float showTime) {
+    ShowTimed([c = std::string(caption),
+               m = std::string(message)] { return std::make_shared<TopNotice>(c, m, true); },
+              showTime, nullptr);
+}
+
+void MatchGUIController::ShowMessageTopNotify(std::string_view caption, std::string_view message,
+                                              float showTime) {
+    ShowTimed([c = std::string(caption),
+               m = std::string(message)] { return std::make_shared<TopNotice>(c, m, false); },
+              showTime, nullptr);
+}
+
+std::shared_ptr<PopUpsController> MatchGUIController::CreateMessage(std::string_view caption,
+                                                                    std::string_view message, Action yes,
+                                                                    Action cancel, Action no) {
+    const bool y = yes != nullptr, c = cancel != nullptr, n = no != nullptr;
+    return ShowPopUp(
+        [cap = std::string(caption), text = std::string(message), y, c, n] {
+            return std::make_shared<WarningMessController>(cap, text, y, c, n);
+        },
+        nullptr,
+        [yes = std::move(yes), cancel = std::move(cancel), no = std::move(no)](PopUpsController& w) {
+            auto* m = dynamic_cast<WarningMessController*>(&w);
+            if (!m) return;
+            switch (m->answer) {
+            case MessageAnswer::Yes:
+                if (yes) yes();
+                break;
+            case MessageAnswer::Cancel:
+                if (cancel) cancel();
+                break;
+            case MessageAnswer::No:
+                if (no) no();
+                break;
+            case MessageAnswer::None:
+                break;
+            }
+        });
+}
+
+void MatchGUIController::ShowMessageWithCloseButton(std::string_view caption, std::string_view message,
+                                                    Action cancel) {
+    CreateMessage(caption, message, nullptr, cancel ? std::move(cancel) : Action([] {}), nullptr);
+}
+
+void MatchGUIController::ShowMessageWithYesCloseButton(std::string_view caption, std::string_view message,
+                                                       Action yes, Action cancel) {
+    CreateMessage(caption, message, std::move(yes), cancel ? std::move(cancel) : Action([] {}), nullptr);
+}
+
+void MatchGUIController::ShowMessageWithYesNoButton(std::string_view caption, std::string_view message,
+                                                    Action yes, Action no) {
+    CreateMessage(caption, message, std::move(yes), nullptr, no ? std::move(no) : Action([] {}));
+}
+
+void MatchGUIController::ShowMessageWithYesNoCloseButton(std::string_view caption, std::string_view message,
+                                                         Action yes, Action cancel, Action no) {
+    CreateMessage(caption, message, std::move(yes), cancel ? std::move(cancel) : Action([] {}),
+                  no ? std::move(no) : Action([] {}));
+}
+
+void MatchGUIController::ShowTimed(const WindowFactory& factory, float showTime, Action completeCallBack) {
+    auto w = ShowPopUp(factory, nullptr, nullptr);
     std::weak_ptr<PopUpsController> weak = w;
     SimpleTween::Value(this, 0, 1, showTime).AddCompleteCallBack([weak, cb = std::move(completeCallBack)] {
         if (cb) cb();

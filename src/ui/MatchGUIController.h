@@ -3,6 +3,7 @@
 #include "platform/Event.h"
 #include "platform/Node.h"
 #include "platform/SingleInstance.h"
+#include "platform/input/Input.h"
 
 #include <functional>
 #include <memory>
@@ -36,6 +37,14 @@ class MatchGUIController : public Node, public SingleInstance<MatchGUIController
     std::shared_ptr<PopUpsController> ShowPopUp(const WindowFactory& factory, WindowCallback openCallBack,
                                                 WindowCallback closeCallBack);
     [[nodiscard]] bool HasNoPopUp() const;
+    // The open window in front; none when no window is open.
+    [[nodiscard]] PopUpsController* TopPopUp() const;
+    // Keyboard use of the window in front: Tab and the arrows move the focus, Select presses.
+    void OnKey(Key key);
+    // Escape in the match scene: the window in front takes it, else the play pauses.
+    void OnBack();
+    // Whether a window of that name is open.
+    [[nodiscard]] bool IsOpen(std::string_view windowName) const;
     [[nodiscard]] const std::vector<std::weak_ptr<PopUpsController>>& PopupsList() const { return popups; }
 
     // The windows of the match scene.
@@ -48,6 +57,13 @@ class MatchGUIController : public Node, public SingleInstance<MatchGUIController
     void ShowQuit();
     // The failed-level window, once: Replay starts the level again at once, Map goes to the map.
     void ShowLoose();
+    // The pause window; openCallBack runs when it has opened (it pauses the board).
+    void ShowPause(WindowCallback openCallBack, WindowCallback closeCallBack);
+    // The booster shop with every offer, or with the offers of one booster (the id is logged).
+    void ShowBoostsShop();
+    void ShowInGameShopBooster(const std::string& itemID);
+    // No swap is possible: the boosters that can help, or giving up.
+    void ShowNoMoves(Action giveUp);
     // Opens the tutorial window only when a tutorial manager exists and agrees to show the key.
     void ShowTutorial(std::string_view key);
     // The window at start that says what happened to a damaged save and what was kept.
@@ -60,6 +76,22 @@ class MatchGUIController : public Node, public SingleInstance<MatchGUIController
     // shown as given: callers compose them from the tables.
     void ShowMessage(std::string_view caption, std::string_view message, float showTime,
                      Action completeCallBack);
+    // Notices at the top that leave the play usable: a refusal, a confirmation.
+    void ShowMessageTopWarning(std::string_view caption, std::string_view message, float showTime);
+    void ShowMessageTopNotify(std::string_view caption, std::string_view message, float showTime);
+
+    // A message box with a button per given callback (yes, cancel, no); after the window has
+    // closed and is destroyed, the callback of the pressed button runs (none for Escape).
+    std::shared_ptr<PopUpsController> CreateMessage(std::string_view caption, std::string_view message,
+                                                    Action yes, Action cancel, Action no);
+    // The usual boxes: each shows the buttons in its name, with or without a callback.
+    void ShowMessageWithCloseButton(std::string_view caption, std::string_view message, Action cancel);
+    void ShowMessageWithYesCloseButton(std::string_view caption, std::string_view message, Action yes,
+                                       Action cancel);
+    void ShowMessageWithYesNoButton(std::string_view caption, std::string_view message, Action yes,
+                                    Action no);
+    void ShowMessageWithYesNoCloseButton(std::string_view caption, std::string_view message, Action yes,
+                                         Action cancel, Action no);
 
     // The deferred queues.
     void AddMapStartAction(Step step);
@@ -83,11 +115,14 @@ class MatchGUIController : public Node, public SingleInstance<MatchGUIController
 
   private:
     [[nodiscard]] Node& WindowParent();
-    [[nodiscard]] bool IsOpen(std::string_view windowName) const;
     void Prune();
+    // Opens the window and closes it after showTime seconds, calling completeCallBack first.
+    void ShowTimed(const WindowFactory& factory, float showTime, Action completeCallBack);
 
     std::vector<std::weak_ptr<PopUpsController>> popups;
     std::weak_ptr<Canvas> canvas;
     std::vector<std::shared_ptr<TweenSeq>> running;
     Connection sceneUnloading;
+    Connection keys;
+    Connection back;
 };

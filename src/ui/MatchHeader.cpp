@@ -2,9 +2,7 @@
 
 #include "board/BoardObjectsSet.h"
 #include "board/objects/Creator.h"
-#include "platform/Time.h"
 #include "platform/services/LocalizationService.h"
-#include "platform/ui/Button.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/Label.h"
 #include "play/MatchBoard.h"
@@ -30,17 +28,7 @@ void MatchHeader::awake() {
     starsLabel = Node::Create<Label>(this, "Stars", Rect{14, 82, 150, 40}, "").get();
     starsLabel->fontSize = 30;
     starsLabel->color = {1, 0.84f, 0.2f, 1};
-    mapButton = Node::Create<Button>(this, "MapButton", Rect{420, 96, 88, 56}).get();
-    mapButton->color = {0.3f, 0.34f, 0.4f, 1};
-    mapButton->GetLabel().fontSize = 22;
-    connections.push_back(mapButton->ClickEvent.Subscribe([] { Map_Click(); }));
-    pauseButton = Node::Create<Button>(this, "PauseButton", Rect{420, 18, 88, 56}, "II").get();
-    pauseButton->color = {0.3f, 0.34f, 0.4f, 1};
-    connections.push_back(pauseButton->ClickEvent.Subscribe([this] {
-        if (auto* board = MatchBoard::Instance()) board->Pause();
-        pauseButton->SetText(Time::timeScale() == 0 ? ">" : "II");
-    }));
-    Node::Create<SaveWarning>(this, Rect{110, 176, 300, 30});
+    Node::Create<SaveWarning>(this, Rect{90, 176, 340, 30});
     stars = Node::Create<StarsGuiController>(this).get();
     stars->SoundPlayGetStar = [] { Creator::PlaySound("get_star"); };
     if (auto* board = MatchBoard::Instance())
@@ -51,7 +39,6 @@ void MatchHeader::awake() {
 }
 
 void MatchHeader::Localize() {
-    mapButton->SetText(Tr("button_map"));
     if (shownTime)
         ShowTime(*shownTime);
     else if (shownMoves)
@@ -70,11 +57,6 @@ void MatchHeader::update() {
             s += i <= stars->shownStars ? "\u2605" : "\u2606";
         starsLabel->text = s;
     }
-}
-
-void MatchHeader::Map_Click() {
-    if (Time::timeScale() == 0 || MatchBoard::GMode != GameMode::Play) return;
-    if (auto* gui = MatchGUIController::Instance()) gui->ShowQuit();
 }
 
 void MatchHeader::ShowMoves(int moves) {
@@ -108,11 +90,6 @@ void MatchHeader::Bind(MatchBoard& board) {
     };
     connections.push_back(w->LevelLooseEvent.Subscribe(showLoose));
     connections.push_back(w->LevelPreLooseEvent.Subscribe(showLoose));
-    connections.push_back(board.MenuActivityEvent.Subscribe([this](bool on) {
-        pauseButton->interactable = on;
-        mapButton->interactable = on;
-    }));
-
     const BoardObjectsSet* set = board.MatchSet();
     float x = 175;
     for (const auto& t : board.Targets) {
@@ -126,16 +103,26 @@ void MatchHeader::Bind(MatchBoard& board) {
         auto* count = Node::Create<Label>(root, "Count", Rect{-10, 56, 80, 36}, "").get();
         count->fontSize = 24;
         count->bold = true;
-        auto fill = [count](TargetData& d) {
-            const int left = std::max(0, d.NeedCount - d.CurrCount);
-            count->text = left == 0 ? "\u2714" : "x" + std::to_string(left);
+        auto* complete = Node::Create<Label>(root, "Complete", Rect{34, 30, 30, 30}, "\u2714").get();
+        complete->fontSize = 26;
+        complete->bold = true;
+        complete->color = {0.45f, 0.95f, 0.45f, 1};
+        auto fill = [count, complete](TargetData& d) {
+            count->text = "x" + std::to_string(std::max(0, d.NeedCount - d.CurrCount));
+            complete->SetActive(d.CurrCount >= d.NeedCount);
         };
         fill(*t);
         connections.push_back(t->ChangeCountEvent.Subscribe(fill));
-        counters.push_back({t->ID, count, root});
+        counters.push_back({t->ID, count, complete, root});
         x += 62;
-        if (x > 400) break;
+        if (x > 460) break;
     }
+}
+
+std::optional<std::pair<std::string, bool>> MatchHeader::CounterShown(int id) const {
+    for (const auto& c : counters)
+        if (c.id == id) return std::pair{c.count->text, c.complete->ActiveSelf()};
+    return std::nullopt;
 }
 
 Vec2 MatchHeader::CounterCanvasPosition(int id) const {

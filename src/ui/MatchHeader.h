@@ -4,17 +4,17 @@
 #include "platform/ui/Panel.h"
 
 #include <optional>
+#include <string>
+#include <utility>
 #include <vector>
 
-class Button;
 class Label;
 class MatchBoard;
 class StarsGuiController;
 
 // The header panel of the match scene: moves left (or the time of a timed level), one counter per
-// target with the count still missing, the stars of a contract play, the pause button and the
-// way back to the map. It
-// only shows what the board and its result controller announce.
+// target with the count still missing and the stars of a contract play. It only shows what the
+// board and its result controller announce.
 class MatchHeader : public Panel {
   public:
     MatchHeader();
@@ -27,14 +27,13 @@ class MatchHeader : public Panel {
     // The world point a target counter sits on (where collected pieces fly); the header's centre
     // when the kind has no counter.
     [[nodiscard]] Vec2 CounterCanvasPosition(int id) const;
+    // The counter's text ("x" and the count still missing) and whether its tick shows; none
+    // when the kind has no counter.
+    [[nodiscard]] std::optional<std::pair<std::string, bool>> CounterShown(int id) const;
 
     Label* limitLabel = nullptr;
     Label* starsLabel = nullptr;
-    Button* pauseButton = nullptr;
-    Button* mapButton = nullptr;
 
-    // Asks whether to leave the play; nothing while paused.
-    static void Map_Click();
     StarsGuiController* stars = nullptr;
 
   private:
@@ -47,6 +46,7 @@ class MatchHeader : public Panel {
     struct Counter {
         int id = 0;
         Label* count = nullptr;
+        Label* complete = nullptr; // shown once the target is reached
         UiElement* root = nullptr;
     };
     std::vector<Counter> counters;

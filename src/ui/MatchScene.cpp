@@ -2,6 +2,7 @@
 
 #include "board/ContentLoader.h"
 #include "board/GameConstructSet.h"
+#include "board/KeyboardCursor.h"
 #include "board/SpawnController.h"
 #include "board/TouchManager.h"
 #include "board/TouchPad.h"
@@ -22,14 +23,21 @@
 #include "platform/ui/Label.h"
 #include "play/BoardFlyer.h"
 #include "play/BoardSettings.h"
+#include "play/Booster.h"
+#include "play/BoostersHolder.h"
+#include "play/InGamePurchaser.h"
 #include "play/MatchBoard.h"
 #include "play/PlayContext.h"
 #include "player/MatchPlayer.h"
 #include "services/AdsControl.h"
 #include "services/AnalyticsManager.h"
 #include "services/GameServices.h"
+#include "ui/FocusPause.h"
+#include "ui/FooterGUIController.h"
 #include "ui/MatchGUIController.h"
 #include "ui/MatchHeader.h"
+#include "ui/SceneLoader.h"
+#include "ui/SoundSettings.h"
 
 #include <algorithm>
 
@@ -37,6 +45,7 @@ namespace {
 struct Loaded {
     std::shared_ptr<const GameConstructSet> content;
     std::optional<BoardSettings> settings;
+    std::optional<std::vector<ShopThingDataInGame>> products;
     PlayContext play;
 };
 
@@ -58,7 +67,29 @@ class GuiPlayWindows : public PlayWindows {
     void ShowTutorial(std::string_view key) override {
         if (auto* gui = MatchGUIController::Instance()) gui->ShowTutorial(key);
     }
+    void ShowNoMoves(Action giveUp) override {
+        if (auto* gui = MatchGUIController::Instance())
+            gui->ShowNoMoves(std::move(giveUp));
+        else if (giveUp)
+            giveUp();
+    }
 };
+
+// The board reaches the player's boosters through these.
+PlayBoosters StockBoosters() {
+    PlayBoosters b;
+    b.HasActive = [] { return Booster::ActiveBooster != nullptr; };
+    b.ApplyActive = [](GridCell& cell, Action completeCallBack) {
+        if (Booster::ActiveBooster)
+            Booster::ActiveBooster->Apply(&cell, std::move(completeCallBack));
+        else if (completeCallBack)
+            completeCallBack();
+    };
+    b.ClearUsed = [] {
+        if (auto* p = MatchPlayer::Instance(); p && p->BoostHolder()) p->BoostHolder()->ClearUse();
+    };
+    return b;
+}
 // The board's events, reported by the game's analytics manager when there is one.
 class ManagerPlayAnalytics : public PlayAnalytics {
   public:
@@ -90,6 +121,12 @@ PlayerGameSet ProfileGameSet() {
     set.HasCatalogue = [] {
         const auto& content = State().content;
         return content && content->GOSet() != nullptr;
+    };
+    set.CreateBoostHolder = [](bool saveData,
+                               const std::string& savePrefix) -> std::shared_ptr<BoostersHolder> {
+        const auto& content = State().content;
+        if (!content || !content->GOSet()) return nullptr;
+        return std::make_shared<BoostersHolder>(*content->GOSet(), saveData, savePrefix);
     };
     return set;
 }
@@ -193,6 +230,13 @@ bool MatchScene::EnsureServices(std::string& error) {
         if (!settings) return false;
         s.settings = *settings;
     }
+    if (!s.products) {
+        auto products =
+            InGamePurchaser::Load(ContentPath("shop_products.json"), "content/shop_products.json", error);
+        if (!products) return false;
+        s.products = std::move(*products);
+    }
+    SoundSettings::Load();
     auto& persistent = SceneManager::Get().Persistent();
     if (!MatchPlayer::Instance()) {
         auto profile = ProfileSettings::Load(ContentPath("profile_settings.json"),
@@ -201,6 +245,7 @@ bool MatchScene::EnsureServices(std::string& error) {
         Node::Create<MatchPlayer>(&persistent, *profile, ProfileGameSet());
     }
     if (!MatchGUIController::Instance()) Node::Create<MatchGUIController>(&persistent);
+    if (!SceneLoader::Instance()) Node::Create<SceneLoader>(&persistent);
     if (!CreateEconomy(persistent, AssetRoot(), error)) return false;
     WireUpgradeNotices();
     return true;
@@ -245,12 +290,14 @@ void MatchScene::Build(Node& sceneRoot) {
     auto board = Node::Create<MatchBoard>(root.get());
     board->Context = Play();
     if (!board->Context.windows) board->Context.windows = std::make_shared<GuiPlayWindows>();
+    if (!board->Context.boosters.HasActive) board->Context.boosters = StockBoosters();
     if (!board->Context.analytics) board->Context.analytics = std::make_shared<ManagerPlayAnalytics>();
     if (auto* ads = AdsControl::Instance()) ads->HideBanner();
     board->settings = Settings();
     board->backGround = background.get();
     board->cellSize = {CellSize, CellSize};
-    board->localPosition = {0, -1.0f, 0};
+    // Between the header (down to 180) and the footer (from 796): its middle is 8 px below centre.
+    board->localPosition = {0, -0.08f, 0};
     if (level) {
         // Fit the level's grid into the board area below the header.
         const float scale = level->Scale() > 0 ? level->Scale() : 1;
@@ -269,10 +316,18 @@ void MatchScene::Build(Node& sceneRoot) {
 
     auto hud = Node::Create<Canvas>(root.get(), "Hud", 0);
     auto header = Node::Create<MatchHeader>(hud.get());
+    Node::Create<InGamePurchaser>(root.get(), State().products.value_or(std::vector<ShopThingDataInGame>{}));
+    Node::Create<FooterGUIController>(hud.get());
+    Node::Create<FocusPause>(root.get());
+    auto cursor = Node::Create<KeyboardCursor>(root.get());
+    cursor->Enabled = [] {
+        auto* gui = MatchGUIController::Instance();
+        return !gui || gui->HasNoPopUp();
+    };
     auto flyTarget = Node::Create<Node>(root.get(), "FlyTarget");
     flyTarget->SetPosition(CanvasToWorld(header->CanvasRect().Center()));
     auto partsTarget = Node::Create<Node>(root.get(), "PartsFlyTarget");
-    partsTarget->SetPosition(CanvasToWorld({470, 150}));
+    partsTarget->SetPosition(CanvasToWorld({246, 822}));
     board->flyTarget = flyTarget.get();
     board->partsFlyTarget = partsTarget.get();
     board->comboFlyTarget = partsTarget.get();

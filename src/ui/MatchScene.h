@@ -41,5 +41,5 @@ class MatchScene {
     static constexpr float CellSize = 0.5f;
     // World units the board may take across and down.
     static constexpr float BoardWidth = 5.3f;
-    static constexpr float BoardHeight = 6.6f;
+    static constexpr float BoardHeight = 6.2f;
 };

@@ -3,19 +3,26 @@
 #include "board/BoardObjectsSet.h"
 #include "board/GameConstructSet.h"
 #include "board/LevelConstructSet.h"
+#include "board/objects/Creator.h"
 #include "economy/Tool.h"
 #include "platform/Log.h"
-#include "platform/SceneManager.h"
+#include "platform/Time.h"
 #include "platform/services/LocalizationService.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/Label.h"
+#include "platform/ui/Slider.h"
+#include "play/Booster.h"
+#include "play/BoostersHolder.h"
+#include "play/InGamePurchaser.h"
 #include "play/MatchBoard.h"
 #include "player/MatchPlayer.h"
 #include "services/AnalyticsManager.h"
 #include "ui/MatchGUIController.h"
 #include "ui/MatchScene.h"
 #include "ui/RewardedVideos.h"
+#include "ui/SceneLoader.h"
+#include "ui/SoundSettings.h"
 
 #include <cmath>
 
@@ -112,6 +119,11 @@ MissionWindow::MissionWindow() : PopUpsController("MissionWindow", {40, 230, 460
     });
 }
 
+void MissionWindow::Back() {
+    toMap = true;
+    CloseWindow();
+}
+
 void MissionWindow::RefreshWindow() {
     titleLabel->text = Tr("mission_title");
     playButton->SetText(Tr("button_play"));
@@ -165,10 +177,7 @@ void VictoryWindow::RefreshWindow() {
     continueButton->SetText(Tr("button_continue"));
     auto* p = MatchPlayer::Instance();
     const int stars = p ? p->StarCount() : 0;
-    std::string s;
-    for (int i = 1; i <= 3; ++i)
-        s += i <= stars ? "\u2605" : "\u2606";
-    starsLabel->text = s;
+    ShowStars();
     if (const auto contract = MatchScene::Play().contract) {
         std::string reward =
             TrFormat("victory_experience", std::to_string(p ? p->GetExperienceByStars() : 0)) + "\n" +
@@ -180,6 +189,24 @@ void VictoryWindow::RefreshWindow() {
     } else {
         rewardLabel->text = Tr("victory_level_complete");
     }
+}
+
+void VictoryWindow::ShowStars() {
+    std::string s;
+    for (int i = 1; i <= 3; ++i)
+        s += i <= shownStars ? "\u2605" : "\u2606";
+    starsLabel->text = s;
+}
+
+void VictoryWindow::update() {
+    PopUpsController::update();
+    auto* p = MatchPlayer::Instance();
+    if (!IsVisible || !p || shownStars >= std::min(3, p->StarCount())) return;
+    revealTime += Time::unscaledDeltaTime();
+    if (revealTime < StarInterval * static_cast<float>(shownStars + 1)) return;
+    ++shownStars;
+    Creator::PlaySound("get_star");
+    ShowStars();
 }
 
 void VictoryWindow::CloseContract_Click() {
@@ -194,11 +221,11 @@ void VictoryWindow::CloseContract_Click() {
     CloseWindow();
     auto* gui = MatchGUIController::Instance();
     if (!gui) {
-        SceneManager::Get().LoadScene(0);
+        SceneLoader::Load(0);
         return;
     }
     gui->AddMatchMapEndAction([](Action continuation) {
-        SceneManager::Get().LoadScene(0);
+        SceneLoader::Load(0);
         if (continuation) continuation();
     });
     gui->PlayMatchMapEndActions();
@@ -224,12 +251,12 @@ void LooseWindow::RefreshWindow() {
 void LooseWindow::Replay_Click() {
     MatchBoard::showMission = false;
     CloseWindow();
-    SceneManager::Get().LoadScene(1);
+    SceneLoader::Load(1);
 }
 
 void LooseWindow::Map_Click() {
     CloseWindow();
-    SceneManager::Get().LoadScene(0);
+    SceneLoader::Load(0);
 }
 
 ToolRepairWindow::ToolRepairWindow() : PopUpsController("ToolRepairWindow", {50, 300, 440, 360}) {
@@ -263,4 +290,122 @@ void ToolRepairWindow::Video_Click() {
 
 void ToolRepairWindow::Map_Click() {
     CloseWindow();
+}
+
+PauseWindow::PauseWindow() : PopUpsController("PauseWindow", {50, 270, 440, 380}) {
+    Panel& box = Box();
+    titleLabel = Text(box, {20, 16, 400, 50}, "", 34, true);
+    soundLabel = Text(box, {30, 86, 220, 52}, "", 24);
+    soundLabel->align = TextAlign::Left;
+    musicLabel = Text(box, {30, 150, 220, 52}, "", 24);
+    musicLabel->align = TextAlign::Left;
+    volumeLabel = Text(box, {30, 214, 150, 52}, "", 24);
+    volumeLabel->align = TextAlign::Left;
+    soundButton = MakeButton(box, {270, 86, 140, 52}, "Sound", Green);
+    musicButton = MakeButton(box, {270, 150, 140, 52}, "Music", Green);
+    volumeSlider = Node::Create<Slider>(&box, "Volume", Rect{190, 226, 220, 28}).get();
+    resumeButton = MakeButton(box, {230, 294, 190, 64}, "Resume", Green);
+    mapButton = MakeButton(box, {20, 294, 190, 64}, "Map", Grey);
+    soundButton->ClickEvent.AddListener([this] {
+        SoundSettings::SetSoundOn(!SoundSettings::SoundOn());
+        RefreshWindow();
+    });
+    musicButton->ClickEvent.AddListener([this] {
+        SoundSettings::SetMusicOn(!SoundSettings::MusicOn());
+        RefreshWindow();
+    });
+    volumeSlider->ChangeEvent.AddListener([](float v) { SoundSettings::SetVolume(v); });
+    resumeButton->ClickEvent.AddListener([this] { Resume_Click(); });
+    mapButton->ClickEvent.AddListener([this] { Map_Click(); });
+}
+
+void PauseWindow::RefreshWindow() {
+    titleLabel->text = Tr("pause_title");
+    soundLabel->text = Tr("pause_sound");
+    musicLabel->text = Tr("pause_music");
+    volumeLabel->text = Tr("pause_volume");
+    const bool sound = SoundSettings::SoundOn();
+    const bool music = SoundSettings::MusicOn();
+    soundButton->SetText(Tr(sound ? "setting_on" : "setting_off"));
+    soundButton->color = sound ? Green : Grey;
+    musicButton->SetText(Tr(music ? "setting_on" : "setting_off"));
+    musicButton->color = music ? Green : Grey;
+    volumeSlider->SetValueWithoutNotify(SoundSettings::Volume());
+    resumeButton->SetText(Tr("button_resume"));
+    mapButton->SetText(Tr("button_map"));
+}
+
+void PauseWindow::Resume_Click() {
+    if (auto* board = MatchBoard::Instance(); board && Time::timeScale() == 0) board->Pause();
+    CloseWindow();
+}
+
+void PauseWindow::Map_Click() {
+    if (auto* board = MatchBoard::Instance(); board && Time::timeScale() == 0) board->Pause();
+    CloseWindow();
+    SceneLoader::Load(0);
+}
+
+NoMovesWindow::NoMovesWindow(Action giveUpAction)
+    : PopUpsController("NoMovesWindow", {40, 280, 460, 400}), giveUp(std::move(giveUpAction)) {
+    Panel& box = Box();
+    titleLabel = Text(box, {20, 16, 420, 50}, "", 32, true);
+    textLabel = Text(box, {20, 70, 420, 90}, "", 22);
+    giveUpButton = MakeButton(box, {130, 316, 200, 64}, "GiveUp", Grey);
+    giveUpButton->ClickEvent.AddListener([this] { GiveUp_Click(); });
+    const auto offers = Offers();
+    const float pitch = 84;
+    float x = 230 - pitch * static_cast<float>(offers.size()) / 2;
+    for (Booster* b : offers) {
+        auto* button = Node::Create<Button>(&box, "BoosterButton", Rect{x + 6, 170, 72, 72}).get();
+        button->image = b->GetGUIImage();
+        button->ClickEvent.AddListener([this, b] { Use_Click(*b); });
+        auto* note = Text(box, {x, 246, 84, 40}, "", 20, true);
+        if (b->Count() > 0) {
+            note->text = "x" + std::to_string(b->Count());
+        } else if (auto* shop = InGamePurchaser::Instance()) {
+            if (const auto* p = shop->ProductFor(b->bData.id))
+                note->text = "\u25c6" + std::to_string(static_cast<int>(p->thingPrice));
+            note->color = {0.6f, 0.85f, 1, 1};
+        }
+        boosterButtons.push_back(button);
+        x += pitch;
+    }
+}
+
+std::vector<Booster*> NoMovesWindow::Offers() {
+    std::vector<Booster*> out;
+    auto* player = MatchPlayer::Instance();
+    if (!player || !player->BoostHolder()) return out;
+    auto* shop = InGamePurchaser::Instance();
+    for (const auto& b : player->BoostHolder()->Boosters()) {
+        const std::string_view kind = b->bData.behaviourTemplate;
+        if (kind != "BoosterShuffle" && !b->IsGridBooster()) continue;
+        const auto* product = shop ? shop->ProductFor(b->bData.id) : nullptr;
+        const bool affordable = product && player->Diamonds() >= static_cast<int>(product->thingPrice);
+        if (b->Count() > 0 || affordable) out.push_back(b.get());
+    }
+    return out;
+}
+
+void NoMovesWindow::RefreshWindow() {
+    titleLabel->text = Tr("nomoves_title");
+    textLabel->text = Tr(boosterButtons.empty() ? "nomoves_text_none" : "nomoves_text");
+    giveUpButton->SetText(Tr("button_give_up"));
+}
+
+void NoMovesWindow::GiveUp_Click() {
+    auto done = giveUp;
+    CloseWindow();
+    if (done) done();
+}
+
+void NoMovesWindow::Use_Click(Booster& booster) {
+    if (booster.Count() == 0)
+        if (auto* shop = InGamePurchaser::Instance())
+            if (const auto* p = shop->ProductFor(booster.bData.id))
+                shop->BuyBoosterID(p->kProductID, p->name, p->thingCount, static_cast<int>(p->thingPrice));
+    if (booster.Count() == 0) return;
+    CloseWindow();
+    if (!booster.IsActive()) booster.FooterClickEventHandler();
 }

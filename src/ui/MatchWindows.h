@@ -4,9 +4,12 @@
 
 #include <functional>
 #include <string>
+#include <vector>
 
+class Booster;
 class Button;
 class Label;
+class Slider;
 
 // The plain windows of the match scene, built from the UI controls. Each window only shows data
 // and calls the owners' operations from its buttons. Their texts come by key from the language
@@ -40,6 +43,8 @@ class MissionWindow : public PopUpsController {
   public:
     MissionWindow();
     void RefreshWindow() override;
+    // Escape leaves for the map, as the Map button does.
+    void Back() override;
 
     bool toMap = false; // closed by the Map button
     Button* playButton = nullptr;
@@ -56,12 +61,24 @@ class VictoryWindow : public PopUpsController {
   public:
     VictoryWindow();
     void RefreshWindow() override;
+    // The rewards are paid by Continue only.
+    void Back() override {}
     void CloseContract_Click();
+    // Once the window is in, the stars won light up one after another, each with its sound.
+    void update() override;
+
+    static constexpr float StarInterval = 0.35f;
 
     Button* continueButton = nullptr;
     Label* titleLabel = nullptr;
     Label* starsLabel = nullptr;
     Label* rewardLabel = nullptr;
+    int shownStars = 0;
+
+  private:
+    void ShowStars();
+
+    float revealTime = 0;
 };
 
 // After a lost mission: Replay starts the level again at once, Map goes to the map.
@@ -69,6 +86,7 @@ class LooseWindow : public PopUpsController {
   public:
     LooseWindow();
     void RefreshWindow() override;
+    void Back() override { Map_Click(); }
     void Replay_Click();
     void Map_Click();
 
@@ -92,4 +110,49 @@ class ToolRepairWindow : public PopUpsController {
     Label* textLabel = nullptr;
     Button* videoButton = nullptr;
     Button* mapButton = nullptr;
+};
+
+// The game is paused: sound and music on or off, the volume, Resume (the play goes on) and Map
+// (leaves the play; the contract keeps what it saved).
+class PauseWindow : public PopUpsController {
+  public:
+    PauseWindow();
+    void RefreshWindow() override;
+    void Back() override { Resume_Click(); }
+    void Resume_Click();
+    void Map_Click();
+
+    Label* titleLabel = nullptr;
+    Label* soundLabel = nullptr;
+    Label* musicLabel = nullptr;
+    Label* volumeLabel = nullptr;
+    Button* soundButton = nullptr;
+    Button* musicButton = nullptr;
+    Slider* volumeSlider = nullptr;
+    Button* resumeButton = nullptr;
+    Button* mapButton = nullptr;
+};
+
+// No swap is possible on the board. Each booster that can change the board and that the player
+// owns or can buy has a button: an owned one is used (a grid booster is armed for a tap on the
+// board), another is bought with diamonds first. Give up ends the play as lost.
+class NoMovesWindow : public PopUpsController {
+  public:
+    explicit NoMovesWindow(Action giveUp);
+    void RefreshWindow() override;
+    // The board waits for an answer: a booster or giving up.
+    void Back() override {}
+    void GiveUp_Click();
+    void Use_Click(Booster& booster);
+
+    // The boosters that can change a stuck board and that the player owns or can afford.
+    [[nodiscard]] static std::vector<Booster*> Offers();
+
+    Label* titleLabel = nullptr;
+    Label* textLabel = nullptr;
+    Button* giveUpButton = nullptr;
+    std::vector<Button*> boosterButtons;
+
+  private:
+    Action giveUp;
 };

@@ -1,9 +1,12 @@
 #include "ui/PopUpsController.h"
 
+#include "board/objects/Creator.h"
 #include "platform/Log.h"
 #include "platform/Time.h"
 #include "platform/services/LocalizationService.h"
 #include "platform/ui/Button.h"
+
+#include <algorithm>
 
 PopUpsController::PopUpsController(std::string name, Rect boxRect)
     : Panel(std::move(name), {0, 0, 540, 960}, {0, 0, 0, 0.55f}) {
@@ -36,18 +39,98 @@ void PopUpsController::SetControlActivity(bool active) {
     });
 }
 
+std::vector<Button*> PopUpsController::FocusableButtons() const {
+    std::vector<Button*> out;
+    Visit([&](Node& n) {
+        if (auto* b = dynamic_cast<Button*>(&n);
+            b && b->interactable && b->raycastTarget && b->ActiveInHierarchy())
+            out.push_back(b);
+    });
+    return out;
+}
+
+Button* PopUpsController::Focused() const {
+    auto f = LockAlive(focused);
+    auto* b = dynamic_cast<Button*>(f.get());
+    return b && b->interactable && b->ActiveInHierarchy() ? b : nullptr;
+}
+
+bool PopUpsController::MoveFocus(int step) {
+    const auto buttons = FocusableButtons();
+    if (buttons.empty()) return false;
+    const auto at = std::find(buttons.begin(), buttons.end(), Focused());
+    const int n = static_cast<int>(buttons.size());
+    int i = 0;
+    if (at != buttons.end()) i = ((static_cast<int>(at - buttons.begin()) + step) % n + n) % n;
+    Button* b = buttons[static_cast<size_t>(i)];
+    focused = b->weak_from_this();
+    if (auto old = LockAlive(focusFrame)) old->Destroy();
+    auto frame =
+        Node::Create<Panel>(b, "FocusFrame", Rect{-5, -5, b->size.x + 10, b->size.y + 10}, Color{1, 1, 1, 0});
+    frame->cornerRadius = b->cornerRadius + 4;
+    frame->borderWidth = 4;
+    frame->borderColor = {1, 0.9f, 0.35f, 1};
+    frame->raycastTarget = false;
+    focusFrame = frame;
+    return true;
+}
+
+bool PopUpsController::PressFocused() {
+    Button* b = Focused();
+    if (!b && MoveFocus(0)) b = Focused();
+    if (!b) return false;
+    b->ClickEvent.Raise();
+    return true;
+}
+
 void PopUpsController::ShowWindow() {
     RefreshWindow();
     SetControlActivity(false);
+    const Vec2 half = box->size * 0.5f;
+    const Vec2 centre = PlaceCentre(options.instantiatePosition, GetRect(), half, options.position,
+                                    Vec2{box->localPosition.x, box->localPosition.y} + half);
+    box->localPosition = {centre.x - half.x, centre.y - half.y, 0};
+    home = box->localPosition;
+    if (playOpen) Creator::PlaySound(openClip);
     alpha = 0;
+    Animate(0);
     phase = Phase::Opening;
     phaseTime = 0;
+}
+
+void PopUpsController::Animate(float k) {
+    const bool opening = phase != Phase::Closing;
+    const WinAnimType kind = opening ? options.inAnim : options.outAnim;
+    const float time = opening ? options.inTime : options.outTime;
+    const EaseFunction ease = GetEaseFunction(opening ? options.inEase : options.outEase);
+    // 0 is the window away, 1 the window in place.
+    const float shown =
+        opening ? ease(k * time, 1, time > 0 ? time : 1) : 1 - ease(k * time, 1, time > 0 ? time : 1);
+    alpha = opening ? k : 1 - k;
+    box->localScale = {1, 1, 1};
+    box->localPosition = home;
+    switch (kind) {
+    case WinAnimType::AlphaFade:
+        break;
+    case WinAnimType::Scale:
+        box->localScale = {shown, shown, 1};
+        break;
+    case WinAnimType::Move: {
+        const Vec2 half = box->size * 0.5f;
+        const Vec2 away = PlaceCentre(opening ? options.inMoveFrom : options.outMoveTo, GetRect(), half,
+                                      options.position, Vec2{home.x, home.y} + half);
+        const Vec3 from{away.x - half.x, away.y - half.y, 0};
+        box->localPosition = from + (home - from) * shown;
+        break;
+    }
+    }
 }
 
 void PopUpsController::CloseWindow() {
     if (phase == Phase::Closing || phase == Phase::Closed) return;
     Log::Info("close window");
     SetControlActivity(false);
+    if (playClose) Creator::PlaySound(closeClip);
     phase = Phase::Closing;
     phaseTime = 0;
 }
@@ -55,8 +138,9 @@ void PopUpsController::CloseWindow() {
 void PopUpsController::update() {
     if (phase != Phase::Opening && phase != Phase::Closing) return;
     phaseTime += Time::unscaledDeltaTime();
-    const float k = fadeTime > 0 ? std::min(1.0f, phaseTime / fadeTime) : 1.0f;
-    alpha = phase == Phase::Opening ? k : 1 - k;
+    const float time = phase == Phase::Opening ? options.inTime : options.outTime;
+    const float k = time > 0 ? std::min(1.0f, phaseTime / time) : 1.0f;
+    Animate(k);
     if (k < 1) return;
     auto keep = shared_from_this();
     if (phase == Phase::Opening) {

@@ -2,13 +2,18 @@
 
 #include "platform/Event.h"
 #include "platform/ui/Panel.h"
+#include "ui/WindowOpions.h"
 
 #include <string>
+#include <vector>
+
+class Button;
 
 // The base of every popup window: a dimmed full-screen layer that takes every press (nothing
-// under it reacts while the window is open) with the window's box on it. It fades in when shown
-// and out when closed, on real time, so windows work while the game is paused. Controls of the
-// window take no taps until the entrance has ended and none once closing has begun.
+// under it reacts while the window is open) with the window's box on it. The box enters and
+// leaves as its options say (it pops up and fades out unless told otherwise), on real time, so
+// windows work while the game is paused. Controls of the window take no taps until the entrance
+// has ended and none once closing has begun.
 class PopUpsController : public Panel {
   public:
     explicit PopUpsController(std::string name = "PopUp", Rect box = {40, 250, 460, 420});
@@ -24,6 +29,15 @@ class PopUpsController : public Panel {
     // Makes every button of the window tappable or not.
     void SetControlActivity(bool active);
 
+    // Keyboard use: the focus steps through the window's tappable buttons (step 1 forwards, -1
+    // back, wrapping; the first step lands on the first button) and is framed; PressFocused
+    // presses the focused button, focusing the first when none is. False when there is none.
+    bool MoveFocus(int step);
+    bool PressFocused();
+    [[nodiscard]] Button* Focused() const;
+    // The back button (Escape) on this window; it closes it unless the window says otherwise.
+    virtual void Back() { CloseWindow(); }
+
     void awake() override;
     void update() override;
     void onDestroy() override;
@@ -33,13 +47,25 @@ class PopUpsController : public Panel {
 
     std::string description;
     bool IsVisible = false;
-    float fadeTime = 0.2f;
+    WindowOpions options;
+    // The sounds of showing and closing, played when their flag is set.
+    std::string openClip = "window_open";
+    bool playOpen = true;
+    std::string closeClip;
+    bool playClose = false;
     Event<PopUpsController&> OpenEvent;  // the entrance has ended
     Event<PopUpsController&> CloseEvent; // the exit has ended
 
   private:
     enum class Phase { Idle, Opening, Open, Closing, Closed };
+    [[nodiscard]] std::vector<Button*> FocusableButtons() const;
+    // Places the box and the dimmed layer for a share k of the running entrance or exit.
+    void Animate(float k);
+
     Panel* box = nullptr;
+    Vec3 home; // where the box stands once shown
+    std::weak_ptr<Node> focused;
+    std::weak_ptr<Node> focusFrame;
     Connection languageChange;
     Phase phase = Phase::Idle;
     float phaseTime = 0;

@@ -14,7 +14,7 @@ void SaveWarning::awake() {
     strip->cornerRadius = 10;
     strip->raycastTarget = false;
     auto text = Node::Create<Label>(strip, "Text", area, "Progress is not being saved");
-    text->fontSize = 20;
+    text->fontSize = 18;
     text->bold = true;
     text->color = {1, 1, 1, 1};
     strip->SetActive(Prefs().SavesFailing());

@@ -6,6 +6,7 @@
 #include "app/GameRunner.h"
 #include "platform/DateTimeText.h"
 #include "platform/TempDir.h"
+#include "platform/input/Input.h"
 
 #include <fstream>
 #include <gtest/gtest.h>
@@ -101,7 +102,8 @@ TEST(InputRecording, AMalformedLineIsRefusedNamingItsNumber) {
         {"5 up one 2\n", "bug.txt:1: x and y must be numbers, not \"one 2\""},
         {"5 up nan 2\n", "bug.txt:1: x and y must be numbers"},
         {"5 up inf 2\n", "bug.txt:1: x and y must be numbers"},
-        {"5 key Tab\n", "bug.txt:1: unknown key \"Tab\" (only Escape)"},
+        {"5 key PageDown\n",
+         "bug.txt:1: unknown key \"PageDown\" (Escape, Left, Right, Up, Down, Select, Tab, BackTab or F11)"},
         {"5 key\n", "bug.txt:1: key takes a key name"},
         {"5 clock 3h\n6 clock +3\n", "bug.txt:2: clock offset \"+3\" is not like"},
         {"5 clock +3y\n", "bug.txt:1: clock offset \"+3y\""},
@@ -205,4 +207,17 @@ TEST(RecordCommandLine, AMalformedReplayStopsBeforeTheGameStarts) {
     testing::internal::CaptureStderr();
     EXPECT_EQ(RunGame(o), 1);
     EXPECT_NE(testing::internal::GetCapturedStderr().find("Cannot read the recording"), std::string::npos);
+}
+
+TEST(InputRecording, TheKeysOfKeyboardPlayAreReadAndWrittenByName) {
+    const auto parsed = ParseText("10 key Select\n11 key Left\n12 key BackTab\n13 key F11\n");
+    ASSERT_TRUE(parsed.recording) << parsed.error;
+    const auto& events = parsed.recording->events;
+    ASSERT_EQ(events.size(), 4u);
+    EXPECT_EQ(KeyByName(events[0].text), Key::Select);
+    EXPECT_EQ(KeyByName(events[3].text), Key::Fullscreen);
+    EXPECT_EQ(InputRecording::FormatEvent(events[2]), "12 key BackTab");
+    for (Key k :
+         {Key::Left, Key::Right, Key::Up, Key::Down, Key::Select, Key::Tab, Key::BackTab, Key::Fullscreen})
+        EXPECT_EQ(KeyByName(KeyName(k)), k) << KeyName(k);
 }

@@ -1,7 +1,10 @@
 #include "ParseArgs.h"
 #include "app/CommandLine.h"
 #include "app/SimRunner.h"
+#include "platform/ChildProcess.h"
+#include "platform/TempDir.h"
 
+#include <fstream>
 #include <gtest/gtest.h>
 #include <optional>
 #include <sstream>
@@ -104,4 +107,39 @@ TEST(SimRunner, SummaryCountsEachLevel) {
     EXPECT_NE(summary.find("    2      2     50.0%        15.0\n"), std::string::npos) << summary;
     EXPECT_NE(summary.find("    5      1      0.0%         3.0\n"), std::string::npos) << summary;
     EXPECT_NE(summary.find("plays: 3, won: 1\n"), std::string::npos) << summary;
+}
+
+// A run on a disk that takes no more bytes: the readable save opens, the bot plays, and the run
+// says that its changes were not saved.
+TEST(SimRunner, ADiskThatRefusesTheSavesIsReportedNotHidden) {
+    TempDir dir;
+    SimOptions options;
+    options.firstLevel = options.lastLevel = 1;
+    options.dataDir = dir.path;
+    ASSERT_TRUE(RunSim(options, nullptr).loaded);
+    const int status = ExitStatusOf([&] {
+        if (!LimitFileSize(1)) return 9;
+        const auto report = RunSim(options, nullptr);
+        if (!report.loaded) return 10;
+        if (report.plays.size() != 1) return 11;
+        return report.unsaved ? 0 : 12;
+    });
+    EXPECT_EQ(status, 0);
+}
+
+TEST(SimRunner, ADamagedSaveIsToldBeforeThePlays) {
+    TempDir dir;
+    {
+        std::ofstream junk(dir / "sortopolis.db", std::ios::binary);
+        junk << std::string(8192, '\x5a');
+    }
+    SimOptions options;
+    options.firstLevel = options.lastLevel = 1;
+    options.dataDir = dir.path;
+    std::ostringstream out;
+    const auto report = RunSim(options, &out);
+    ASSERT_TRUE(report.loaded) << report.error;
+    EXPECT_NE(report.saveNotice.find("damaged"), std::string::npos) << report.saveNotice;
+    EXPECT_TRUE(out.str().starts_with(report.saveNotice + '\n'));
+    EXPECT_FALSE(report.unsaved);
 }

@@ -96,13 +96,13 @@ TEST_F(LocationsContentTest, AFaultNamesTheFileAndTheField) {
          "{\"map\": \"level_02\", \"weight\": 6}",
          "difficulty.difficults[0].usualContractSettings.matchLevels[1].weight: expected a whole number from "
          "-5 to 5"},
-        {"kind not in the catalogue", "[1000, 1001, 1002, 1003]", "[1000, 1001, 1002, 77]",
+        {"kind not in the catalogue", "[1000, 1001, 1002, 1003, 1006]", "[1000, 1001, 1002, 77, 1006]",
          "difficulty.difficults[0].additionalElementsIds[3]: expected the id of a garbage kind of the "
          "catalogue"},
         {"unknown field", "\"plantsIDs\"", "\"plants\"", ": plants: unknown field"},
         {"missing weights of a kind",
-         "{\"id\": 1003, \"includeWeight\": 0, \"spawnWeight\": 0, \"spawnPercent\": 25}",
-         "{\"id\": 1000, \"includeWeight\": 0, \"spawnWeight\": 0, \"spawnPercent\": 25}",
+         "{\"id\": 1003, \"includeWeight\": 0, \"spawnWeight\": 0, \"spawnPercent\": 20}",
+         "{\"id\": 1000, \"includeWeight\": 0, \"spawnWeight\": 0, \"spawnPercent\": 20}",
          "difficulty.difficults[0].elementsWeights: kind 1003 is missing"},
         {"timed level", "\"level_10\"", "\"level_11\"", "is a timed level"},
     };

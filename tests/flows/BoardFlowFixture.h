@@ -150,6 +150,9 @@ class BoardFlow : public ::testing::Test {
         engine.reset();
         SceneManager::Get().Clear();
         GameServices::Uninstall(); // the next test starts in the first start's language
+        // What a test left queued for the map (a finished upgrade's notice) is not the next one's.
+        MatchGUIController::mapStartActions.reset();
+        MatchGUIController::matchMapEndActions.reset();
         MatchScene::SetPlay({});
         MatchScene::SetContent(nullptr);
         SetClock(nullptr);

@@ -33,9 +33,9 @@
 #include "ui/map/MapWorld.h"
 #include "ui/map/Tutorial.h"
 
+#include <algorithm>
 #include <gtest/gtest.h>
 #include <memory>
-#include <set>
 
 // The whole game headless: the real scenes, content and SQLite store, driven through the pointer
 // like a person; Boot() and Shutdown() start and end one run of the game over the same store file.
@@ -93,6 +93,11 @@ class ContractLoopFlow : public ::testing::Test {
     }
 
     [[nodiscard]] Location& First() const { return *LocationsMap::Instance()->GetLocation(1); }
+    // Scene 0 stands with its locations (the loader builds it over a few frames).
+    [[nodiscard]] static bool MapReady() {
+        auto* map = LocationsMap::Instance();
+        return map && map->GetLocation(1) != nullptr;
+    }
 
     // The map's play button: with nothing chosen or started it plays the first contract of the
     // highest open location, and a started one resumes.
@@ -128,7 +133,7 @@ TEST_F(ContractLoopFlow, ANewPlayerWinsAContractAndFindsEverythingAfterARestart)
     BoardBot bot(*driver);
     const auto result = bot.PlayLevel(30 * 60 * 6);
     ASSERT_TRUE(result.won) << "frames " << result.frames << ", moves " << result.moves;
-    ASSERT_TRUE(driver->RunUntil([] { return LocationsMap::Instance() != nullptr; }, 120));
+    ASSERT_TRUE(driver->RunUntil([] { return MapReady(); }, 120));
     driver->RunFrames(3);
 
     EXPECT_FALSE(First().FindContract(id)) << "settled on the map";
@@ -233,7 +238,7 @@ TEST_F(ContractLoopFlow, ALeftContractResumesItsBoardAndCountsInTheRunAndAfterAR
     ASSERT_TRUE(ClickButton(*driver, "MapButton"));
     driver->RunFrames(30);
     ASSERT_TRUE(AnswerYes(*driver, "QuitWindow"));
-    ASSERT_TRUE(driver->RunUntil([] { return LocationsMap::Instance() != nullptr; }, 60));
+    ASSERT_TRUE(driver->RunUntil([] { return MapReady(); }, 60));
     driver->RunFrames(2);
     auto left = First().FindContract(id);
     ASSERT_TRUE(left);
@@ -262,78 +267,13 @@ TEST_F(ContractLoopFlow, ALeftContractResumesItsBoardAndCountsInTheRunAndAfterAR
     ASSERT_TRUE(ClickButton(*driver, "MapButton"));
     driver->RunFrames(30);
     ASSERT_TRUE(AnswerYes(*driver, "QuitWindow"));
-    ASSERT_TRUE(driver->RunUntil([] { return LocationsMap::Instance() != nullptr; }, 60));
+    ASSERT_TRUE(driver->RunUntil([] { return MapReady(); }, 60));
     Shutdown();
     Boot();
     resume();
     ASSERT_TRUE(SpawnController::Instance()->mStack);
     EXPECT_GT(SpawnController::Instance()->mStack->size(), stack->mStack.size())
         << "a fresh stack after a restart";
-}
-
-TEST_F(ContractLoopFlow, ALevelUpInTheVictoryFlowPaysOnceAddsContractsAndAnnouncesNewKinds) {
-    auto* player = MatchPlayer::Instance();
-    // One star short of level 2 (thresholds 0, 6, 15 …); the queues this rise fills are dropped.
-    player->SetExperienceCount(14);
-    ASSERT_EQ(player->DiffLevel(), 1);
-    MatchGUIController::mapStartActions.reset();
-    MatchGUIController::matchMapEndActions.reset();
-    driver->RunFrames(2); // scene 0 redraws its list
-    const float coins = player->Coins();
-    const int parts = player->Parts(), diamonds = player->Diamonds();
-    EXPECT_TRUE(LocationsMap::Instance()->GetLocation(2)->Blocked());
-
-    ASSERT_TRUE(ClickButton(*driver, "QuickPlayButton"));
-    ASSERT_TRUE(driver->RunUntil([] { return MatchBoard::Instance() != nullptr; }, 60));
-    const auto contract = Location::CurrentContract;
-    std::vector<std::string> windows;
-    std::set<const void*> answered;
-    auto* gui = MatchGUIController::Instance();
-    BoardBot bot(*driver);
-    const auto result = bot.PlayLevel(30 * 60 * 6);
-    ASSERT_TRUE(result.won);
-    ASSERT_TRUE(driver->RunUntil([] { return LocationsMap::Instance() != nullptr; }, 120));
-    EXPECT_EQ(player->DiffLevel(), 2);
-    const int level2Coins = 200, level2Parts = 8, level2Diamonds = 1; // content/profile_settings.json
-    EXPECT_FLOAT_EQ(player->Coins(), coins + static_cast<float>(contract->price) + level2Coins);
-    EXPECT_EQ(player->Parts(),
-              parts + contract->featureReward + level2Parts + contract->collected.CountByID(999));
-    EXPECT_EQ(player->Diamonds(), diamonds + level2Diamonds) << "the reward window paid once";
-
-    // Before the map plays its queue: room for the level-up's contract in location 1.
-    First().DeleteAvailableContract(0);
-    const std::size_t before = First().AvailableContracts().size();
-    auto* second = LocationsMap::Instance()->GetLocation(2).get();
-    EXPECT_FALSE(second->Blocked()) << "level 2 opens location 2";
-    // Answer every window the map-start queue opens, in order.
-    for (int frame = 0; frame < 30 * 20; ++frame) {
-        driver->RunFrames(1);
-        for (const auto& w : gui->PopupsList())
-            if (auto m = std::dynamic_pointer_cast<MapMessage>(LockAlive(w));
-                m && m->IsVisible && !m->buttons.empty() && answered.insert(m.get()).second) {
-                windows.push_back(m->Name() + " " + m->textLabel->text);
-                driver->Click(*m->buttons.back());
-                break;
-            }
-        if (!MatchGUIController::mapStartActions && frame > 60 && gui->HasNoPopUp()) break;
-    }
-    EXPECT_EQ(First().AvailableContracts().size(), before + 1) << "one contract for each unblocked location";
-    EXPECT_EQ(static_cast<int>(second->AvailableContracts().size()),
-              second->difficulty.GetMaxContractsCount());
-    // Location 1's row 2 brings the box; location 2 starts with four kinds and plant 3.
-    ASSERT_EQ(windows.size(), 6u);
-    EXPECT_NE(windows[0].find("Cardboard box"), std::string::npos) << windows[0];
-    for (int i = 1; i <= 4; ++i)
-        EXPECT_EQ(windows[static_cast<std::size_t>(i)].rfind("NewElementWindow", 0), 0u) << windows[i];
-    EXPECT_EQ(windows[5].rfind("NewPlantWindow", 0), 0u) << windows[5];
-
-    const float balance = player->Coins();
-    Shutdown();
-    Boot();
-    driver->RunFrames(60);
-    EXPECT_FLOAT_EQ(MatchPlayer::Instance()->Coins(), balance) << "no reward again after a restart";
-    EXPECT_FALSE(MatchGUIController::matchMapEndActions);
-    EXPECT_TRUE(MatchGUIController::Instance()->HasNoPopUp());
 }
 
 TEST_F(ContractLoopFlow, ARefusedContractsSlotIsFilledAgainByAVideo) {
@@ -368,4 +308,123 @@ TEST_F(ContractLoopFlow, ARefusedContractsSlotIsFilledAgainByAVideo) {
         << "up to five, as many as the free slots take";
     driver->RunFrames(3);
     EXPECT_EQ(find("UpdateContractsButton"), nullptr);
+}
+
+TEST_F(ContractLoopFlow, ALevelUpInTheVictoryFlowPaysOnceAddsContractsAndAnnouncesNewKinds) {
+    auto* player = MatchPlayer::Instance();
+    // One star short of level 2 (thresholds 0, 6, 15 …); the queues this rise fills are dropped.
+    player->SetExperienceCount(14);
+    ASSERT_EQ(player->DiffLevel(), 1);
+    MatchGUIController::mapStartActions.reset();
+    MatchGUIController::matchMapEndActions.reset();
+    driver->RunFrames(2); // scene 0 redraws its list
+    const float coins = player->Coins();
+    const int parts = player->Parts(), diamonds = player->Diamonds();
+    EXPECT_TRUE(LocationsMap::Instance()->GetLocation(2)->Blocked());
+
+    ASSERT_TRUE(ClickButton(*driver, "QuickPlayButton"));
+    ASSERT_TRUE(driver->RunUntil([] { return MatchBoard::Instance() != nullptr; }, 60));
+    const auto contract = Location::CurrentContract;
+    std::vector<std::string> windows;
+    // Held, so that a later window cannot take the place of one answered already.
+    std::vector<std::shared_ptr<MapMessage>> answered;
+    auto* gui = MatchGUIController::Instance();
+    BoardBot bot(*driver);
+    const auto result = bot.PlayLevel(30 * 60 * 6);
+    ASSERT_TRUE(result.won);
+    ASSERT_TRUE(driver->RunUntil([] { return MapReady(); }, 120));
+    EXPECT_EQ(player->DiffLevel(), 2);
+    const int level2Coins = 200, level2Parts = 8, level2Diamonds = 1; // content/profile_settings.json
+    EXPECT_FLOAT_EQ(player->Coins(), coins + static_cast<float>(contract->price) + level2Coins);
+    EXPECT_EQ(player->Parts(),
+              parts + contract->featureReward + level2Parts + contract->collected.CountByID(999));
+    EXPECT_EQ(player->Diamonds(), diamonds + level2Diamonds) << "the reward window paid once";
+
+    // Before the map plays its queue: room for the level-up's contract in location 1.
+    First().DeleteAvailableContract(0);
+    const std::size_t before = First().AvailableContracts().size();
+    auto* second = LocationsMap::Instance()->GetLocation(2).get();
+    EXPECT_FALSE(second->Blocked()) << "level 2 opens location 2";
+    // Answer every window the map-start queue opens, in order.
+    int quiet = 0;
+    for (int frame = 0; frame < 30 * 20; ++frame) {
+        driver->RunFrames(1);
+        for (const auto& w : gui->PopupsList())
+            if (auto m = std::dynamic_pointer_cast<MapMessage>(LockAlive(w));
+                m && m->IsVisible && !m->buttons.empty() &&
+                std::find(answered.begin(), answered.end(), m) == answered.end()) {
+                answered.push_back(m);
+                windows.push_back(m->Name() + " " + m->textLabel->text);
+                driver->Click(*m->buttons.back());
+                break;
+            }
+        // Done once nothing has been open for two seconds.
+        quiet = gui->HasNoPopUp() ? quiet + 1 : 0;
+        if (quiet > 60 && frame > 60) break;
+    }
+    EXPECT_EQ(First().AvailableContracts().size(), before + 1) << "one contract for each unblocked location";
+    EXPECT_EQ(static_cast<int>(second->AvailableContracts().size()),
+              second->difficulty.GetMaxContractsCount());
+    // Location 1's row 2 brings the box; location 2 starts with five kinds and plant 3.
+    ASSERT_EQ(windows.size(), 7u);
+    EXPECT_NE(windows[0].find("Box"), std::string::npos) << windows[0];
+    for (std::size_t i = 1; i <= 5; ++i)
+        EXPECT_EQ(windows[i].rfind("NewElementWindow", 0), 0u) << windows[i];
+    EXPECT_EQ(windows[6].rfind("NewPlantWindow", 0), 0u) << windows[6];
+
+    const float balance = player->Coins();
+    Shutdown();
+    Boot();
+    driver->RunFrames(60);
+    EXPECT_FLOAT_EQ(MatchPlayer::Instance()->Coins(), balance) << "no reward again after a restart";
+    EXPECT_FALSE(MatchGUIController::matchMapEndActions);
+    EXPECT_TRUE(MatchGUIController::Instance()->HasNoPopUp());
+}
+
+TEST_F(ContractLoopFlow, ContractsPlayedSensiblyAreWonMoreOftenThanLost) {
+    auto* player = MatchPlayer::Instance();
+    int won = 0, lost = 0;
+    std::string plays;
+    // Each location at the level at which it opens and four levels on.
+    for (int play = 0; play < 8; ++play) {
+        const unsigned number = 1 + static_cast<unsigned>(play / 2);
+        const int unlock = LocationsMap::Instance()->GetLocation(number)->difficulty.GetUnlockedLevel();
+        player->SetExperienceCount(player->GetLevelExperience(unlock + 4 * (play % 2)));
+        MatchGUIController::mapStartActions.reset();
+        MatchGUIController::matchMapEndActions.reset();
+        SceneManager::Get().LoadScene(0);
+        driver->RunFrames(3);
+        for (int k = 0; k < 2; ++k) {
+            auto location = LocationsMap::Instance()->GetLocation(number);
+            ASSERT_FALSE(location->Blocked());
+            ASSERT_GT(location->AvailableContracts().size(), 0u);
+            auto contract = location->AvailableContracts().front();
+            const std::string kind = contract->IsVolume() ? "volume" : "targets";
+            location->ForceStartContract(contract);
+            // A storage too full for the contract's garbage asks first: play anyway.
+            driver->RunFrames(20);
+            for (const auto& w : MatchGUIController::Instance()->PopupsList())
+                if (auto full = std::dynamic_pointer_cast<MapMessage>(LockAlive(w));
+                    full && full->Name() == "StorageFullWindow")
+                    driver->Click(*full->buttons.back());
+            ASSERT_TRUE(driver->RunUntil([] { return MatchBoard::Instance() != nullptr; }, 60)) << plays;
+            BoardBot bot(*driver, BotStrategy::Greedy);
+            const auto result = bot.PlayLevel(30 * 60 * 6);
+            (result.won ? won : lost)++;
+            // A play stuck without pieces or moves is left through the quit window.
+            if (!result.won && SceneManager::Get().ActiveScene() == MatchScene::Index) {
+                ASSERT_TRUE(ClickButton(*driver, "MapButton"));
+                driver->RunFrames(30);
+                AnswerYes(*driver, "QuitWindow");
+            }
+            plays += " L" + std::to_string(number) + " level " + std::to_string(player->DiffLevel() + 1) +
+                     " " + kind + (result.won ? " won in " : " lost after ") + std::to_string(result.moves) +
+                     ";";
+            ASSERT_TRUE(driver->RunUntil([] { return MapReady(); }, 300)) << plays;
+            MatchGUIController::mapStartActions.reset();
+            driver->RunFrames(3);
+        }
+    }
+    Log::Info("contracts played:" + plays);
+    EXPECT_GT(won, lost) << plays;
 }

@@ -83,6 +83,18 @@ Button* FindButton(std::string_view name) {
     return nullptr;
 }
 
+// "x y" of a screen position in a dump.
+std::string ScreenPoint(const Json& point) {
+    return DumpJson(point[0]) + " " + DumpJson(point[1]);
+}
+
+// Where a dump says the button is; empty when it lists none such.
+std::string ButtonAt(const Json& dump, std::string_view name, std::string_view text) {
+    for (const auto& b : dump["buttons"])
+        if (b["name"] == name && b["text"] == text) return ScreenPoint(b["screen"]);
+    return {};
+}
+
 bool VictoryShown() {
     auto* gui = MatchGUIController::Instance();
     if (!gui) return false;
@@ -232,21 +244,20 @@ TEST_F(ReplayFlow, AReplayedWonLevelEndsWonWithTheSameMovesAndTheSameStoredProfi
 TEST_F(ReplayFlow, AHandWrittenFileOpensTheLevelMovesTheClockAndMakesAMove) {
     // The game's own first level, where one move does not finish the play.
     root = RM_SOURCE_ROOT;
+    const std::string start = "seed 5\nstart 06/01/2026 10:00:00\n";
     // On the map, once the logo has gone: OK on the first tip, the training levels, then level 1.
-    std::string lines = "seed 5\nstart 06/01/2026 10:00:00\n140 down 270 575\n141 up 270 575\n"
-                        "160 down 482 840\n161 up 482 840\n180 down 90 310\n181 up 90 310\n240 dump " +
+    std::string lines = start +
+                        "140 down 270 575\n141 up 270 575\n160 down 482 840\n161 up 482 840\n"
+                        "180 down 90 310\n181 up 90 310\n240 dump " +
                         (folder / "briefing.json").string() + "\n";
     const Json briefing = ReplayLines("briefing", lines, folder / "briefing.json");
     ASSERT_EQ(briefing["scene"], MatchScene::Index);
     ASSERT_EQ(briefing["windows"], Json::array({"MissionWindow"}));
-    Json playAt;
-    for (const auto& b : briefing["buttons"])
-        if (b["name"] == "PlayButton" && b["text"] == "Play") playAt = b["screen"];
-    ASSERT_TRUE(playAt.is_array()) << DumpJson(briefing["buttons"], 2);
+    const std::string go = ButtonAt(briefing, "PlayButton", "Play");
+    ASSERT_FALSE(go.empty()) << DumpJson(briefing["buttons"], 2);
 
     // Play on the briefing, three hours pass, and a picture of the board.
-    const std::string x = DumpJson(playAt[0]), y = DumpJson(playAt[1]);
-    lines += "250 down " + x + " " + y + "\n251 up " + x + " " + y + "\n320 clock +3h\n370 shot " +
+    lines += "250 down " + go + "\n251 up " + go + "\n320 clock +3h\n370 shot " +
              (folder / "board.png").string() + "\n370 dump " + (folder / "board.json").string() + "\n";
     const Json board = ReplayLines("board", lines, folder / "board.json");
     ASSERT_EQ(board["windows"], Json::array());
@@ -262,9 +273,8 @@ TEST_F(ReplayFlow, AHandWrittenFileOpensTheLevelMovesTheClockAndMakesAMove) {
     // The first possible move, dragged from cell to cell.
     const auto& from = moves[0]["fromScreen"];
     const auto& to = moves[0]["toScreen"];
-    const auto at = [](const Json& p) { return DumpJson(p[0]) + " " + DumpJson(p[1]); };
-    lines += "380 down " + at(from) + "\n382 move " + at(to) + "\n384 up " + at(to) + "\n470 dump " +
-             (folder / "moved.json").string() + "\n";
+    lines += "380 down " + ScreenPoint(from) + "\n382 move " + ScreenPoint(to) + "\n384 up " +
+             ScreenPoint(to) + "\n470 dump " + (folder / "moved.json").string() + "\n";
     const Json moved = ReplayLines("moved", lines, folder / "moved.json");
     EXPECT_EQ(moved["board"]["movesLeft"], movesLeft - 1);
     EXPECT_EQ(moved["header"]["limit"], "Moves\n" + std::to_string(movesLeft - 1));

@@ -1,14 +1,11 @@
 #include "platform/Log.h"
 
+#include "ChildProcess.h"
 #include "TempDir.h"
 
-#include <csignal>
 #include <fstream>
 #include <gtest/gtest.h>
 #include <iterator>
-#include <sys/resource.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 namespace {
 namespace fs = std::filesystem;
@@ -39,27 +36,19 @@ TEST_F(LogTest, LinesCarryTheirKindAndReachTheFileAtOnce) {
 }
 
 TEST_F(LogTest, AWriteTheDiskRefusedDoesNotStopLaterLines) {
-    const pid_t child = fork();
-    ASSERT_GE(child, 0);
-    if (child == 0) {
-        // The file size limit stands in for a full disk.
-        signal(SIGXFSZ, SIG_IGN);
+    const int status = ExitStatusOf([&] {
         Log::SetQuiet(true);
         Log::SetFile(file);
         Log::Info("before the disk filled up");
         rlimit limit{};
         getrlimit(RLIMIT_FSIZE, &limit);
-        const rlimit full{static_cast<rlim_t>(fs::file_size(file)), limit.rlim_max};
-        if (setrlimit(RLIMIT_FSIZE, &full) != 0) _exit(11);
+        if (!LimitFileSize(fs::file_size(file))) return 11;
         Log::Info(std::string(4000, 'x'));
-        if (setrlimit(RLIMIT_FSIZE, &limit) != 0) _exit(12);
+        if (setrlimit(RLIMIT_FSIZE, &limit) != 0) return 12;
         Log::Info("after the disk had room again");
-        _exit(0);
-    }
-    int status = 0;
-    ASSERT_EQ(waitpid(child, &status, 0), child);
-    ASSERT_TRUE(WIFEXITED(status));
-    ASSERT_EQ(WEXITSTATUS(status), 0);
+        return 0;
+    });
+    ASSERT_EQ(status, 0);
     const std::string text = ReadFile(file);
     EXPECT_NE(text.find("before the disk filled up"), std::string::npos);
     EXPECT_NE(text.find("after the disk had room again"), std::string::npos) << text;

@@ -1,5 +1,6 @@
 #include "platform/SqliteStore.h"
 
+#include "ChildProcess.h"
 #include "FaultyVfs.h"
 #include "TempDir.h"
 #include "platform/Log.h"
@@ -249,35 +250,27 @@ TEST_F(SqliteStoreTest, ASecondCopyOfTheGameIsToldItIsAlreadyRunning) {
 
 TEST_F(SqliteStoreTest, WritesTheDiskRefusesStayPendingAndAreRetried) {
     { OpenOk()->SetInt("before", 1); }
-    const pid_t child = fork();
-    ASSERT_GE(child, 0);
-    if (child == 0) {
-        // The file size limit stands in for a full disk.
-        signal(SIGXFSZ, SIG_IGN);
+    const int status = ExitStatusOf([&] {
         int errors = 0;
         Log::SetQuiet(true);
         Log::SetSink([&](bool isError, std::string_view) { errors += isError; });
         auto r = SqliteStore::Open(file);
-        if (!r.store) _exit(10);
+        if (!r.store) return 10;
         rlimit limit{};
         getrlimit(RLIMIT_FSIZE, &limit);
-        const rlimit small{256 * 1024, limit.rlim_max};
-        if (setrlimit(RLIMIT_FSIZE, &small) != 0) _exit(11);
+        if (!LimitFileSize(256 * 1024)) return 11;
         r.store->SetString("big", std::string(1 << 20, 'b'));
         r.store->Flush();
         r.store->Flush();
-        if (!r.store->HasPendingWrites()) _exit(12);
-        if (errors != 1) _exit(13);
-        if (setrlimit(RLIMIT_FSIZE, &limit) != 0) _exit(14);
+        if (!r.store->HasPendingWrites()) return 12;
+        if (errors != 1) return 13;
+        if (setrlimit(RLIMIT_FSIZE, &limit) != 0) return 14;
         r.store->Flush();
-        if (r.store->HasPendingWrites()) _exit(15);
+        if (r.store->HasPendingWrites()) return 15;
         r.store.reset();
-        _exit(0);
-    }
-    int status = 0;
-    ASSERT_EQ(waitpid(child, &status, 0), child);
-    ASSERT_TRUE(WIFEXITED(status));
-    ASSERT_EQ(WEXITSTATUS(status), 0);
+        return 0;
+    });
+    ASSERT_EQ(status, 0);
 
     auto s = OpenOk();
     ASSERT_TRUE(s);
@@ -392,6 +385,7 @@ TEST_F(DamagedStoreTest, EveryReadableKeyIsKeptAndABackupGivesTheRest) {
                     EXPECT_EQ(r.store->GetString("k" + std::to_string(i)), Value(i)) << i;
                 EXPECT_EQ(r.restoredFrom.empty(), c.readsWhole)
                     << "a backup only where the file did not read whole";
+                EXPECT_EQ(r.restoredKeys > 0, !c.readsWhole) << "the backup gave what the file did not";
             }
             EXPECT_FALSE(r.store->SavesFailing());
 
@@ -594,28 +588,21 @@ TEST_F(SqliteStoreTest, AReadableSaveOpensOnAFullDiskAndSaysItCannotSave) {
         s->SetInt("parts", 936);
         s->Checkpoint();
     }
-    const pid_t child = fork();
-    ASSERT_GE(child, 0);
-    if (child == 0) {
-        signal(SIGXFSZ, SIG_IGN);
+    const int status = ExitStatusOf([&] {
         Log::SetQuiet(true);
         // Not one byte more may be written to any file.
-        const rlimit full{1, RLIM_INFINITY};
-        if (setrlimit(RLIMIT_FSIZE, &full) != 0) _exit(9);
+        if (!LimitFileSize(1)) return 9;
         auto r = SqliteStore::Open(file);
-        if (!r.store) _exit(10);
-        if (r.store->GetInt("parts") != 936) _exit(11);
-        if (r.store->SavesFailing()) _exit(12);
+        if (!r.store) return 10;
+        if (r.store->GetInt("parts") != 936) return 11;
+        if (r.store->SavesFailing()) return 12;
         r.store->SetInt("parts", 937);
         r.store->Flush();
-        if (!r.store->SavesFailing()) _exit(13);
-        if (!r.store->HasPendingWrites()) _exit(14);
-        _exit(0);
-    }
-    int status = 0;
-    ASSERT_EQ(waitpid(child, &status, 0), child);
-    ASSERT_TRUE(WIFEXITED(status));
-    EXPECT_EQ(WEXITSTATUS(status), 0);
+        if (!r.store->SavesFailing()) return 13;
+        if (!r.store->HasPendingWrites()) return 14;
+        return 0;
+    });
+    EXPECT_EQ(status, 0);
     auto s = OpenOk();
     ASSERT_TRUE(s);
     EXPECT_EQ(s->GetInt("parts"), 936);

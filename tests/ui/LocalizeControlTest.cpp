@@ -1,88 +1,21 @@
 #include "ui/LocalizeControl.h"
 
+#include "UiServicesFixture.h"
 #include "board/ContentLoader.h"
 #include "board/GameConstructSet.h"
 #include "economy/GarbageItem.h"
-#include "economy/Tool.h"
 #include "platform/Json.h"
-#include "platform/KeyValueStore.h"
-#include "platform/Log.h"
-#include "platform/MemoryStore.h"
-#include "platform/SceneManager.h"
-#include "platform/Time.h"
+#include "platform/TextFile.h"
 #include "platform/render/AssetRoot.h"
 #include "platform/services/LocalizationService.h"
-#include "platform/ui/Canvas.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/Label.h"
-#include "play/PlayContext.h"
 #include "services/CsvLocalization.h"
-#include "services/GameServices.h"
-#include "ui/MatchGUIController.h"
 #include "ui/MatchScene.h"
 #include "ui/MatchWindows.h"
-#include "ui/RewardedVideos.h"
 
-#include <fstream>
-#include <gtest/gtest.h>
 #include <regex>
 #include <set>
-#include <sstream>
-
-namespace {
-struct LocalizedUi : ::testing::Test {
-    void SetUp() override {
-        Log::SetQuiet(true);
-        SetPrefs(&store);
-        SceneManager::Get().Clear();
-        Time::Reset();
-        std::string error;
-        ASSERT_TRUE(
-            GameServices::Install({AssetPath("localization"), ContentPath("ads_settings.json"), {}}, error))
-            << error;
-        gui = Node::Create<MatchGUIController>(&SceneManager::Get().Persistent());
-        canvas = Node::Create<Canvas>(&SceneManager::Get().Root(), "Hud");
-    }
-    void TearDown() override {
-        SceneManager::Get().Clear();
-        GameServices::Uninstall();
-        MatchScene::SetPlay({});
-        SetPrefs(nullptr);
-    }
-    void Frames(int n) {
-        for (int i = 0; i < n; ++i) {
-            Time::Advance(1.0f / 30);
-            SceneManager::Get().Update();
-        }
-    }
-    template <typename W> W* Open() {
-        for (const auto& weak : gui->PopupsList())
-            if (auto w = LockAlive(weak))
-                if (auto* typed = dynamic_cast<W*>(w.get())) return typed;
-        return nullptr;
-    }
-
-    MemoryStore store;
-    std::shared_ptr<MatchGUIController> gui;
-    std::shared_ptr<Canvas> canvas;
-};
-
-class PlayedTool : public PlayTool {
-  public:
-    PlayedTool(int force, int max) : force(force), max(max) {}
-    int Force() const override { return force; }
-    int MaxForce() const override { return max; }
-    void AddForce(int count) override { force = std::clamp(force + count, 0, max); }
-    int force, max;
-};
-
-std::string ReadText(const std::filesystem::path& p) {
-    std::ifstream in(p);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
-} // namespace
 
 TEST_F(LocalizedUi, TheDisplayShowsTheFirstOptionHoldingTheCurrentLanguage) {
     ASSERT_TRUE(Localization()->SetCurrentLanguage("ru"));
@@ -123,35 +56,6 @@ TEST_F(LocalizedUi, ChoosingALanguageClosesTheWindowAndOpenWindowsRedraw) {
     EXPECT_EQ(store.GetString(CsvLocalization::LanguageKey), "ru") << "kept for the next start";
 }
 
-TEST_F(LocalizedUi, TheRepairVideoAddsFiveForceUpToTheMaximum) {
-    struct Case {
-        int force, max, expected;
-    };
-    const Case cases[] = {{2, 10, 7}, {2, 6, 6}, {0, 10, 5}};
-    for (const auto& c : cases) {
-        // The location's tool, when the player is in one.
-        ToolSettings settings;
-        settings.levels = {{0, 0, c.max, 0, 0}};
-        auto tool = std::make_shared<Tool>(settings);
-        auto location = Node::Create<Node>(&SceneManager::Get().Root(), "Location");
-        tool->LoadTool(*location, 1, false);
-        tool->SetForceCount(c.force);
-        Tool::SetCurrentTool(tool);
-        RewardedVideos::RepairCurrentTool();
-        EXPECT_EQ(tool->Force(), c.expected) << c.force << " of " << c.max;
-        Tool::SetCurrentTool(nullptr);
-        location->Destroy();
-
-        // Else the tool the play was given.
-        auto played = std::make_shared<PlayedTool>(c.force, c.max);
-        PlayContext play;
-        play.tool = played;
-        MatchScene::SetPlay(play);
-        RewardedVideos::RepairCurrentTool();
-        EXPECT_EQ(played->force, c.expected) << c.force << " of " << c.max;
-    }
-}
-
 TEST_F(LocalizedUi, EveryKeyTheGameUsesHasATextInEveryLanguage) {
     std::set<std::string> keys;
     // Keys written in the code: the lookups, the windows made from keys, the tutorial steps, the
@@ -166,7 +70,7 @@ TEST_F(LocalizedUi, EveryKeyTheGameUsesHasATextInEveryLanguage) {
         const auto ext = entry.path().extension();
         if (ext != ".cpp" && ext != ".h") continue;
         ++files;
-        const std::string text = ReadText(entry.path());
+        const std::string text = ReadTextFile(entry.path()).value_or("");
         for (auto it = std::sregex_iterator(text.begin(), text.end(), uses); it != std::sregex_iterator();
              ++it)
             for (size_t g = 1; g < it->size(); ++g)
@@ -180,7 +84,8 @@ TEST_F(LocalizedUi, EveryKeyTheGameUsesHasATextInEveryLanguage) {
         keys.insert("level_" + std::to_string(i + 1) + "_description");
     // Keys composed from the economy's content: the names of the garbage kinds and of the plants.
     auto content = [](const char* file) {
-        return ParseJson(ReadText(std::filesystem::path(RM_SOURCE_ROOT) / "content" / file)).value_or(Json{});
+        return ParseJson(ReadTextFile(std::filesystem::path(RM_SOURCE_ROOT) / "content" / file).value_or(""))
+            .value_or(Json{});
     };
     const Json garbage = content("garbage.json"), plants = content("plants.json");
     for (const auto& item : garbage["garbageItems"])

@@ -45,6 +45,25 @@ std::vector<std::weak_ptr<Node>> Weak(const std::vector<std::shared_ptr<Node>>& 
 }
 } // namespace
 
+namespace {
+constexpr std::pair<Key, std::string_view> KeyNames[] = {
+    {Key::Left, "Left"},     {Key::Right, "Right"}, {Key::Up, "Up"},           {Key::Down, "Down"},
+    {Key::Select, "Select"}, {Key::Tab, "Tab"},     {Key::BackTab, "BackTab"}, {Key::Fullscreen, "F11"},
+};
+} // namespace
+
+std::string_view KeyName(Key key) {
+    for (const auto& [k, name] : KeyNames)
+        if (k == key) return name;
+    return {};
+}
+
+std::optional<Key> KeyByName(std::string_view name) {
+    for (const auto& [k, n] : KeyNames)
+        if (n == name) return k;
+    return std::nullopt;
+}
+
 Input::Input(const Camera& cam) : camera(cam) {
     RegisterInstance(this);
 }
@@ -55,6 +74,10 @@ Input::~Input() {
 
 void Input::Inject(InputKind kind, Vec2 screenPosition) {
     pending.push_back({kind, screenPosition});
+}
+
+void Input::InjectKey(Key key) {
+    pending.push_back({InputKind::Key, {}, key});
 }
 
 void Input::ProcessPending() {
@@ -95,6 +118,9 @@ void Input::Dispatch(const Pending& e) {
         break;
     case InputKind::FocusLost:
         FocusEvent.Raise(false);
+        break;
+    case InputKind::Key:
+        KeyEvent.Raise(e.key);
         break;
     }
 }

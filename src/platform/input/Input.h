@@ -6,6 +6,8 @@
 
 #include <deque>
 #include <memory>
+#include <optional>
+#include <string_view>
 #include <vector>
 
 class Camera;
@@ -20,8 +22,16 @@ enum class InputKind {
     Pause,
     Resume,
     FocusGained,
-    FocusLost
+    FocusLost,
+    Key
 };
+
+// The keys the game plays with: arrows, Space or Enter (Select), Tab, Shift+Tab (BackTab) and F11.
+enum class Key { Left, Right, Up, Down, Select, Tab, BackTab, Fullscreen };
+
+// The names of the keys in recordings ("Left", "Select", "F11" …); Escape is the back button.
+[[nodiscard]] std::string_view KeyName(Key key);
+[[nodiscard]] std::optional<Key> KeyByName(std::string_view name);
 
 // The player's input, one event at a time. Window events and injected events (tests, the
 // simulator) are queued alike and handed out by ProcessPending, once a frame.
@@ -37,6 +47,7 @@ class Input : public SingleInstance<Input> {
 
     // Queues one event; positions are window pixels.
     void Inject(InputKind kind, Vec2 screenPosition = {});
+    void InjectKey(Key key);
     void ProcessPending();
 
     [[nodiscard]] bool IsPressed() const { return pressed; }
@@ -55,6 +66,7 @@ class Input : public SingleInstance<Input> {
     Event<> QuitEvent;      // the window was closed
     Event<bool> PauseEvent; // true when minimised, false when restored
     Event<bool> FocusEvent; // true when the window gets the keyboard focus
+    Event<Key> KeyEvent;
     // Every event as it is handed out, before its handlers see it (a recording listens here).
     Event<InputKind, Vec2> DispatchEvent;
 
@@ -65,6 +77,7 @@ class Input : public SingleInstance<Input> {
     struct Pending {
         InputKind kind;
         Vec2 screen;
+        Key key = Key::Select;
     };
     void Dispatch(const Pending& e);
     void Down(Vec2 screen);

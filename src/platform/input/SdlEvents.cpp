@@ -4,6 +4,37 @@
 #include "platform/render/Camera.h"
 
 #include <SDL.h>
+#include <optional>
+
+namespace {
+std::optional<Key> GameKey(SDL_Scancode code, bool shift) {
+    switch (code) {
+    case SDL_SCANCODE_LEFT:
+        return Key::Left;
+    case SDL_SCANCODE_RIGHT:
+        return Key::Right;
+    case SDL_SCANCODE_UP:
+        return Key::Up;
+    case SDL_SCANCODE_DOWN:
+        return Key::Down;
+    case SDL_SCANCODE_SPACE:
+    case SDL_SCANCODE_RETURN:
+    case SDL_SCANCODE_KP_ENTER:
+        return Key::Select;
+    case SDL_SCANCODE_TAB:
+        return shift ? Key::BackTab : Key::Tab;
+    case SDL_SCANCODE_F11:
+        return Key::Fullscreen;
+    default:
+        return std::nullopt;
+    }
+}
+
+// Holding an arrow moves on; holding any other key acts once.
+bool IsArrow(Key k) {
+    return k == Key::Left || k == Key::Right || k == Key::Up || k == Key::Down;
+}
+} // namespace
 
 void PumpSdlEvents(Input& input, const Camera& camera) {
     if (!SDL_WasInit(SDL_INIT_EVENTS)) return;
@@ -31,9 +62,13 @@ void PumpSdlEvents(Input& input, const Camera& camera) {
                 input.Inject(InputKind::PointerDrag, screen(e.motion.x, e.motion.y));
             break;
         case SDL_KEYDOWN:
-            if (!e.key.repeat && (e.key.keysym.scancode == SDL_SCANCODE_ESCAPE ||
-                                  e.key.keysym.scancode == SDL_SCANCODE_AC_BACK))
-                input.Inject(InputKind::Back);
+            if (e.key.keysym.scancode == SDL_SCANCODE_ESCAPE ||
+                e.key.keysym.scancode == SDL_SCANCODE_AC_BACK) {
+                if (!e.key.repeat) input.Inject(InputKind::Back);
+            } else if (auto key = GameKey(e.key.keysym.scancode, (e.key.keysym.mod & KMOD_SHIFT) != 0);
+                       key && (!e.key.repeat || IsArrow(*key))) {
+                input.InjectKey(*key);
+            }
             break;
         case SDL_WINDOWEVENT:
             switch (e.window.event) {

@@ -8,6 +8,53 @@ SdlRenderer::~SdlRenderer() {
     Close();
 }
 
+namespace {
+constexpr int MinWidth = 270;
+constexpr int MinHeight = 480;
+
+// Whether a good part of the rectangle lies on one of the displays.
+bool OnSomeDisplay(const SDL_Rect& r) {
+    const int n = SDL_GetNumVideoDisplays();
+    for (int i = 0; i < n; ++i) {
+        SDL_Rect bounds{};
+        SDL_Rect overlap{};
+        if (SDL_GetDisplayBounds(i, &bounds) == 0 && SDL_IntersectRect(&r, &bounds, &overlap) &&
+            overlap.w >= MinWidth / 2 && overlap.h >= MinHeight / 4)
+            return true;
+    }
+    return false;
+}
+} // namespace
+
+bool SdlRenderer::Open(std::string_view title, const WindowPlacement& p) {
+    if (p.width < MinWidth || p.height < MinHeight) return Open(title);
+    if (!Open(title, p.width, p.height)) return false;
+    if (OnSomeDisplay({p.x, p.y, p.width, p.height})) SDL_SetWindowPosition(window, p.x, p.y);
+    windowed = Placement();
+    if (p.fullscreen) ToggleFullscreen();
+    return true;
+}
+
+void SdlRenderer::ToggleFullscreen() {
+    if (!window) return;
+    const bool full = (SDL_GetWindowFlags(window) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
+    if (!full) windowed = Placement();
+    SDL_SetWindowFullscreen(window, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+}
+
+WindowPlacement SdlRenderer::Placement() const {
+    if (!window) return {};
+    if ((SDL_GetWindowFlags(window) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0) {
+        WindowPlacement p = windowed;
+        p.fullscreen = true;
+        return p;
+    }
+    WindowPlacement p;
+    SDL_GetWindowPosition(window, &p.x, &p.y);
+    SDL_GetWindowSize(window, &p.width, &p.height);
+    return p;
+}
+
 bool SdlRenderer::Open(std::string_view title, int width, int height) {
     Close();
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
@@ -25,7 +72,7 @@ bool SdlRenderer::Open(std::string_view title, int width, int height) {
         Close();
         return false;
     }
-    SDL_SetWindowMinimumSize(window, 270, 480);
+    SDL_SetWindowMinimumSize(window, MinWidth, MinHeight);
     SDL_Renderer* r = SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED);
     software = false;
     if (!r) {

@@ -9,7 +9,7 @@
 #include "platform/ui/Image.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/Panel.h"
-#include "ui/map/TopNotice.h"
+#include "ui/MatchGUIController.h"
 
 #include <cmath>
 #include <cstdio>
@@ -94,7 +94,7 @@ std::string RestText(float totalSeconds) {
 }
 
 void Warn(const std::string& text, float seconds) {
-    TopNotice::Show(text, seconds);
+    if (auto* gui = MatchGUIController::Instance()) gui->ShowMessageTopWarning("", text, seconds);
 }
 
 std::vector<std::string> NamedArgs(const std::vector<std::string>& args) {
@@ -106,7 +106,13 @@ std::vector<std::string> NamedArgs(const std::vector<std::string>& args) {
 
 void ShowReply(const ActionReply& reply) {
     if (reply.key.empty()) return;
-    Warn(FormatText(Tr(reply.key), NamedArgs(reply.args)), reply.seconds);
+    const std::string text = FormatText(Tr(reply.key), NamedArgs(reply.args));
+    auto* gui = MatchGUIController::Instance();
+    if (!gui) return;
+    if (reply.done)
+        gui->ShowMessageTopNotify("", text, reply.seconds);
+    else
+        gui->ShowMessageTopWarning("", text, reply.seconds);
 }
 
 std::string GarbageImage(int id) {

@@ -49,7 +49,7 @@ Node& Row(Node& parent, Rect r, std::string name);
 [[nodiscard]] std::vector<std::string> NamedArgs(const std::vector<std::string>& args);
 // The top message an action of the economy answered: a warning or a notice, by its key.
 void ShowReply(const ActionReply& reply);
-// A top warning of the key filled with the values.
+// A top warning with the text, for a few seconds; the player goes on under it.
 void Warn(const std::string& text, float seconds = 3);
 
 // The picture and localized name of a garbage kind or a plant.

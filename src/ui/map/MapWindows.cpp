@@ -51,7 +51,7 @@ void MapMessage::RefreshWindow() {
 }
 
 namespace {
-MapMessage::TextFn Key(std::string key) {
+MapMessage::TextFn ByKey(std::string key) {
     return [key = std::move(key)] { return Tr(key); };
 }
 
@@ -72,7 +72,8 @@ namespace MapWindows {
 
 void ShowStorageFull(Action play, Action update) {
     Open(std::make_shared<MapMessage>(
-             "StorageFullWindow", Key("storage_full_title"), Key("storage_full_text"), "art/ui/storage.svg",
+             "StorageFullWindow", ByKey("storage_full_title"), ByKey("storage_full_text"),
+             "art/ui/storage.svg",
              std::vector<MapMessage::Choice>{{"storage_full_update", Blue, std::move(update)},
                                              {"button_play", Green, std::move(play)}}),
          nullptr);
@@ -83,7 +84,7 @@ void ShowUpgradeDone(const UpgradeNotice& notice, Action closed) {
     auto text = [notice] { return FormatText(Tr(notice.descriptionKey), NamedArgs(notice.args)); };
     // The tool's notice has no caption of its own.
     const std::string caption = notice.captionKey.empty() ? "tool_upgrade_done_title" : notice.captionKey;
-    Open(std::make_shared<MapMessage>("UpgradeDoneWindow", Key(caption), text, "art/ui/upgrade.svg",
+    Open(std::make_shared<MapMessage>("UpgradeDoneWindow", ByKey(caption), text, "art/ui/upgrade.svg",
                                       std::vector<MapMessage::Choice>{{"button_ok", Green, nullptr}}),
          std::move(closed));
 }
@@ -110,7 +111,7 @@ void ShowRateGame(Action closed) {
         if (auto* m = AnalyticsManager::Instance()) m->EventRateGame(good);
     };
     Open(std::make_shared<MapMessage>(
-             "RateGameWindow", Key("rate_title"), Key("rate_text"), "art/ui/star.svg",
+             "RateGameWindow", ByKey("rate_title"), ByKey("rate_text"), "art/ui/star.svg",
              std::vector<MapMessage::Choice>{{"rate_later", Grey, [answer] { answer(false); }},
                                              {"rate_yes", Green, [answer] { answer(true); }}}),
          std::move(closed));
@@ -120,28 +121,28 @@ void ShowBlockedLocation(const Location& location) {
     const std::string nameKey = std::to_string(location.locNumber) + "_location_name";
     const int level = location.difficulty.GetUnlockedLevel() + 1;
     auto text = [level] { return TrFormat("location_blocked_text", std::to_string(level)); };
-    Open(std::make_shared<MapMessage>("BlockedLocationWindow", Key(nameKey), text, "art/ui/lock.svg",
+    Open(std::make_shared<MapMessage>("BlockedLocationWindow", ByKey(nameKey), text, "art/ui/lock.svg",
                                       std::vector<MapMessage::Choice>{{"button_ok", Green, nullptr}}),
          nullptr);
 }
 
 void ShowNewElement(int id, Action closed) {
     auto text = [id] { return TrFormat("new_element_text", GarbageName(id)); };
-    Open(std::make_shared<MapMessage>("NewElementWindow", Key("new_element_title"), text, GarbageImage(id),
+    Open(std::make_shared<MapMessage>("NewElementWindow", ByKey("new_element_title"), text, GarbageImage(id),
                                       std::vector<MapMessage::Choice>{{"button_ok", Green, nullptr}}),
          std::move(closed));
 }
 
 void ShowNewPlant(int plantId, Action closed) {
     auto text = [plantId] { return TrFormat("new_plant_text", Tr(std::to_string(plantId) + "_plant_name")); };
-    Open(std::make_shared<MapMessage>("NewPlantWindow", Key("new_plant_title"), text, PlantImage(plantId),
+    Open(std::make_shared<MapMessage>("NewPlantWindow", ByKey("new_plant_title"), text, PlantImage(plantId),
                                       std::vector<MapMessage::Choice>{{"button_ok", Green, nullptr}}),
          std::move(closed));
 }
 
 void Ask(std::string captionKey, std::string textKey, Action yes) {
-    Open(std::make_shared<MapMessage>("QuestionWindow", Key(std::move(captionKey)), Key(std::move(textKey)),
-                                      "",
+    Open(std::make_shared<MapMessage>("QuestionWindow", ByKey(std::move(captionKey)),
+                                      ByKey(std::move(textKey)), "",
                                       std::vector<MapMessage::Choice>{{"button_no", Grey, nullptr},
                                                                       {"button_yes", Green, std::move(yes)}}),
          nullptr);

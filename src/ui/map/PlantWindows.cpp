@@ -239,6 +239,7 @@ void PlantWindow::Build(Node& content) {
         back->cornerRadius = 10;
         auto fill = Node::Create<Image>(line.get(), "Progress", Rect{56, 17, 180, 20}, "art/ui/bar.svg");
         fill->fillAmount = block->Progress();
+        fill->color = {0.98f, 0.7f, 0.2f, 1};
         fill->raycastTarget = false;
         Text(*line, {240, 5, 80, 44}, ClockText(Seconds(*block) * (1 - block->Progress())), 18, true)
             ->SetName("Rest");

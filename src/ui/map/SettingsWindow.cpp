@@ -1,7 +1,6 @@
 #include "ui/map/SettingsWindow.h"
 
 #include "platform/KeyValueStore.h"
-#include "platform/audio/Audio.h"
 #include "platform/services/LocalizationService.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Label.h"
@@ -9,6 +8,7 @@
 #include "player/MatchPlayer.h"
 #include "ui/LocalizeControl.h"
 #include "ui/MatchGUIController.h"
+#include "ui/SoundSettings.h"
 #include "ui/map/MapWidgets.h"
 
 using namespace MapLook;
@@ -17,29 +17,6 @@ SettingsWindow::SettingsWindow() : MapPopup("SettingsWindow", {40, 200, 460, 560
 
 void SettingsWindow::Open() {
     Show<SettingsWindow>();
-}
-
-void SettingsWindow::ApplyStored() {
-    auto* audio = Audio::Instance();
-    if (!audio) return;
-    audio->SetSoundOn(Prefs().GetInt(SoundKey, 1) != 0);
-    audio->SetMusicOn(Prefs().GetInt(MusicKey, 1) != 0);
-    audio->SetVolume(Prefs().GetFloat(VolumeKey, 1));
-}
-
-void SettingsWindow::SetSound(bool on) {
-    Prefs().SetInt(SoundKey, on ? 1 : 0);
-    if (auto* audio = Audio::Instance()) audio->SetSoundOn(on);
-}
-
-void SettingsWindow::SetMusic(bool on) {
-    Prefs().SetInt(MusicKey, on ? 1 : 0);
-    if (auto* audio = Audio::Instance()) audio->SetMusicOn(on);
-}
-
-void SettingsWindow::SetVolume(float volume) {
-    Prefs().SetFloat(VolumeKey, volume);
-    if (auto* audio = Audio::Instance()) audio->SetVolume(volume);
 }
 
 bool SettingsWindow::LoggedIn() {
@@ -55,8 +32,8 @@ void SettingsWindow::Login_Click() {
 
 void SettingsWindow::Build(Node& content) {
     captionLabel->text = Tr("settings_title");
-    const bool sound = Prefs().GetInt(SoundKey, 1) != 0;
-    const bool music = Prefs().GetInt(MusicKey, 1) != 0;
+    const bool sound = SoundSettings::SoundOn();
+    const bool music = SoundSettings::MusicOn();
     auto toggle = [&](float y, const char* name, const char* key, bool on, std::function<void()> press) {
         auto* label = Text(content, {24, y, 240, 60}, Tr(key), 24, true);
         label->align = TextAlign::Left;
@@ -67,13 +44,13 @@ void SettingsWindow::Build(Node& content) {
             RefreshWindow();
         });
     };
-    toggle(76, "Sound", "settings_sound", sound, [sound] { SetSound(!sound); });
-    toggle(150, "Music", "settings_music", music, [music] { SetMusic(!music); });
+    toggle(76, "Sound", "settings_sound", sound, [sound] { SoundSettings::SetSoundOn(!sound); });
+    toggle(150, "Music", "settings_music", music, [music] { SoundSettings::SetMusicOn(!music); });
     auto* volume = Text(content, {24, 224, 240, 50}, Tr("settings_volume"), 24, true);
     volume->align = TextAlign::Left;
     auto slider = Node::Create<Slider>(&content, "Volume", Rect{200, 234, 236, 32});
-    slider->SetValueWithoutNotify(Prefs().GetFloat(VolumeKey, 1));
-    slider->ChangeEvent.AddListener([](float v) { SetVolume(v); });
+    slider->SetValueWithoutNotify(SoundSettings::Volume());
+    slider->ChangeEvent.AddListener([](float v) { SoundSettings::SetVolume(v); });
     auto* language = Text(content, {24, 296, 240, 56}, Tr("settings_language"), 24, true);
     language->align = TextAlign::Left;
     Node::Create<LocalizeControl>(&content, Rect{246, 296, 190, 56});

@@ -1,0 +1,57 @@
+#include "ui/SoundSettings.h"
+
+#include "platform/KeyValueStore.h"
+#include "platform/audio/Audio.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+constexpr const char* soundKey = "tv_soundon";
+constexpr const char* musicKey = "tv_musicon";
+constexpr const char* volumeKey = "tv_volume";
+
+void Apply() {
+    auto* audio = Audio::Instance();
+    if (!audio) return;
+    audio->SetSoundOn(SoundSettings::SoundOn());
+    audio->SetMusicOn(SoundSettings::MusicOn());
+    audio->SetVolume(SoundSettings::Volume());
+}
+} // namespace
+
+void SoundSettings::Load() {
+    KeyValueStore& store = Prefs();
+    if (!store.HasKey(soundKey)) store.SetInt(soundKey, 1);
+    if (!store.HasKey(musicKey)) store.SetInt(musicKey, 1);
+    if (!store.HasKey(volumeKey)) store.SetFloat(volumeKey, 1);
+    Apply();
+}
+
+bool SoundSettings::SoundOn() {
+    return Prefs().GetInt(soundKey, 1) != 0;
+}
+
+bool SoundSettings::MusicOn() {
+    return Prefs().GetInt(musicKey, 1) != 0;
+}
+
+float SoundSettings::Volume() {
+    const float v = Prefs().GetFloat(volumeKey, 1);
+    return std::isfinite(v) ? std::clamp(v, 0.0f, 1.0f) : 1.0f;
+}
+
+void SoundSettings::SetSoundOn(bool on) {
+    Prefs().SetInt(soundKey, on ? 1 : 0);
+    Apply();
+}
+
+void SoundSettings::SetMusicOn(bool on) {
+    Prefs().SetInt(musicKey, on ? 1 : 0);
+    Apply();
+}
+
+void SoundSettings::SetVolume(float volume) {
+    Prefs().SetFloat(volumeKey, std::isfinite(volume) ? std::clamp(volume, 0.0f, 1.0f) : 1.0f);
+    Apply();
+}

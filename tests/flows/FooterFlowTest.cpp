@@ -1,0 +1,123 @@
+#include "BoardFlowFixture.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/Label.h"
+#include "ui/FooterGUIController.h"
+#include "ui/MatchHeader.h"
+
+namespace {
+class VolumeContract : public MemoryContract {
+  public:
+    unsigned Percentage() const override { return 40; }
+};
+
+class FooterTool : public PlayTool {
+  public:
+    int Force() const override { return force; }
+    int MaxForce() const override { return maxForce; }
+    void AddForce(int count) override { force = std::clamp(force + count, 0, maxForce); }
+    int force = 10;
+    int maxForce = 10;
+};
+} // namespace
+
+// The footer only shows what the contract, the tool and the profile hold.
+class FooterFlow : public BoardFlow {
+  protected:
+    template <typename C> std::shared_ptr<C> PlayContract() {
+        auto c = std::make_shared<C>();
+        for (int id : Pattern)
+            c->elements.AddById(id, 30);
+        c->elements.AddById(A, 30);
+        c->toCollect.AddById(A, 30);
+        c->toCollect.AddById(Pattern[0], 10);
+        play.contract = c;
+        play.tool = tool;
+        MakeLevel(6, 6, 10, 0);
+        Play();
+        return c;
+    }
+    [[nodiscard]] static FooterGUIController& Footer() { return *FooterGUIController::Instance(); }
+    std::shared_ptr<FooterTool> tool = std::make_shared<FooterTool>();
+};
+
+TEST_F(FooterFlow, AVolumeContractShowsItsShareCappedAtTheRequiredOne) {
+    auto c = PlayContract<VolumeContract>();
+    EXPECT_TRUE(Footer().isPercentage);
+    EXPECT_TRUE(Footer().CompletePercentage->ActiveSelf());
+    EXPECT_FALSE(Footer().MatchedText->ActiveSelf());
+    // The contract is 160 pieces: 20 collected are 12 %.
+    c->collected.AddById(A, 20);
+    driver->RunFrames(1);
+    EXPECT_EQ(Footer().CompletePercentage->text, "12/40%");
+    c->collected.AddById(A, 100);
+    driver->RunFrames(1);
+    EXPECT_EQ(Footer().CompletePercentage->text, "40/40%") << "never past the required share";
+}
+
+TEST_F(FooterFlow, AContractWithTargetsShowsItsCollectedAmountAndItsMoves) {
+    auto c = PlayContract<MemoryContract>();
+    EXPECT_FALSE(Footer().isPercentage);
+    c->collected.AddById(A, 12);
+    driver->RunFrames(1);
+    EXPECT_EQ(Footer().MatchedText->text, "12/40");
+    c->collected.AddById(Pattern[0], 50);
+    driver->RunFrames(1);
+    EXPECT_EQ(Footer().MatchedText->text, "40/40") << "more than asked shows the amount to collect twice";
+    c->AddCompleteMoves(3);
+    EXPECT_NE(Footer().CompleteMoves->text.find('3'), std::string::npos) << Footer().CompleteMoves->text;
+}
+
+TEST_F(FooterFlow, TheToolsForceTurnsRedAtZeroAndAnEmptyMaximumLeavesTheBarEmpty) {
+    tool->force = 4;
+    PlayContract<MemoryContract>();
+    EXPECT_EQ(Footer().ToolForceText->text, "4/10");
+    EXPECT_FLOAT_EQ(Footer().ToolForceImage->fillAmount, 0.4f);
+    EXPECT_EQ(Footer().ToolForceText->color, Footer().toolRegularColor);
+    tool->force = 0;
+    driver->RunFrames(1);
+    EXPECT_EQ(Footer().ToolForceText->text, "0/10");
+    EXPECT_EQ(Footer().ToolForceText->color, Footer().toolHighlightColor);
+    tool->maxForce = 0;
+    driver->RunFrames(1);
+    EXPECT_EQ(Footer().ToolForceText->text, "0/0");
+    EXPECT_FLOAT_EQ(Footer().ToolForceImage->fillAmount, 0);
+}
+
+TEST_F(FooterFlow, ATimedLevelHasNoPauseButtonAndTheMapButtonWaitsWhilePaused) {
+    MakeLevel(6, 6, 10, 30, 60);
+    Play();
+    EXPECT_FALSE(Footer().PauseButton->ActiveSelf());
+    EXPECT_TRUE(Footer().MapButton->ActiveSelf());
+    EXPECT_FALSE(Footer().ToolBlock->ActiveSelf()) << "a mission level has no tool to show";
+    auto* gui = MatchGUIController::Instance();
+    Board()->Pause();
+    FooterGUIController::Map_Click();
+    driver->RunFrames(10);
+    EXPECT_TRUE(gui->HasNoPopUp()) << "nothing while the game is paused";
+    Board()->Pause();
+    FooterGUIController::Map_Click();
+    EXPECT_TRUE(driver->RunUntil([&] { return gui->IsOpen("QuitWindow"); }, 30)) << "asks before leaving";
+}
+
+TEST_F(FooterFlow, TheFooterShowsThePartsAndOneButtonPerBoosterOfTheStock) {
+    MakeLevel(6, 6, 10, 30);
+    Play();
+    MatchPlayer::Instance()->SetPartsCount(17);
+    EXPECT_EQ(Footer().partsText->text, "17");
+    EXPECT_EQ(Footer().BoostersParent->Children().size(), catalogue->BoosterObjects().size());
+}
+
+TEST_F(FooterFlow, ATargetCounterPastItsNeedShowsNoneLeftAndItsTick) {
+    MakeLevel(6, 6, 10, 3);
+    Play();
+    MatchHeader* header = nullptr;
+    SceneManager::Get().Root().Visit([&](Node& n) {
+        if (!header) header = dynamic_cast<MatchHeader*>(&n);
+    });
+    ASSERT_NE(header, nullptr);
+    EXPECT_EQ(header->CounterShown(A), (std::pair<std::string, bool>{"x3", false}));
+    for (const auto& t : Board()->Targets)
+        if (t->ID == A) t->SetCurrCount(5);
+    EXPECT_EQ(header->CounterShown(A), (std::pair<std::string, bool>{"x0", true}));
+}

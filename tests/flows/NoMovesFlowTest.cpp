@@ -1,0 +1,98 @@
+#include "BoardFlowFixture.h"
+#include "platform/ui/Button.h"
+#include "play/Booster.h"
+#include "play/BoostersHolder.h"
+#include "ui/MatchWindows.h"
+
+// The painted pattern (kinds alternating along rows, all four down a column) leaves no swap
+// that makes a line.
+class NoMovesFlow : public BoardFlow {
+  protected:
+    void PlayStuck() {
+        MakeLevel(6, 6, 10, 30);
+        Play();
+        Paint();
+        ASSERT_TRUE(Settle());
+        Board()->MbState = MatchBoardState::ShowEstimate;
+    }
+    [[nodiscard]] static Booster& Shuffle() {
+        return *MatchPlayer::Instance()->BoostHolder()->GetBoosterById(300007);
+    }
+    NoMovesWindow* WaitWindow() {
+        NoMovesWindow* w = nullptr;
+        driver->RunUntil(
+            [&] {
+                w = dynamic_cast<NoMovesWindow*>(MatchGUIController::Instance()->TopPopUp());
+                return w && w->IsVisible;
+            },
+            90);
+        return w;
+    }
+    void SetUp() override {
+        BoardFlow::SetUp();
+        store.SetInt("tvmatch_diamonds", 0);
+    }
+};
+
+TEST_F(NoMovesFlow, AStuckBoardOffersTheShuffleInStockAndUsingItSpendsIt) {
+    store.SetInt("tvmatch_booster300007", 1);
+    PlayStuck();
+    auto* w = WaitWindow();
+    ASSERT_NE(w, nullptr) << "the player is told";
+    ASSERT_EQ(w->boosterButtons.size(), 1u) << "only what is owned or affordable";
+    EXPECT_EQ(w->boosterButtons[0]->image, Shuffle().GetGUIImage());
+    driver->Click(*w->boosterButtons[0]);
+    EXPECT_EQ(Shuffle().Count(), 0);
+    ASSERT_TRUE(
+        driver->RunUntil([] { return !MatchGUIController::Instance()->IsOpen("NoMovesWindow"); }, 60));
+    EXPECT_EQ(Board()->WinContr->MovesRest, 10) << "a booster is no move";
+}
+
+TEST_F(NoMovesFlow, ABoosterThePlayerCanAffordIsBoughtAndUsed) {
+    store.SetInt("tvmatch_diamonds", 1); // the shuffle's price, and the hammer's
+    PlayStuck();
+    auto* w = WaitWindow();
+    ASSERT_NE(w, nullptr);
+    ASSERT_EQ(w->boosterButtons.size(), 2u) << "nothing dearer than one diamond";
+    const auto shuffle = std::find_if(w->boosterButtons.begin(), w->boosterButtons.end(),
+                                      [](Button* b) { return b->image == Shuffle().GetGUIImage(); });
+    ASSERT_NE(shuffle, w->boosterButtons.end());
+    driver->Click(**shuffle);
+    EXPECT_EQ(MatchPlayer::Instance()->Diamonds(), 0);
+    EXPECT_EQ(Shuffle().Count(), 2) << "three bought, one used";
+}
+
+TEST_F(NoMovesFlow, WithNothingToHelpThePlayIsLostAtOnce) {
+    PlayStuck();
+    ASSERT_TRUE(driver->RunUntil([] { return MatchGUIController::Instance()->IsOpen("LooseWindow"); }, 90))
+        << "no booster, no diamonds: lost";
+    EXPECT_FALSE(MatchGUIController::Instance()->IsOpen("NoMovesWindow"));
+}
+
+TEST_F(NoMovesFlow, GivingUpEndsThePlayAsLost) {
+    store.SetInt("tvmatch_booster300003", 1);
+    PlayStuck();
+    auto* w = WaitWindow();
+    ASSERT_NE(w, nullptr);
+    driver->Click(*w->giveUpButton);
+    EXPECT_TRUE(driver->RunUntil([] { return MatchGUIController::Instance()->IsOpen("LooseWindow"); }, 90));
+}
+
+TEST_F(BoardFlow, TheVictoryWindowLightsItsStarsOneAfterAnother) {
+    MakeLevel(6, 6, 10, 30);
+    Play();
+    MatchPlayer::Instance()->SetStarsCount(2);
+    MatchGUIController::Instance()->ShowWin(nullptr);
+    VictoryWindow* w = nullptr;
+    ASSERT_TRUE(driver->RunUntil(
+        [&] {
+            w = dynamic_cast<VictoryWindow*>(MatchGUIController::Instance()->TopPopUp());
+            return w && w->IsVisible;
+        },
+        60));
+    EXPECT_EQ(w->shownStars, 0);
+    driver->RunFrames(12);
+    EXPECT_EQ(w->shownStars, 1);
+    driver->RunFrames(30);
+    EXPECT_EQ(w->shownStars, 2) << "as many as were won";
+}
