@@ -1,15 +1,21 @@
 #include "contracts/Location.h"
 
+#include "economy/GarbageSettings.h"
+#include "economy/Plant.h"
+#include "economy/Storage.h"
 #include "economy/UpdateTimer.h"
 #include "platform/KeyValueStore.h"
 #include "platform/Log.h"
 #include "platform/SceneManager.h"
+#include "platform/services/LocalizationService.h"
 #include "player/GameStatistic.h"
 #include "player/MatchPlayer.h"
 #include "services/AdsControl.h"
 #include "services/AnalyticsManager.h"
 
 #include <algorithm>
+#include <cmath>
+#include <limits>
 #include <sstream>
 
 namespace {
@@ -162,7 +168,10 @@ void Location::SaveContracts() {
 
 void Location::SpawnContracts(int count) {
     for (int i = 0; i < count; ++i) {
-        const int id = GetNextContractId();
+        // A counter that went back must not reuse the key of a record still stored.
+        int id = GetNextContractId();
+        while (Prefs().HasKey(ContractKey(id)))
+            id = GetNextContractId();
         auto c = difficulty.CreateContract(id, ContractKey(id));
         Subscribe(c);
         availableContracts.push_back(c);
@@ -209,7 +218,9 @@ void Location::DeleteAvailableContract(int pos) {
 }
 
 int Location::GetNextContractId() {
-    const int next = Prefs().GetInt(LastContractIdKey, 0) + 1;
+    // A damaged stored value restarts the numbering rather than overflowing it.
+    const int last = Prefs().GetInt(LastContractIdKey, 0);
+    const int next = last < 0 || last == std::numeric_limits<int>::max() ? 1 : last + 1;
     Prefs().SetInt(LastContractIdKey, next);
     return next;
 }
@@ -334,4 +345,65 @@ void Location::BackToInit() {
     if (Economy.MakeCurrent) Economy.MakeCurrent(nullptr);
     selectedContract.reset();
     DescriptionEvent.Raise(nullptr);
+}
+
+std::vector<Plant*> Location::GetPlants() const {
+    std::vector<Plant*> own;
+    if (auto* storage = Storage::Instance())
+        for (auto* plant : storage->Plants())
+            if (std::find(plantsIDs.begin(), plantsIDs.end(), plant->Id()) != plantsIDs.end())
+                own.push_back(plant);
+    std::stable_sort(own.begin(), own.end(), [](const Plant* a, const Plant* b) {
+        return a->GetUnBlockDiffLevel() < b->GetUnBlockDiffLevel();
+    });
+    return own;
+}
+
+std::vector<Plant*> Location::GetProcessingChain(int id) {
+    Log::Info("create processing chain " + std::to_string(id));
+    std::vector<Plant*> chain;
+    auto* storage = Storage::Instance();
+    // The authored rules form no cycle; the bound only keeps a bad table from looping.
+    for (int kind = id; storage && chain.size() < storage->Plants().size();) {
+        Plant* plant = storage->GetPlantForInputItem(kind);
+        const ProcessingBlockData* rule = plant ? plant->GetSupportedDataByInput(kind) : nullptr;
+        if (!rule) break;
+        chain.push_back(plant);
+        kind = rule->outputID;
+    }
+    return chain;
+}
+
+std::vector<Plant*> Location::GetPrevProcessingChain(int id, const ProcessingBlockData** rule) {
+    Log::Info("create prev processing chain " + std::to_string(id));
+    std::vector<Plant*> chain;
+    if (rule) *rule = nullptr;
+    auto* storage = Storage::Instance();
+    for (int kind = id; storage && chain.size() < storage->Plants().size();) {
+        Plant* plant = storage->GetPlantForOutputItem(kind);
+        const ProcessingBlockData* found = plant ? plant->GetSupportedDataByOutput(kind) : nullptr;
+        if (!found) break;
+        chain.push_back(plant);
+        if (rule) *rule = found;
+        kind = found->inputID;
+    }
+    return chain;
+}
+
+const GarbageItem* Location::GetSourceItem(int id) {
+    const ProcessingBlockData* rule = nullptr;
+    (void)GetPrevProcessingChain(id, &rule);
+    auto* catalogue = GarbageSettings::Instance();
+    return rule && catalogue ? catalogue->GetByID(rule->inputID) : nullptr;
+}
+
+std::string Location::TimerText(int days, int hours, int minutes, float seconds) {
+    const std::string s =
+        TrFormat("time_short_seconds", std::to_string(static_cast<long long>(std::nearbyint(seconds))));
+    const std::string m = TrFormat("time_short_minutes", std::to_string(minutes)) + " " + s;
+    const std::string h = TrFormat("time_short_hours", std::to_string(hours)) + " " + m;
+    if (days > 0) return TrFormat("time_short_days", std::to_string(days)) + " " + h;
+    if (hours > 0) return h;
+    if (minutes > 0) return m;
+    return s;
 }

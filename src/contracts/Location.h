@@ -10,7 +10,10 @@
 #include <string>
 #include <vector>
 
+class GarbageItem;
+class Plant;
 class UpdateTimer;
+struct ProcessingBlockData;
 
 // What a location needs of the economy: its tool and the storage. The game wires it; a part
 // left empty is skipped (no tool, a storage without limit that takes nothing).
@@ -89,6 +92,19 @@ class Location : public Node {
     void LocationShow();
     void BackToInit();
     [[nodiscard]] bool IsCurrent() const { return CurrentLocationID == static_cast<int>(locNumber); }
+
+    // Plants and garbage flows. The plants of plantsIDs, the ones that open first first.
+    [[nodiscard]] std::vector<Plant*> GetPlants() const;
+    // The plants a kind passes through, from the one that takes `id` on.
+    [[nodiscard]] static std::vector<Plant*> GetProcessingChain(int id);
+    // The plants that make `id`, backwards; `rule` gets the last rule found (the raw kind's).
+    [[nodiscard]] static std::vector<Plant*> GetPrevProcessingChain(int id, const ProcessingBlockData** rule);
+    // The raw kind `id` is finally made from; null when no plant makes it.
+    [[nodiscard]] static const GarbageItem* GetSourceItem(int id);
+
+    // The time left on the contracts timer as the location shows it: the largest non-zero unit and
+    // every smaller one, in the language's short forms, e.g. "4 min 32 s".
+    [[nodiscard]] static std::string TimerText(int days, int hours, int minutes, float seconds);
 
     // The contracts timer's completion: one contract per elapsed period, then a new period.
     void ContractsTimePassed(int period, int passed);

@@ -7,6 +7,8 @@
 #include "player/LevelUpEvents.h"
 
 #include <algorithm>
+#include <cmath>
+#include <cstdio>
 
 LocationsMap::~LocationsMap() {
     UnregisterInstance();
@@ -201,4 +203,14 @@ void LocationsMap::LevelUpStep(int newDiffLevel) {
             ShowEach(location, ids, 0, ShowNewPlant, continuation);
         });
     }
+}
+
+std::string LocationsMap::CoinsText(float coins) {
+    const double cents = static_cast<double>(coins) * 100;
+    char text[64];
+    if (cents == std::floor(cents))
+        std::snprintf(text, sizeof text, "%.0f", std::nearbyint(static_cast<double>(coins)));
+    else
+        std::snprintf(text, sizeof text, "%.2f", std::nearbyint(cents) / 100);
+    return text;
 }

@@ -7,6 +7,7 @@
 
 #include <functional>
 #include <memory>
+#include <string>
 #include <vector>
 
 // The map of locations between plays: finds its locations (its Location children) when it
@@ -37,6 +38,10 @@ class LocationsMap : public Node, public SingleInstance<LocationsMap> {
     // Quick play: the current location's contract to start, else that of the highest-numbered
     // unblocked location; with no contract at all that location opens showing its empty list.
     void ForceStartClick();
+
+    // The coins as the map shows them: a balance of whole cents as a whole number, a finer one
+    // with two decimals (halves to the even neighbour).
+    [[nodiscard]] static std::string CoinsText(float coins);
 
     // Flies the camera to `target` over 0.3 s (all map buttons untappable meanwhile), then waits
     // 0.01 s and calls back.

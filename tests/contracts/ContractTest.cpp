@@ -239,3 +239,27 @@ TEST_F(ContractTest, AvailableKindsKeepSmallListsAndCutLargeOnesToFiveToSeven) {
     auto volume = Volume(200, 40);
     EXPECT_FLOAT_EQ(volume->GetMaxVolume(), 0.5f * static_cast<int>(40 * 200 / 100.0 * 1.1));
 }
+
+TEST_F(ContractTest, EveryCutOrAlteredRecordReadsAsNoneOrAsAContractThatWritesBackTheSame) {
+    auto c = Volume(100, 40);
+    c->gridState.resize(2);
+    c->collected.AddById(1000, 7);
+    const std::string text = DumpJson(c->ToJson());
+    const auto check = [](const std::string& t) {
+        auto read = Contract::FromJsonText(t);
+        if (!read) return;
+        auto again = Contract::FromJsonText(DumpJson(read->ToJson()));
+        ASSERT_TRUE(again) << t;
+        EXPECT_EQ(again->ToJson(), read->ToJson()) << t;
+    };
+    for (std::size_t cut = 0; cut < text.size(); cut += 3)
+        check(text.substr(0, cut));
+    Random::Seed(99);
+    const std::string noise = "0-9\"{}[],:.eE+ ";
+    for (int round = 0; round < 300; ++round) {
+        std::string altered = text;
+        const auto at = static_cast<std::size_t>(Random::Range(0, static_cast<int>(altered.size())));
+        altered[at] = noise[static_cast<std::size_t>(Random::Range(0, static_cast<int>(noise.size())))];
+        check(altered);
+    }
+}

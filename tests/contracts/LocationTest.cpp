@@ -2,9 +2,16 @@
 
 #include "ContractsFixture.h"
 #include "contracts/LocationsMap.h"
+#include "economy/Plant.h"
+#include "economy/Storage.h"
 #include "economy/UpdateTimer.h"
+#include "platform/Time.h"
+#include "platform/services/LocalizationService.h"
+#include "services/CsvLocalization.h"
 
 #include <algorithm>
+#include <filesystem>
+#include <limits>
 
 namespace {
 LocationSettings Settings(unsigned number, int unlockedLevel, int maxContracts, int period = 100) {
@@ -96,6 +103,13 @@ TEST_F(LocationTest, TheFirstStartFillsTheListAndLaterStartsReadIt) {
     auto& again = Open(Settings(2, 0, 4));
     ASSERT_EQ(again.AvailableContracts().size(), 4u) << "no new draw at a later start";
     EXPECT_EQ(store.GetInt("lastcontractid"), 4);
+    EXPECT_EQ(again.AvailableContracts().front()->ToJson(), first);
+
+    store.SetInt("lastcontractid", std::numeric_limits<int>::max());
+    EXPECT_EQ(Location::GetNextContractId(), 1) << "a damaged counter starts again";
+    again.DeleteAvailableContract(3);
+    again.AddSingleContract();
+    EXPECT_EQ(again.AvailableContracts().back()->id, 4) << "past the ids 2 and 3, whose records are stored";
     EXPECT_EQ(again.AvailableContracts().front()->ToJson(), first);
 }
 
@@ -263,4 +277,106 @@ TEST_F(LocationTest, QuickPlayPrefersTheCurrentLocationThenTheHighestUnblocked) 
     EXPECT_FALSE(Location::CurrentContract);
     EXPECT_EQ(map->location, two);
     EXPECT_TRUE(two->IsCurrent());
+}
+
+TEST_F(LocationTest, PlantsAreOrderedByTheirLevelAndChainsFollowTheirRules) {
+    // Plant 5 makes 2000 from bottles, plant 6 makes 3000 from 2000; plant 7 belongs elsewhere.
+    const auto plant = [](int id, int level, int input, int output) {
+        PlantSettings s;
+        s.id = id;
+        s.levels.resize(1);
+        s.levels[0].playerLevel = level;
+        s.processingSupport.push_back({input, output, 10});
+        return s;
+    };
+    auto storage = Node::Create<Storage>(nullptr);
+    Node::Create<Plant>(storage.get(), plant(6, 3, 2000, 3000));
+    Node::Create<Plant>(storage.get(), plant(5, 1, 1000, 2000));
+    Node::Create<Plant>(storage.get(), plant(7, 0, 1005, 2005));
+    storage->RunStartIfNeeded();
+    auto settings = Settings(1, 0, 2);
+    settings.plantsIDs = {6, 5};
+    auto& l = Open(std::move(settings));
+
+    std::vector<int> ids;
+    for (auto* p : l.GetPlants())
+        ids.push_back(p->Id());
+    EXPECT_EQ(ids, (std::vector<int>{5, 6}));
+    const auto chain = Location::GetProcessingChain(1000);
+    ASSERT_EQ(chain.size(), 2u);
+    EXPECT_EQ(chain[0]->Id(), 5);
+    EXPECT_EQ(chain[1]->Id(), 6);
+    EXPECT_TRUE(Location::GetProcessingChain(1003).empty());
+    const ProcessingBlockData* rule = nullptr;
+    const auto back = Location::GetPrevProcessingChain(3000, &rule);
+    ASSERT_EQ(back.size(), 2u);
+    EXPECT_EQ(back[0]->Id(), 6);
+    ASSERT_NE(rule, nullptr);
+    EXPECT_EQ(rule->inputID, 1000);
+    ASSERT_NE(Location::GetSourceItem(3000), nullptr);
+    EXPECT_EQ(Location::GetSourceItem(3000)->ID, 1000);
+    EXPECT_EQ(Location::GetSourceItem(1000), nullptr) << "no plant makes bottles";
+    storage->Destroy();
+}
+
+TEST(LocationsMapText, CoinsShowWholeWithoutCentsAndTwoDecimalsWithThem) {
+    const std::pair<float, const char*> cases[] = {{12.25f, "12"},     {12.345f, "12.35"}, {0, "0"},
+                                                   {500, "500"},       {4.5f, "4"},        {5.5f, "6"},
+                                                   {99.999f, "100.00"}};
+    for (auto [coins, text] : cases)
+        EXPECT_EQ(LocationsMap::CoinsText(coins), text) << coins;
+}
+
+TEST_F(LocationTest, TheCameraFliesInAThirdOfASecondAndTheMapStartQueuePlaysOnTheThirtyFirstPass) {
+    Open(Settings(1, 0, 2));
+    Time::Reset();
+    int arrived = 0, played = 0;
+    bool waiting = true;
+    LocationsMap::HasMapStartActions = [&] { return waiting; };
+    LocationsMap::PlayMapStartActions = [&] {
+        ++played;
+        waiting = false;
+    };
+    map->CameraMove({3, 1, 0}, [&] { ++arrived; });
+    EXPECT_FALSE(LocationsMap::IsInitPos);
+    EXPECT_FALSE(map->controlsActive) << "no taps during the flight";
+    for (int pass = 1; pass <= 30; ++pass) {
+        Time::Advance(0.02f);
+        map->update();
+        if (pass == 7) {
+            EXPECT_NEAR(map->CameraPosition().x, 3 * 0.14f / 0.3f, 1e-4f) << "linear";
+        }
+    }
+    EXPECT_EQ(arrived, 1) << "0.3 s, then 0.01 s";
+    EXPECT_TRUE(map->controlsActive);
+    EXPECT_NEAR(map->CameraPosition().x, 3, 1e-5f);
+    EXPECT_EQ(played, 0);
+    map->update();
+    EXPECT_EQ(played, 1);
+    for (int pass = 0; pass < 40; ++pass)
+        map->update();
+    EXPECT_EQ(played, 1) << "nothing waits any more";
+    LocationsMap::HasMapStartActions = {};
+    LocationsMap::PlayMapStartActions = {};
+}
+
+TEST(LocationText, TheTimerShowsItsLargestUnitAndEverySmallerOne) {
+    std::string error;
+    auto language =
+        CsvLocalization::Load(std::filesystem::path(RM_SOURCE_ROOT) / "assets/localization", error);
+    ASSERT_TRUE(language) << error;
+    ASSERT_TRUE(language->SetCurrentLanguage("en"));
+    SetLocalization(language.get());
+    struct Case {
+        int d, h, m;
+        float s;
+        const char* text;
+    };
+    const Case cases[] = {{0, 0, 0, 7.4f, "7 s"},
+                          {0, 0, 4, 32, "4 min 32 s"},
+                          {0, 2, 0, 5, "2 h 0 min 5 s"},
+                          {1, 0, 0, 0, "1 d 0 h 0 min 0 s"}};
+    for (const auto& c : cases)
+        EXPECT_EQ(Location::TimerText(c.d, c.h, c.m, c.s), c.text);
+    SetLocalization(nullptr);
 }
