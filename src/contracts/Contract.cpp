@@ -9,6 +9,7 @@
 #include "play/TargetData.h"
 #include "player/GameStatistic.h"
 #include "player/MatchPlayer.h"
+#include "services/AnalyticsManager.h"
 
 #include <algorithm>
 #include <cmath>
@@ -310,6 +311,7 @@ void Contract::Refuse() {
 void Contract::CompleteContract(int stars) {
     receivedStars = stars;
     SetState(ContractState::Done);
+    if (auto* analytics = AnalyticsManager::Instance()) analytics->EventContractCompleted(receivedStars);
 }
 
 void Contract::Delete() const {

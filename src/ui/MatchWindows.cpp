@@ -17,7 +17,6 @@
 #include "play/InGamePurchaser.h"
 #include "play/MatchBoard.h"
 #include "player/MatchPlayer.h"
-#include "services/AnalyticsManager.h"
 #include "ui/MatchGUIController.h"
 #include "ui/MatchScene.h"
 #include "ui/RewardedVideos.h"
@@ -216,7 +215,6 @@ void VictoryWindow::CloseContract_Click() {
         p->AddParts(contract->FeatureReward());
         p->AddCoins(contract->Price());
         contract->CompleteContract(p->StarCount());
-        if (auto* analytics = AnalyticsManager::Instance()) analytics->EventContractCompleted(p->StarCount());
     }
     CloseWindow();
     auto* gui = MatchGUIController::Instance();

@@ -1,3 +1,4 @@
+#include "../platform/JsonLines.h"
 #include "../platform/TempDir.h"
 #include "Eventually.h"
 #include "app/BoardBot.h"
@@ -8,7 +9,9 @@
 #include "board/SpawnController.h"
 #include "contracts/ContractLoop.h"
 #include "contracts/LocationsMap.h"
+#include "economy/GarbageItem.h"
 #include "economy/Storage.h"
+#include "platform/DateTimeText.h"
 #include "platform/Engine.h"
 #include "platform/KeyValueStore.h"
 #include "platform/Log.h"
@@ -17,6 +20,8 @@
 #include "platform/SqliteStore.h"
 #include "platform/Time.h"
 #include "platform/WallClock.h"
+#include "platform/render/AssetRoot.h"
+#include "platform/services/LocalizationService.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Label.h"
 #include "play/MatchBoard.h"
@@ -24,6 +29,8 @@
 #include "player/MatchPlayer.h"
 #include "sequencing/SimpleTween.h"
 #include "services/AdsControl.h"
+#include "services/AnalyticsManager.h"
+#include "services/GameServices.h"
 #include "services/VideoAdScreen.h"
 #include "ui/MatchGUIController.h"
 #include "ui/MatchScene.h"
@@ -81,6 +88,7 @@ class ContractLoopFlow : public ::testing::Test {
     void Shutdown() {
         engine.reset();
         SceneManager::Get().Clear();
+        GameServices::Uninstall();
         MatchScene::SetPlay({});
         MatchScene::SetContent(nullptr);
         MapWorld::Unload();
@@ -367,7 +375,7 @@ TEST_F(ContractLoopFlow, ALevelUpInTheVictoryFlowPaysOnceAddsContractsAndAnnounc
               second->difficulty.GetMaxContractsCount());
     // Location 1's row 2 brings the box; location 2 starts with five kinds and plant 3.
     ASSERT_EQ(windows.size(), 7u);
-    EXPECT_NE(windows[0].find("Box"), std::string::npos) << windows[0];
+    EXPECT_NE(windows[0].find(Tr(GarbageItem::NameKey(1004))), std::string::npos) << windows[0];
     for (std::size_t i = 1; i <= 5; ++i)
         EXPECT_EQ(windows[i].rfind("NewElementWindow", 0), 0u) << windows[i];
     EXPECT_EQ(windows[6].rfind("NewPlantWindow", 0), 0u) << windows[6];
@@ -427,4 +435,43 @@ TEST_F(ContractLoopFlow, ContractsPlayedSensiblyAreWonMoreOftenThanLost) {
     }
     Log::Info("contracts played:" + plays);
     EXPECT_GT(won, lost) << plays;
+}
+
+TEST_F(ContractLoopFlow, AWonContractAndASoldBlockLandInTheAnalyticsFile) {
+    std::string error;
+    ASSERT_TRUE(GameServices::Install(
+        {AssetPath("localization"), ContentPath("ads_settings.json"), dir / "analytics.jsonl"}, error))
+        << error;
+    auto* analytics = AnalyticsManager::Instance();
+    ASSERT_TRUE(
+        driver->RunUntil([&] { return Eventually([&] { return analytics->analyticsInitialized; }); }, 600));
+
+    driver->Click(*FirstPlayButton());
+    ASSERT_TRUE(driver->RunUntil([] { return MatchBoard::Instance() != nullptr; }, 60));
+    BoardBot bot(*driver);
+    ASSERT_TRUE(bot.PlayLevel(30 * 60 * 6).won);
+    ASSERT_TRUE(driver->RunUntil([] { return LocationsMap::Instance() != nullptr; }, 120));
+    driver->RunFrames(3); // the location settles the done contract
+    ASSERT_EQ(GameStatistic::Instance()->CompletedContracts().size(), 1u);
+    const int stars =
+        JsonInt(GameStatistic::Instance()->CompletedContracts().front(), "receivedStars").value_or(-1);
+    // Back on the map the player sells a block of bottles.
+    auto* storage = Storage::Instance();
+    storage->AddGarbageItems(ObjectsSetData(1000, 8), true);
+    ASSERT_TRUE(storage->Sell(1000).done);
+
+    const auto events = ReadJsonLines(dir / "analytics.jsonl");
+    auto named = [&](const char* name) {
+        return std::find_if(events.begin(), events.end(), [&](const Json& e) { return e["name"] == name; });
+    };
+    auto complete = named("contract_complete");
+    ASSERT_NE(complete, events.end());
+    EXPECT_EQ((*complete)["parameters"]["stars_count"], stars);
+    EXPECT_TRUE(ParseDateTime((*complete)["time"].get<std::string>())) << "stamped with the wall time";
+    EXPECT_EQ(std::count_if(events.begin(), events.end(),
+                            [](const Json& e) { return e["name"] == "contract_complete"; }),
+              1);
+    auto sold = named("trash_to_sell");
+    ASSERT_NE(sold, events.end());
+    EXPECT_EQ((*sold)["parameters"]["element_ID"], 1000);
 }
