@@ -63,7 +63,7 @@ class ProcessedBlock {
     WallTime tEnd_n{};
     WallTime tEnd_0{};
     WallTime tStart{};
-    // The spec's end_n is set: after a load it is only once the first update ran.
+    // The planned end is known: after a load only once the first update has run.
     bool endKnown = false;
     bool isStarted = false;
 };

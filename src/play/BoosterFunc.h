@@ -22,7 +22,6 @@ class BoosterFunc : public Sprite {
     // The kind a record's behaviourTemplate names; none for an unknown name.
     [[nodiscard]] static std::shared_ptr<BoosterFunc> Create(std::string_view behaviourTemplate);
 
-    virtual void InitStart() {}
     virtual void ApplyToGrid(GridCell* hitGridCell, const BoosterObjectData& bData, Action completeCallBack);
     // False: the booster is a grid booster and waits for a cell.
     virtual bool ActivateApply(Booster& b);

@@ -51,7 +51,7 @@ void MatchGUIController::awake() {
 
 PopUpsController* MatchGUIController::TopPopUp() const {
     for (auto it = popups.rbegin(); it != popups.rend(); ++it)
-        if (auto p = LockAlive(*it)) return p.get();
+        if (auto p = LockAlive(*it); p && p->raycastTarget) return p.get();
     return nullptr;
 }
 
@@ -220,11 +220,22 @@ void MatchGUIController::ShowInGameShopBooster(const std::string& itemID) {
 void MatchGUIController::ShowNoMoves(Action giveUp) {
     if (IsOpen("NoMovesWindow")) return;
     // With nothing that could help there is nothing to ask.
-    if (NoMovesWindow::Offers().empty()) {
+    if (NoMovesWindow::Offers(BoosterOffer::StuckBoard()).empty()) {
         if (giveUp) giveUp();
         return;
     }
     ShowPopUp([g = std::move(giveUp)] { return std::make_shared<NoMovesWindow>(g); }, nullptr, nullptr);
+}
+
+void MatchGUIController::ShowOutOfMoves() {
+    if (IsOpen("OutOfMovesWindow") || IsOpen("LooseWindow")) return;
+    const auto offer = BoosterOffer::OutOfMoves();
+    if (NoMovesWindow::Offers(offer).empty()) {
+        ShowLoose();
+        return;
+    }
+    ShowPopUp([this, offer] { return std::make_shared<NoMovesWindow>([this] { ShowLoose(); }, offer); },
+              nullptr, nullptr);
 }
 
 void MatchGUIController::ShowTutorial(std::string_view key) {

@@ -37,7 +37,8 @@ class MatchGUIController : public Node, public SingleInstance<MatchGUIController
     std::shared_ptr<PopUpsController> ShowPopUp(const WindowFactory& factory, WindowCallback openCallBack,
                                                 WindowCallback closeCallBack);
     [[nodiscard]] bool HasNoPopUp() const;
-    // The open window in front; none when no window is open.
+    // The open window in front that takes presses (notices at the top do not); none when there is
+    // no such window.
     [[nodiscard]] PopUpsController* TopPopUp() const;
     // Keyboard use of the window in front: Tab and the arrows move the focus, Select presses.
     void OnKey(Key key);
@@ -64,6 +65,9 @@ class MatchGUIController : public Node, public SingleInstance<MatchGUIController
     void ShowInGameShopBooster(const std::string& itemID);
     // No swap is possible: the boosters that can help, or giving up.
     void ShowNoMoves(Action giveUp);
+    // The moves ran out: more moves from a booster the player owns or can buy, else (or on
+    // giving up) the failed-level window.
+    void ShowOutOfMoves();
     // Opens the tutorial window only when a tutorial manager exists and agrees to show the key.
     void ShowTutorial(std::string_view key);
     // The window at start that says what happened to a damaged save and what was kept.

@@ -83,10 +83,15 @@ void MatchHeader::Bind(MatchBoard& board) {
         ShowMoves(w->MovesRest);
         connections.push_back(w->ChangeMovesEvent.Subscribe([this](int m) { ShowMoves(m); }));
     }
-    // The game binds no reaction to a loss of its own; a player expects to be told. Without a shop
-    // that sells extra moves a last chance is a loss too: the board would go on raising it.
-    auto showLoose = [] {
-        if (auto* gui = MatchGUIController::Instance()) gui->ShowLoose();
+    // The game binds no reaction to a loss of its own; a player expects to be told. Out of moves,
+    // five more from a booster are offered first; a last chance is otherwise a loss too.
+    auto showLoose = [w] {
+        auto* gui = MatchGUIController::Instance();
+        if (!gui) return;
+        if (!w->IsTimeLevel && w->MovesRest <= 0)
+            gui->ShowOutOfMoves();
+        else
+            gui->ShowLoose();
     };
     connections.push_back(w->LevelLooseEvent.Subscribe(showLoose));
     connections.push_back(w->LevelPreLooseEvent.Subscribe(showLoose));

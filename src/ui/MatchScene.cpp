@@ -320,9 +320,10 @@ void MatchScene::Build(Node& sceneRoot) {
     Node::Create<FooterGUIController>(hud.get());
     Node::Create<FocusPause>(root.get());
     auto cursor = Node::Create<KeyboardCursor>(root.get());
+    // A notice at the top leaves the board playable, by keys too.
     cursor->Enabled = [] {
         auto* gui = MatchGUIController::Instance();
-        return !gui || gui->HasNoPopUp();
+        return !gui || !gui->TopPopUp();
     };
     auto flyTarget = Node::Create<Node>(root.get(), "FlyTarget");
     flyTarget->SetPosition(CanvasToWorld(header->CanvasRect().Center()));

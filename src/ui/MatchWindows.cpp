@@ -23,6 +23,7 @@
 #include "ui/SceneLoader.h"
 #include "ui/SoundSettings.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -43,6 +44,7 @@ Button* MakeButton(Node& parent, Rect r, std::string name, Color color) {
 }
 
 constexpr Color Green{0.25f, 0.62f, 0.33f, 1};
+constexpr Color Blue{0.22f, 0.45f, 0.72f, 1};
 constexpr Color Grey{0.4f, 0.42f, 0.46f, 1};
 
 std::string Money(float price) {
@@ -344,19 +346,40 @@ void PauseWindow::Map_Click() {
     SceneLoader::Load(0);
 }
 
-NoMovesWindow::NoMovesWindow(Action giveUpAction)
-    : PopUpsController("NoMovesWindow", {40, 280, 460, 400}), giveUp(std::move(giveUpAction)) {
+BoosterOffer BoosterOffer::StuckBoard() {
+    return {"NoMovesWindow",
+            "nomoves_title",
+            "nomoves_text",
+            "nomoves_text_none",
+            "nomoves_video",
+            {"BoosterShuffle", "BoosterHammer", "BoosterBomb", "BoosterColorBomb", "BoosterExplosive",
+             "BoosterMagnet", "BoosterWand"},
+            "BoosterShuffle"};
+}
+
+BoosterOffer BoosterOffer::OutOfMoves() {
+    return {"OutOfMovesWindow", "outofmoves_title",   "outofmoves_text", "outofmoves_text",
+            "outofmoves_video", {"BoosterMovePlus5"}, "BoosterMovePlus5"};
+}
+
+NoMovesWindow::NoMovesWindow(Action giveUpAction, BoosterOffer o)
+    : PopUpsController(o.windowName, {40, 280, 460, 400}), giveUp(std::move(giveUpAction)),
+      offer(std::move(o)) {
     Panel& box = Box();
     titleLabel = Text(box, {20, 16, 420, 50}, "", 32, true);
     textLabel = Text(box, {20, 70, 420, 90}, "", 22);
-    giveUpButton = MakeButton(box, {130, 316, 200, 64}, "GiveUp", Grey);
+    giveUpButton = MakeButton(box, {24, 316, 166, 64}, "GiveUp", Grey);
     giveUpButton->ClickEvent.AddListener([this] { GiveUp_Click(); });
-    const auto offers = Offers();
+    videoButton = MakeButton(box, {204, 316, 232, 64}, "Video", Blue);
+    videoButton->GetLabel().fontSize = 18;
+    videoButton->ClickEvent.AddListener([this] { Video_Click(); });
+    const auto offers = Offers(offer);
     const float pitch = 84;
     float x = 230 - pitch * static_cast<float>(offers.size()) / 2;
     for (Booster* b : offers) {
         auto* button = Node::Create<Button>(&box, "BoosterButton", Rect{x + 6, 170, 72, 72}).get();
         button->image = b->GetGUIImage();
+        button->color = {1, 1, 1, 1};
         button->ClickEvent.AddListener([this, b] { Use_Click(*b); });
         auto* note = Text(box, {x, 246, 84, 40}, "", 20, true);
         if (b->Count() > 0) {
@@ -371,14 +394,15 @@ NoMovesWindow::NoMovesWindow(Action giveUpAction)
     }
 }
 
-std::vector<Booster*> NoMovesWindow::Offers() {
+std::vector<Booster*> NoMovesWindow::Offers(const BoosterOffer& offer) {
     std::vector<Booster*> out;
     auto* player = MatchPlayer::Instance();
     if (!player || !player->BoostHolder()) return out;
     auto* shop = InGamePurchaser::Instance();
     for (const auto& b : player->BoostHolder()->Boosters()) {
-        const std::string_view kind = b->bData.behaviourTemplate;
-        if (kind != "BoosterShuffle" && !b->IsGridBooster()) continue;
+        if (std::find(offer.kinds.begin(), offer.kinds.end(), b->bData.behaviourTemplate) ==
+            offer.kinds.end())
+            continue;
         const auto* product = shop ? shop->ProductFor(b->bData.id) : nullptr;
         const bool affordable = product && player->Diamonds() >= static_cast<int>(product->thingPrice);
         if (b->Count() > 0 || affordable) out.push_back(b.get());
@@ -387,9 +411,23 @@ std::vector<Booster*> NoMovesWindow::Offers() {
 }
 
 void NoMovesWindow::RefreshWindow() {
-    titleLabel->text = Tr("nomoves_title");
-    textLabel->text = Tr(boosterButtons.empty() ? "nomoves_text_none" : "nomoves_text");
+    titleLabel->text = Tr(offer.titleKey);
+    textLabel->text = Tr(boosterButtons.empty() ? offer.textNoneKey : offer.textKey);
     giveUpButton->SetText(Tr("button_give_up"));
+    videoButton->SetText(Tr(offer.videoKey));
+}
+
+void NoMovesWindow::Video_Click() {
+    auto* player = MatchPlayer::Instance();
+    Booster* gift = nullptr;
+    if (player && player->BoostHolder())
+        for (const auto& b : player->BoostHolder()->Boosters())
+            if (b->bData.behaviourTemplate == offer.videoKind) gift = b.get();
+    if (!gift) return;
+    std::weak_ptr<Node> self = weak_from_this();
+    RewardedVideos::BoosterGift(*gift, 1, [this, self, gift] {
+        if (Alive(self)) Use_Click(*gift);
+    });
 }
 
 void NoMovesWindow::GiveUp_Click() {

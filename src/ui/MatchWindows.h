@@ -136,23 +136,40 @@ class PauseWindow : public PopUpsController {
 // No swap is possible on the board. Each booster that can change the board and that the player
 // owns or can buy has a button: an owned one is used (a grid booster is armed for a tap on the
 // board), another is bought with diamonds first. Give up ends the play as lost.
+// What a window that offers boosters offers: the kinds that help, what a video gives, its texts.
+struct BoosterOffer {
+    std::string windowName;
+    std::string titleKey, textKey, textNoneKey, videoKey;
+    std::vector<std::string> kinds; // behaviour templates
+    std::string videoKind;
+    // No swap is possible: what changes the board.
+    [[nodiscard]] static BoosterOffer StuckBoard();
+    // The moves ran out before the targets were met: more moves.
+    [[nodiscard]] static BoosterOffer OutOfMoves();
+};
+
 class NoMovesWindow : public PopUpsController {
   public:
-    explicit NoMovesWindow(Action giveUp);
+    explicit NoMovesWindow(Action giveUp, BoosterOffer offer = BoosterOffer::StuckBoard());
     void RefreshWindow() override;
     // The board waits for an answer: a booster or giving up.
     void Back() override {}
     void GiveUp_Click();
     void Use_Click(Booster& booster);
 
-    // The boosters that can change a stuck board and that the player owns or can afford.
-    [[nodiscard]] static std::vector<Booster*> Offers();
+    // The offered boosters that the player owns or can afford.
+    [[nodiscard]] static std::vector<Booster*> Offers(const BoosterOffer& offer);
+
+    // A video gives the offer's booster, used at once.
+    void Video_Click();
 
     Label* titleLabel = nullptr;
     Label* textLabel = nullptr;
     Button* giveUpButton = nullptr;
+    Button* videoButton = nullptr;
     std::vector<Button*> boosterButtons;
 
   private:
     Action giveUp;
+    BoosterOffer offer;
 };

@@ -8,6 +8,7 @@
 #include "platform/Log.h"
 #include "platform/audio/Audio.h"
 #include "platform/services/LocalizationService.h"
+#include "play/Booster.h"
 #include "player/MatchPlayer.h"
 #include "services/AdsControl.h"
 #include "services/AnalyticsManager.h"
@@ -105,6 +106,13 @@ void RewardedVideos::ContractsUpdate(Location& location) {
     RequestMuted("contracts_update", [weak] {
         if (auto* r = Reporter()) r->EventContractsAddedByAdsFinished();
         if (auto l = std::dynamic_pointer_cast<Location>(LockAlive(weak))) l->AdsAddContracts(AdsContracts);
+    });
+}
+
+void RewardedVideos::BoosterGift(Booster& booster, int count, Action granted) {
+    RequestMuted("booster_ad", [&booster, count, granted = std::move(granted)] {
+        booster.AddCount(count);
+        if (granted) granted();
     });
 }
 

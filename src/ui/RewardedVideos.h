@@ -6,6 +6,7 @@
 #include <string>
 
 struct ActionReply;
+class Booster;
 class Location;
 class Plant;
 class Tool;
@@ -31,6 +32,8 @@ class RewardedVideos {
     static void ContractsUpdate(Location& location);
     // `count` lives; the confirmation names the item.
     static void Life(int count, const std::string& itemName);
+    // `count` boosters of the kind join the stock; `granted` runs after.
+    static void BoosterGift(Booster& booster, int count, Action granted);
 
     // The top message of an economy action, in the current language; nothing without one.
     static void ShowReply(const ActionReply& reply);

@@ -60,11 +60,11 @@ TopNotice::TopNotice(std::string caption, std::string message, bool warning)
     raycastTarget = false;
     Box().raycastTarget = false;
     Box().borderColor = warning ? Color{0.95f, 0.4f, 0.3f, 1} : Color{0.4f, 0.85f, 0.45f, 1};
-    options.instantiatePosition = Position::MiddleTopIn;
+    options.instantiatePosition = WindowOpions::Position::MiddleTopIn;
     options.inAnim = WinAnimType::Move;
-    options.inMoveFrom = Position::MiddleTopOut;
+    options.inMoveFrom = WindowOpions::Position::MiddleTopOut;
     options.outAnim = WinAnimType::Move;
-    options.outMoveTo = Position::MiddleTopOut;
+    options.outMoveTo = WindowOpions::Position::MiddleTopOut;
     options.inEase = EaseAnim::EaseOutCubic;
     playOpen = false;
     captionLabel = Text(Box(), {16, 8, 428, 36}, std::move(caption), 24, true);

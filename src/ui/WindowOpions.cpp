@@ -1,6 +1,7 @@
 #include "ui/WindowOpions.h"
 
-Vec2 PlaceCentre(Position p, const Rect& parent, Vec2 half, Vec2 custom, Vec2 current) {
+Vec2 PlaceCentre(WindowOpions::Position p, const Rect& parent, Vec2 half, Vec2 custom, Vec2 current) {
+    using Position = WindowOpions::Position;
     const float l = parent.x, r = parent.x + parent.w;
     const float t = parent.y, b = parent.y + parent.h;
     const float mx = (l + r) / 2, my = (t + b) / 2;

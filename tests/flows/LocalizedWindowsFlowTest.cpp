@@ -6,6 +6,8 @@
 #include "platform/services/LocalizationService.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/Label.h"
+#include "play/Booster.h"
+#include "play/BoostersHolder.h"
 #include "services/AdsControl.h"
 #include "services/VideoAdScreen.h"
 #include "ui/LocalizeControl.h"
@@ -140,6 +142,36 @@ TEST_F(LocalizedWindows, EveryWindowFitsItsTextsInEnglishAndRussian) {
         ASSERT_TRUE(driver->RunUntil([] { return OpenWindow<LanguageWindow>() != nullptr; }, 60));
         Look("");
         CloseAll();
+    }
+}
+
+TEST_F(LocalizedWindows, TheShellsWindowsAndTheFooterFitTheirTextsInEnglishAndRussian) {
+    for (const std::string lang : {"en", "ru"}) {
+        ASSERT_TRUE(Localization()->SetCurrentLanguage(lang));
+        play.contract = MakeContract(3);
+        Play();
+        Look("footer_" + lang);
+        for (auto open :
+             {+[] { MatchGUIController::Instance()->ShowPause(nullptr, nullptr); },
+              +[] { MatchGUIController::Instance()->ShowBoostsShop(); },
+              +[] { MatchGUIController::Instance()->ShowNoMoves(nullptr); },
+              +[] { MatchGUIController::Instance()->ShowOutOfMoves(); },
+              +[] {
+                  MatchGUIController::Instance()->ShowMessageWithYesNoCloseButton(
+                      Tr("quit_title"), Tr("quit_text"), [] {}, [] {}, [] {});
+              },
+              +[] { MatchGUIController::Instance()->ShowMessageTopNotify(Tr("shop_title"), "+3", 3); }}) {
+            MatchPlayer::Instance()->BoostHolder()->GetBoosterById(300007)->SetCount(2);
+            MatchPlayer::Instance()->BoostHolder()->GetBoosterById(300006)->SetCount(1);
+            open();
+            ASSERT_TRUE(driver->RunUntil([] { return !MatchGUIController::Instance()->HasNoPopUp(); }, 60));
+            driver->RunFrames(10);
+            const auto* top = MatchGUIController::Instance()->TopPopUp();
+            Look(top ? "shell_" + top->Name() + "_" + lang : "");
+            CloseAll();
+        }
+        play = {};
+        MatchScene::SetPlay({});
     }
 }
 

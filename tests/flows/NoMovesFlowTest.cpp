@@ -2,6 +2,8 @@
 #include "platform/ui/Button.h"
 #include "play/Booster.h"
 #include "play/BoostersHolder.h"
+#include "services/AdsControl.h"
+#include "services/VideoAdScreen.h"
 #include "ui/MatchWindows.h"
 
 // The painted pattern (kinds alternating along rows, all four down a column) leaves no swap
@@ -76,6 +78,55 @@ TEST_F(NoMovesFlow, GivingUpEndsThePlayAsLost) {
     ASSERT_NE(w, nullptr);
     driver->Click(*w->giveUpButton);
     EXPECT_TRUE(driver->RunUntil([] { return MatchGUIController::Instance()->IsOpen("LooseWindow"); }, 90));
+}
+
+TEST_F(NoMovesFlow, AWatchedVideoGivesAShuffleThatIsUsedAtOnce) {
+    store.SetInt("tvmatch_booster300003", 1); // something in stock, so the window opens
+    std::string error;
+    ASSERT_TRUE(MatchScene::EnsureServices(error)) << error;
+    PlayStuck();
+    auto* ads = AdsControl::Instance();
+    ASSERT_NE(ads, nullptr);
+    auto placement = *std::find_if(ads->placements.begin(), ads->placements.end(),
+                                   [](auto& p) { return p->tag == "booster_ad"; });
+    ASSERT_TRUE(driver->RunUntil(
+        [&] { return Eventually([&] { return placement->rewardedAd->IsLoaded() && WaitWindow(); }); }, 600));
+    driver->Click(*WaitWindow()->videoButton);
+    auto video = [] { return SceneManager::Get().Persistent().FindFirst<VideoAdScreen>(); };
+    ASSERT_NE(video(), nullptr);
+    ASSERT_TRUE(driver->RunUntil([&] { return video()->Completed(); }, 400));
+    driver->Click(*video()->closeButton);
+    ASSERT_TRUE(driver->RunUntil(
+        [&] { return Eventually([] { return !MatchGUIController::Instance()->IsOpen("NoMovesWindow"); }); },
+        600))
+        << "the shuffle was given and used";
+    EXPECT_EQ(Shuffle().Count(), 0);
+    EXPECT_EQ(MatchPlayer::Instance()->BoostHolder()->GetBoosterById(300003)->Count(), 1)
+        << "the hammer is kept";
+}
+
+TEST_F(NoMovesFlow, OutOfMovesFiveMoreAreOfferedAndThePlayGoesOn) {
+    store.SetInt("tvmatch_booster300006", 1);
+    MakeLevel(6, 6, 1, 30);
+    Play();
+    Paint({{0, 0, A}, {0, 1, A}, {1, 2, A}});
+    ASSERT_TRUE(Settle());
+    driver->Swipe(Cell(1, 2), Cell(0, 2));
+    NoMovesWindow* w = nullptr;
+    ASSERT_TRUE(driver->RunUntil(
+        [&] {
+            w = dynamic_cast<NoMovesWindow*>(MatchGUIController::Instance()->TopPopUp());
+            return w && w->IsVisible;
+        },
+        300))
+        << "the offer comes before the failed level";
+    EXPECT_EQ(w->Name(), "OutOfMovesWindow");
+    ASSERT_EQ(w->boosterButtons.size(), 1u);
+    driver->Click(*w->boosterButtons[0]);
+    EXPECT_EQ(Board()->WinContr->MovesRest, 5);
+    ASSERT_TRUE(driver->RunUntil([] { return MatchGUIController::Instance()->HasNoPopUp(); }, 60));
+    ASSERT_TRUE(Settle());
+    EXPECT_FALSE(MatchGUIController::Instance()->IsOpen("LooseWindow"));
 }
 
 TEST_F(BoardFlow, TheVictoryWindowLightsItsStarsOneAfterAnother) {

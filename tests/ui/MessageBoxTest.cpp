@@ -93,8 +93,10 @@ TEST_F(MessageBox, ATimedNoticeClosesItselfAndCallsBackAfterItsTime) {
     EXPECT_TRUE(gui->HasNoPopUp());
 
     gui->ShowMessageTopWarning("", "notify_no_diamonds", 3);
-    auto* notice = gui->TopPopUp();
+    ASSERT_EQ(gui->PopupsList().size(), 1u);
+    auto notice = LockAlive(gui->PopupsList().front());
     ASSERT_NE(notice, nullptr);
+    EXPECT_EQ(gui->TopPopUp(), nullptr) << "keys and the back button pass it by";
     EXPECT_FALSE(notice->raycastTarget) << "the play goes on under a top notice";
     Frames(10);
     EXPECT_LT(notice->Box().CanvasRect().y, 20) << "at the top of the screen";
@@ -127,15 +129,20 @@ TEST(WindowOpions, ThePlacementTableOfAPanelInItsParent) {
     const Rect parent{0, 0, 540, 960};
     const Vec2 half{100, 50};
     struct Case {
-        Position p;
+        WindowOpions::Position p;
         Vec2 centre;
     } const cases[] = {
-        {Position::LeftMiddleOut, {-100, 480}},   {Position::RightMiddleOut, {640, 480}},
-        {Position::MiddleBottomOut, {270, 1010}}, {Position::MiddleTopOut, {270, -50}},
-        {Position::LeftMiddleIn, {100, 480}},     {Position::RightMiddleIn, {440, 480}},
-        {Position::MiddleBottomIn, {270, 910}},   {Position::MiddleTopIn, {270, 50}},
-        {Position::CustomPosition, {33, 44}},     {Position::AsIs, {7, 8}},
-        {Position::Center, {270, 480}},
+        {WindowOpions::Position::LeftMiddleOut, {-100, 480}},
+        {WindowOpions::Position::RightMiddleOut, {640, 480}},
+        {WindowOpions::Position::MiddleBottomOut, {270, 1010}},
+        {WindowOpions::Position::MiddleTopOut, {270, -50}},
+        {WindowOpions::Position::LeftMiddleIn, {100, 480}},
+        {WindowOpions::Position::RightMiddleIn, {440, 480}},
+        {WindowOpions::Position::MiddleBottomIn, {270, 910}},
+        {WindowOpions::Position::MiddleTopIn, {270, 50}},
+        {WindowOpions::Position::CustomPosition, {33, 44}},
+        {WindowOpions::Position::AsIs, {7, 8}},
+        {WindowOpions::Position::Center, {270, 480}},
     };
     for (const auto& c : cases)
         EXPECT_EQ(PlaceCentre(c.p, parent, half, {33, 44}, {7, 8}), c.centre) << static_cast<int>(c.p);
