@@ -3,6 +3,7 @@
 #include "contracts/Contract.h"
 #include "economy/Plant.h"
 #include "economy/Tool.h"
+#include "platform/input/Input.h"
 #include "platform/ui/Label.h"
 #include "play/MatchBoard.h"
 #include "player/GameStatistic.h"
@@ -222,4 +223,21 @@ TEST_F(MapFlow, AWornToolIsRepairedForPartsFromTheUpgradeWindow) {
     tool->SetDefaultForce();
     driver->RunFrames(3);
     EXPECT_EQ(Control("RepairToolButton"), nullptr);
+}
+
+TEST_F(MapFlow, TheBackButtonClosesTheWindowInFrontThenTheLocationThenAsksToLeave) {
+    auto back = [this] {
+        engine->GetInput().Inject(InputKind::Back);
+        driver->RunFrames(10);
+    };
+    Press("Location1");
+    Press("StorageButton");
+    ASSERT_NE(Window("StorageWindow"), nullptr);
+    back();
+    EXPECT_EQ(Window("StorageWindow"), nullptr);
+    EXPECT_NE(MapScene::Instance()->OpenLocation(), nullptr) << "one step at a time";
+    back();
+    EXPECT_EQ(MapScene::Instance()->OpenLocation(), nullptr);
+    back();
+    EXPECT_NE(Window("QuestionWindow"), nullptr);
 }

@@ -96,6 +96,11 @@ void MapScene::awake() {
 
     if (auto* p = Input::Instance())
         connections.push_back(p->BackEvent.Subscribe([this] {
+            // The window in front takes the back button first.
+            if (auto* gui = MatchGUIController::Instance(); gui && gui->TopPopUp()) {
+                if (auto* top = gui->TopPopUp(); top->IsVisible) top->Back();
+                return;
+            }
             if (locationView) {
                 Back_Click();
                 return;
