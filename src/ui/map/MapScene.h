@@ -42,7 +42,6 @@ class MapScene : public Node {
     void Training_Click();
 
     [[nodiscard]] LocationView* OpenLocation() const { return locationView; }
-    [[nodiscard]] LocationsMap* Map() const { return map; }
     [[nodiscard]] static MapScene* Instance();
 
     MapHeader* header = nullptr;
