@@ -16,6 +16,7 @@
 #include "ui/MatchGUIController.h"
 #include "ui/MatchScene.h"
 #include "ui/MatchWindows.h"
+#include "ui/map/MapWindows.h"
 
 #include <algorithm>
 #include <compare>
@@ -131,6 +132,11 @@ bool BoardBot::AnswerWindow(Result& result) {
         if (auto* l = dynamic_cast<LooseWindow*>(w.get())) {
             result.lost = true;
             driver.Click(*l->mapButton);
+            return true;
+        }
+        // The map's windows met on the way (level-up reward, a full storage): the last button goes on.
+        if (auto* mm = dynamic_cast<MapMessage*>(w.get()); mm && !mm->buttons.empty()) {
+            driver.Click(*mm->buttons.back());
             return true;
         }
         // A stuck board: a booster that helps when there is one, else the play is given up.

@@ -3,12 +3,10 @@
 #include "app/FrameClock.h"
 #include "app/InputRecorder.h"
 #include "app/InputRecording.h"
-#include "app/PlaceholderScene.h"
 #include "app/Replayer.h"
 #include "app/TempFolder.h"
 #include "app/WindowPlace.h"
 #include "board/MatchGroupsHelper.h"
-#include "contracts/ContractLoop.h"
 #include "platform/DateTimeText.h"
 #include "platform/Engine.h"
 #include "platform/KeyValueStore.h"
@@ -23,9 +21,11 @@
 #include "player/MatchPlayer.h"
 #include "sequencing/SimpleTween.h"
 #include "services/GameServices.h"
-#include "ui/ContractWindows.h"
 #include "ui/MatchGUIController.h"
 #include "ui/MatchScene.h"
+#include "ui/map/AwayWindow.h"
+#include "ui/map/MapScene.h"
+#include "ui/map/MapWorld.h"
 
 #include <fstream>
 #include <iostream>
@@ -103,12 +103,10 @@ int PlayGame(const AppOptions& options, const Script& script, FrameClock* clock,
         return 1;
     }
     std::string contentError;
-    if (!MatchScene::EnsureServices(contentError) ||
-        !ContractLoop::Ensure(*MatchScene::Content(), contentError)) {
+    if (!MapWorld::Ensure(contentError)) {
         std::cerr << contentError << '\n';
         return 1;
     }
-    ContractWindows::Install();
     std::ofstream recordFile;
     std::optional<InputRecorder> recorder;
     if (!options.record.empty()) {
@@ -122,8 +120,7 @@ int PlayGame(const AppOptions& options, const Script& script, FrameClock* clock,
     std::optional<Replayer> replayer;
     if (script.replay && clock) replayer.emplace(engine, *clock, *script.replay);
 
-    SceneManager::Get().Register(0, PlaceholderScene::Build);
-    SceneManager::Get().Register(MatchScene::Index, MatchScene::Build);
+    RegisterScenes();
     // The player hears what happened to the save once the first scene stands.
     bool noticeShown = notice.empty();
     auto showNotice = SceneManager::Get().SceneLoadedEvent.Subscribe([&](int) {
@@ -136,7 +133,7 @@ int PlayGame(const AppOptions& options, const Script& script, FrameClock* clock,
         auto* gui = MatchGUIController::Instance();
         return !gui || gui->QuitAllowed();
     };
-    SceneManager::Get().LoadScene(0);
+    SceneManager::Get().LoadScene(MapScene::Index);
     const int frames = loop ? loop(engine) : engine.Run(options.frames);
     if (auto placement = engine.Placement()) WindowPlace::Save(*placement);
     Log::Info("ran " + std::to_string(frames) + " frames");
@@ -161,6 +158,11 @@ int PlayGame(const AppOptions& options, const Script& script, FrameClock* clock,
 }
 } // namespace
 
+void RegisterScenes() {
+    SceneManager::Get().Register(MapScene::Index, MapScene::Build);
+    SceneManager::Get().Register(MatchScene::Index, MatchScene::Build);
+}
+
 void ResetGameGlobals() {
     Time::Reset();
     SimpleTween::Reset();
@@ -169,6 +171,8 @@ void ResetGameGlobals() {
     MatchGroupsHelper::next = 0;
     MatchGUIController::mapStartActions.reset();
     MatchGUIController::matchMapEndActions.reset();
+    MapScene::ShowLogo = true;
+    AwaySummary::Forget();
 }
 
 int RunGame(const AppOptions& options, const std::function<int(Engine&)>& loop) {

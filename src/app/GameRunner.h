@@ -15,3 +15,6 @@ int RunGame(const AppOptions& options, const std::function<int(Engine&)>& loop =
 
 // Shared game state that an earlier run in this process left behind (tests run several).
 void ResetGameGlobals();
+
+// Registers the map as scene 0 and the board as scene 1 (tests of whole flows use it too).
+void RegisterScenes();

@@ -3,7 +3,7 @@
 #include "Eventually.h"
 #include "app/BoardBot.h"
 #include "app/BoardDriver.h"
-#include "app/PlaceholderScene.h"
+#include "app/GameRunner.h"
 #include "board/MatchGrid.h"
 #include "board/MatchGroupsHelper.h"
 #include "board/SpawnController.h"
@@ -32,10 +32,13 @@
 #include "services/AnalyticsManager.h"
 #include "services/GameServices.h"
 #include "services/VideoAdScreen.h"
-#include "ui/ContractWindows.h"
 #include "ui/MatchGUIController.h"
 #include "ui/MatchScene.h"
 #include "ui/MatchWindows.h"
+#include "ui/map/MapScene.h"
+#include "ui/map/MapWindows.h"
+#include "ui/map/MapWorld.h"
+#include "ui/map/Tutorial.h"
 
 #include <algorithm>
 #include <gtest/gtest.h>
@@ -61,6 +64,7 @@ class ContractLoopFlow : public ::testing::Test {
         ASSERT_TRUE(opened.store) << opened.error;
         store = std::move(opened.store);
         SetPrefs(store.get());
+        Tutorial::Skip();
         Time::Reset();
         SimpleTween::Reset();
         SceneManager::Get().Clear();
@@ -71,11 +75,9 @@ class ContractLoopFlow : public ::testing::Test {
         options.audio = false;
         ASSERT_TRUE(engine->Init(options)) << engine->Error();
         std::string error;
-        ASSERT_TRUE(MatchScene::EnsureServices(error)) << error;
-        ASSERT_TRUE(ContractLoop::Ensure(*MatchScene::Content(), error)) << error;
-        ContractWindows::Install();
-        SceneManager::Get().Register(0, PlaceholderScene::Build);
-        SceneManager::Get().Register(MatchScene::Index, MatchScene::Build);
+        ASSERT_TRUE(MapWorld::Ensure(error)) << error;
+        MapScene::ShowLogo = false;
+        RegisterScenes();
         MatchBoard::showMission = true;
         driver = std::make_unique<BoardDriver>(*engine);
         SceneManager::Get().LoadScene(0);
@@ -89,10 +91,7 @@ class ContractLoopFlow : public ::testing::Test {
         GameServices::Uninstall();
         MatchScene::SetPlay({});
         MatchScene::SetContent(nullptr);
-        ContractLoop::Reset();
-        Location::CurrentContract.reset();
-        Location::CurrentTool.reset();
-        Location::CurrentLocationID = -100;
+        MapWorld::Unload();
         MatchGUIController::mapStartActions.reset();
         MatchGUIController::matchMapEndActions.reset();
         MatchPlayer::CurrentLevel = 0;
@@ -108,10 +107,11 @@ class ContractLoopFlow : public ::testing::Test {
         return map && map->GetLocation(1) != nullptr;
     }
 
-    // The Play button of the first contract line of scene 0.
+    // The map's play button: with nothing chosen or started it plays the first contract of the
+    // highest open location, and a started one resumes.
     [[nodiscard]] Button* FirstPlayButton() const {
         for (auto* b : SceneManager::Get().Root().FindAll<Button>())
-            if (b->Name() == "PlayContract") return b;
+            if (b->Name() == "QuickPlayButton") return b;
         return nullptr;
     }
 
@@ -220,7 +220,7 @@ bool AnswerYes(BoardDriver& driver, std::string_view window) {
 TEST_F(ContractLoopFlow, ALeftContractResumesItsBoardAndCountsInTheRunAndAfterARestart) {
     const int id = First().AvailableContracts().front()->id;
     const std::string key = First().ContractKey(id);
-    ASSERT_TRUE(ClickButton(*driver, "PlayContract"));
+    ASSERT_TRUE(ClickButton(*driver, "QuickPlayButton"));
     ASSERT_TRUE(driver->RunUntil([] { return MatchBoard::Instance() != nullptr; }, 60));
     StartPlay(*driver);
     // Two moves, each checked (and so stored) before the next.
@@ -258,7 +258,7 @@ TEST_F(ContractLoopFlow, ALeftContractResumesItsBoardAndCountsInTheRunAndAfterAR
 
     // The same run: the board, the counts and the rest of the spawn stack come back.
     const auto resume = [&] {
-        ASSERT_TRUE(ClickButton(*driver, "PlayContract"));
+        ASSERT_TRUE(ClickButton(*driver, "QuickPlayButton"));
         ASSERT_TRUE(driver->RunUntil([] { return MatchBoard::Instance() != nullptr; }, 60));
         StartPlay(*driver);
         ASSERT_TRUE(driver->RunUntil([] { return BoardBot::WaitsForPlayer(); }, 600));
@@ -286,24 +286,27 @@ TEST_F(ContractLoopFlow, ALeftContractResumesItsBoardAndCountsInTheRunAndAfterAR
 
 TEST_F(ContractLoopFlow, ARefusedContractsSlotIsFilledAgainByAVideo) {
     auto find = [](const char* name) -> Button* {
-        for (auto* b : SceneManager::Get().Root().FindAll<Button>())
-            if (b->Name() == name) return b;
+        for (Node* root : {&SceneManager::Get().Root(), &SceneManager::Get().Persistent()})
+            for (auto* b : root->FindAll<Button>())
+                if (b->Name() == name && b->ActiveInHierarchy()) return b;
         return nullptr;
     };
     ASSERT_EQ(First().AvailableContracts().size(), 3u);
-    EXPECT_EQ(find("MoreContracts"), nullptr) << "a full location offers no video";
-    Button* refuse = find("RefuseContract");
-    ASSERT_NE(refuse, nullptr);
-    driver->Click(*refuse);
+    ASSERT_TRUE(ClickButton(*driver, "Location1"));
+    driver->RunFrames(10);
+    EXPECT_EQ(find("UpdateContractsButton"), nullptr) << "a full location offers no video";
+    ASSERT_TRUE(ClickButton(*driver, "ContractLine"));
+    driver->RunFrames(2);
+    ASSERT_TRUE(ClickButton(*driver, "RefuseButton"));
     ASSERT_TRUE(driver->RunUntil(
-        [&] { return First().AvailableContracts().size() == 2 && find("MoreContracts"); }, 60));
+        [&] { return First().AvailableContracts().size() == 2 && find("UpdateContractsButton"); }, 60));
 
     auto* ads = AdsControl::Instance();
     auto placement = *std::find_if(ads->placements.begin(), ads->placements.end(),
                                    [](auto& p) { return p->tag == "contracts_update"; });
     ASSERT_TRUE(
         driver->RunUntil([&] { return Eventually([&] { return placement->rewardedAd->IsLoaded(); }); }, 600));
-    driver->Click(*find("MoreContracts"));
+    driver->Click(*find("UpdateContractsButton"));
     auto video = [] { return SceneManager::Get().Persistent().FindFirst<VideoAdScreen>(); };
     ASSERT_NE(video(), nullptr);
     ASSERT_TRUE(driver->RunUntil([&] { return video()->Completed(); }, 400));
@@ -312,7 +315,7 @@ TEST_F(ContractLoopFlow, ARefusedContractsSlotIsFilledAgainByAVideo) {
         [&] { return Eventually([&] { return First().AvailableContracts().size() == 3; }); }, 600))
         << "up to five, as many as the free slots take";
     driver->RunFrames(3);
-    EXPECT_EQ(find("MoreContracts"), nullptr);
+    EXPECT_EQ(find("UpdateContractsButton"), nullptr);
 }
 
 TEST_F(ContractLoopFlow, ALevelUpInTheVictoryFlowPaysOnceAddsContractsAndAnnouncesNewKinds) {
@@ -327,12 +330,12 @@ TEST_F(ContractLoopFlow, ALevelUpInTheVictoryFlowPaysOnceAddsContractsAndAnnounc
     const int parts = player->Parts(), diamonds = player->Diamonds();
     EXPECT_TRUE(LocationsMap::Instance()->GetLocation(2)->Blocked());
 
-    ASSERT_TRUE(ClickButton(*driver, "PlayContract"));
+    ASSERT_TRUE(ClickButton(*driver, "QuickPlayButton"));
     ASSERT_TRUE(driver->RunUntil([] { return MatchBoard::Instance() != nullptr; }, 60));
     const auto contract = Location::CurrentContract;
     std::vector<std::string> windows;
     // Held, so that a later window cannot take the place of one answered already.
-    std::vector<std::shared_ptr<MessageWindow>> answered;
+    std::vector<std::shared_ptr<MapMessage>> answered;
     auto* gui = MatchGUIController::Instance();
     BoardBot bot(*driver);
     const auto result = bot.PlayLevel(30 * 60 * 6);
@@ -355,12 +358,12 @@ TEST_F(ContractLoopFlow, ALevelUpInTheVictoryFlowPaysOnceAddsContractsAndAnnounc
     for (int frame = 0; frame < 30 * 20; ++frame) {
         driver->RunFrames(1);
         for (const auto& w : gui->PopupsList())
-            if (auto m = std::dynamic_pointer_cast<MessageWindow>(LockAlive(w));
-                m && m->IsVisible && m->yesButton &&
+            if (auto m = std::dynamic_pointer_cast<MapMessage>(LockAlive(w));
+                m && m->IsVisible && !m->buttons.empty() &&
                 std::find(answered.begin(), answered.end(), m) == answered.end()) {
                 answered.push_back(m);
-                windows.push_back(m->Name() + " " + m->messageLabel->text);
-                driver->Click(*m->yesButton);
+                windows.push_back(m->Name() + " " + m->textLabel->text);
+                driver->Click(*m->buttons.back());
                 break;
             }
         // Done once nothing has been open for two seconds.
@@ -408,7 +411,10 @@ TEST_F(ContractLoopFlow, ContractsPlayedSensiblyAreWonMoreOftenThanLost) {
             location->ForceStartContract(contract);
             // A storage too full for the contract's garbage asks first: play anyway.
             driver->RunFrames(20);
-            AnswerYes(*driver, "StorageWarningWindow");
+            for (const auto& w : MatchGUIController::Instance()->PopupsList())
+                if (auto full = std::dynamic_pointer_cast<MapMessage>(LockAlive(w));
+                    full && full->Name() == "StorageFullWindow")
+                    driver->Click(*full->buttons.back());
             ASSERT_TRUE(driver->RunUntil([] { return MatchBoard::Instance() != nullptr; }, 60)) << plays;
             BoardBot bot(*driver, BotStrategy::Greedy);
             const auto result = bot.PlayLevel(30 * 60 * 6);

@@ -1,6 +1,5 @@
 #include "BoardFlowFixture.h"
-#include "app/PlaceholderScene.h"
-#include "contracts/ContractLoop.h"
+#include "ScreenChecks.h"
 #include "contracts/Location.h"
 #include "contracts/LocationsMap.h"
 #include "platform/render/OffscreenRenderer.h"
@@ -13,37 +12,15 @@
 #include "services/VideoAdScreen.h"
 #include "ui/LocalizeControl.h"
 #include "ui/MatchWindows.h"
+#include "ui/map/MapScene.h"
+#include "ui/map/MapWorld.h"
+#include "ui/map/SettingsWindow.h"
+#include "ui/map/TrainingWindow.h"
 
 #include <cstdlib>
 #include <filesystem>
 
 namespace {
-// Labels whose text does not fit their rectangle, or whose rectangle leaves the panel around it.
-std::vector<std::string> Overflowing(Renderer& renderer) {
-    std::vector<std::string> found;
-    for (auto* canvas : Canvas::AllCanvases())
-        for (const auto& item : canvas->Collect()) {
-            auto* label = dynamic_cast<Label*>(item.element);
-            if (!label || label->text.empty()) continue;
-            TextStyle style = label->Style();
-            const Vec2 size = renderer.MeasureText(label->text, style, label->size.x);
-            const std::string what = "\"" + label->text + "\" (" + std::to_string(static_cast<int>(size.x)) +
-                                     "x" + std::to_string(static_cast<int>(size.y)) + " in " +
-                                     std::to_string(static_cast<int>(label->size.x)) + "x" +
-                                     std::to_string(static_cast<int>(label->size.y)) + ")";
-            if (size.x > label->size.x + 1 || size.y > label->size.y + 1) found.push_back(what);
-            for (Node* up = label->Parent(); up; up = up->Parent())
-                if (auto* panel = dynamic_cast<Panel*>(up)) {
-                    const Rect outer = panel->CanvasRect(), inner = label->CanvasRect();
-                    if (inner.x < outer.x - 1 || inner.y < outer.y - 1 || inner.Right() > outer.Right() + 1 ||
-                        inner.Bottom() > outer.Bottom() + 1)
-                        found.push_back(what + " leaves its panel " + panel->Name());
-                    break;
-                }
-        }
-    return found;
-}
-
 std::filesystem::path ShotDir() {
     const char* out = std::getenv("RM_SCREENSHOT_DIR");
     return out ? std::filesystem::path(out) : std::filesystem::temp_directory_path();
@@ -139,9 +116,13 @@ TEST_F(LocalizedWindows, EveryWindowFitsItsTextsInEnglishAndRussian) {
         }
         MatchScene::SetPlay({});
         driver->RunFrames(1);
-        SceneManager::Get().Register(0, PlaceholderScene::Build);
-        SceneManager::Get().LoadScene(0);
+        // The training levels of the map, with the banner.
+        SceneManager::Get().Register(MapScene::Index, MapScene::Build);
+        MapScene::ShowLogo = false;
+        SceneManager::Get().LoadScene(MapScene::Index);
         driver->RunFrames(3);
+        TrainingWindow::Open();
+        driver->RunFrames(12);
         Look("levels_" + lang);
         // The video of the life button, over the level list with its banner.
         auto* ads = AdsControl::Instance();
@@ -155,6 +136,8 @@ TEST_F(LocalizedWindows, EveryWindowFitsItsTextsInEnglishAndRussian) {
         SceneManager::Get().Persistent().FindFirst<VideoAdScreen>()->Skip_Click();
         driver->RunFrames(1);
 
+        SettingsWindow::Open();
+        driver->RunFrames(12);
         LocalizeControl::Instance()->ShowPU();
         ASSERT_TRUE(driver->RunUntil([] { return OpenWindow<LanguageWindow>() != nullptr; }, 60));
         Look("");
@@ -192,24 +175,24 @@ TEST_F(LocalizedWindows, TheShellsWindowsAndTheFooterFitTheirTextsInEnglishAndRu
     }
 }
 
-TEST_F(LocalizedWindows, TheContractListOfSceneZeroFitsInEnglishAndRussian) {
+TEST_F(LocalizedWindows, TheContractListOfTheMapFitsInEnglishAndRussian) {
     std::string error;
-    ASSERT_TRUE(ContractLoop::Ensure(*MatchScene::Content(), error)) << error;
-    SceneManager::Get().Register(0, PlaceholderScene::Build);
+    ASSERT_TRUE(MapWorld::Ensure(error)) << error;
+    SceneManager::Get().Register(MapScene::Index, MapScene::Build);
+    MapScene::ShowLogo = false;
     for (const std::string lang : {"en", "ru"}) {
         ASSERT_TRUE(Localization()->SetCurrentLanguage(lang));
-        SceneManager::Get().LoadScene(0);
+        SceneManager::Get().LoadScene(MapScene::Index);
         driver->RunFrames(3);
         // One refused contract leaves a slot for the video button.
         auto first = LocationsMap::Instance()->GetLocation(1);
         ASSERT_TRUE(first);
         ASSERT_FALSE(first->AvailableContracts().empty());
         first->RefuseClickEventHandler(first->AvailableContracts().back());
-        driver->RunFrames(3);
+        MapScene::Instance()->Location_Click(first);
+        driver->RunFrames(12);
         Look("contracts_" + lang);
     }
     SceneManager::Get().Clear();
-    ContractLoop::Reset();
-    Location::CurrentContract.reset();
-    Location::CurrentTool.reset();
+    MapWorld::Unload();
 }

@@ -75,9 +75,11 @@ std::map<std::string, std::string> StoredValues(const fs::path& db) {
     return values;
 }
 
+// In the scene or in its windows (which the GUI manager keeps under the persistent root).
 Button* FindButton(std::string_view name) {
-    for (auto* b : SceneManager::Get().Root().FindAll<Button>())
-        if (b->Name() == name) return b;
+    for (Node* root : {&SceneManager::Get().Root(), &SceneManager::Get().Persistent()})
+        for (auto* b : root->FindAll<Button>())
+            if (b->Name() == name) return b;
     return nullptr;
 }
 
@@ -172,8 +174,19 @@ TEST_F(ReplayFlow, AReplayedWonLevelEndsWonWithTheSameMovesAndTheSameStoredProfi
             }
         });
         BoardDriver driver(engine, engine.FrameTime());
-        driver.RunFrames(5);
-        Button* play = FindButton("PlayButton");
+        // The logo fades out in 4 s and the first tip shows; then the map's training levels, and
+        // the first of them.
+        driver.RunFrames(130);
+        for (const auto& weak : MatchGUIController::Instance()->PopupsList())
+            if (auto tip = std::dynamic_pointer_cast<MessageWindow>(LockAlive(weak)); tip && tip->yesButton)
+                driver.Click(*tip->yesButton);
+        driver.RunFrames(10);
+        Button* training = FindButton("TrainingButton");
+        EXPECT_NE(training, nullptr);
+        if (!training) return 0;
+        driver.Click(*training);
+        driver.RunFrames(10);
+        Button* play = FindButton("LevelButton");
         EXPECT_NE(play, nullptr);
         if (!play) return 0;
         driver.Click(*play);
@@ -232,14 +245,10 @@ TEST_F(ReplayFlow, AHandWrittenFileOpensTheLevelMovesTheClockAndMakesAMove) {
     // The game's own first level, where one move does not finish the play.
     root = RM_SOURCE_ROOT;
     const std::string start = "seed 5\nstart 06/01/2026 10:00:00\n";
-    const Json map =
-        ReplayLines("map", start + "5 dump " + (folder / "map.json").string() + "\n", folder / "map.json");
-    ASSERT_EQ(map["scene"], 0);
-
-    // On the map: press "Play level 1" where the dump shows it.
-    const std::string play = ButtonAt(map, "PlayButton", "Play level 1");
-    ASSERT_FALSE(play.empty()) << DumpJson(map["buttons"], 2);
-    std::string lines = start + "10 down " + play + "\n11 up " + play + "\n70 dump " +
+    // On the map, once the logo has gone: OK on the first tip, the training levels, then level 1.
+    std::string lines = start +
+                        "140 down 270 575\n141 up 270 575\n160 down 482 840\n161 up 482 840\n"
+                        "180 down 90 310\n181 up 90 310\n240 dump " +
                         (folder / "briefing.json").string() + "\n";
     const Json briefing = ReplayLines("briefing", lines, folder / "briefing.json");
     ASSERT_EQ(briefing["scene"], MatchScene::Index);
@@ -248,13 +257,13 @@ TEST_F(ReplayFlow, AHandWrittenFileOpensTheLevelMovesTheClockAndMakesAMove) {
     ASSERT_FALSE(go.empty()) << DumpJson(briefing["buttons"], 2);
 
     // Play on the briefing, three hours pass, and a picture of the board.
-    lines += "80 down " + go + "\n81 up " + go + "\n150 clock +3h\n200 shot " +
-             (folder / "board.png").string() + "\n200 dump " + (folder / "board.json").string() + "\n";
+    lines += "250 down " + go + "\n251 up " + go + "\n320 clock +3h\n370 shot " +
+             (folder / "board.png").string() + "\n370 dump " + (folder / "board.json").string() + "\n";
     const Json board = ReplayLines("board", lines, folder / "board.json");
     ASSERT_EQ(board["windows"], Json::array());
     const auto state = board["board"]["state"];
     ASSERT_TRUE(state == "idle" || state == "waiting") << state;
-    EXPECT_EQ(board["wallClock"], "06/01/2026 13:00:06"); // 3 h and 200 frames of 1/30 s
+    EXPECT_EQ(board["wallClock"], "06/01/2026 13:00:12"); // 3 h and 370 frames of 1/30 s
     const int movesLeft = board["board"]["movesLeft"].get<int>();
     EXPECT_EQ(board["header"]["limit"], "Moves\n" + std::to_string(movesLeft));
     EXPECT_TRUE(fs::file_size(folder / "board.png") > 0);
@@ -264,8 +273,8 @@ TEST_F(ReplayFlow, AHandWrittenFileOpensTheLevelMovesTheClockAndMakesAMove) {
     // The first possible move, dragged from cell to cell.
     const auto& from = moves[0]["fromScreen"];
     const auto& to = moves[0]["toScreen"];
-    lines += "210 down " + ScreenPoint(from) + "\n212 move " + ScreenPoint(to) + "\n214 up " +
-             ScreenPoint(to) + "\n300 dump " + (folder / "moved.json").string() + "\n";
+    lines += "380 down " + ScreenPoint(from) + "\n382 move " + ScreenPoint(to) + "\n384 up " +
+             ScreenPoint(to) + "\n470 dump " + (folder / "moved.json").string() + "\n";
     const Json moved = ReplayLines("moved", lines, folder / "moved.json");
     EXPECT_EQ(moved["board"]["movesLeft"], movesLeft - 1);
     EXPECT_EQ(moved["header"]["limit"], "Moves\n" + std::to_string(movesLeft - 1));

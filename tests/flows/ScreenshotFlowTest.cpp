@@ -1,4 +1,5 @@
 #include "BoardFlowFixture.h"
+#include "ScreenChecks.h"
 #include "platform/FaultyVfs.h"
 #include "platform/SqliteStore.h"
 #include "platform/TempDir.h"
@@ -13,19 +14,6 @@
 
 #include <cstdlib>
 #include <filesystem>
-
-namespace {
-// Missing pictures draw magenta: none of the board's art may be missing.
-int MagentaPixels(const OffscreenRenderer& r) {
-    int n = 0;
-    for (int y = 0; y < 960; y += 4)
-        for (int x = 0; x < 540; x += 4) {
-            const auto p = r.PixelAt(x, y);
-            if (p.r > 240 && p.g < 20 && p.b > 240) ++n;
-        }
-    return n;
-}
-} // namespace
 
 class ScreenshotFlow : public BoardFlow {
   protected:

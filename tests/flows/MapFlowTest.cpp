@@ -1,0 +1,243 @@
+#include "MapFlowFixture.h"
+#include "app/BoardBot.h"
+#include "contracts/Contract.h"
+#include "economy/Plant.h"
+#include "economy/Tool.h"
+#include "platform/input/Input.h"
+#include "platform/ui/Label.h"
+#include "play/MatchBoard.h"
+#include "player/GameStatistic.h"
+#include "ui/map/LocationView.h"
+
+#include <chrono>
+
+namespace {
+Plant* PlantById(int id) {
+    for (auto* p : Storage::Instance()->Plants())
+        if (p->Id() == id) return p;
+    return nullptr;
+}
+
+std::shared_ptr<Location> MapLocation(unsigned number) {
+    return LocationsMap::Instance()->GetLocation(number);
+}
+
+std::string LabelText(const std::string& name) {
+    auto* l = dynamic_cast<Label*>(MapLook::FindDeep(SceneManager::Get().Persistent(), name));
+    return l ? l->text : std::string{};
+}
+} // namespace
+
+TEST_F(MapFlow, ANewProfileOpensOnTheFirstLocationWithAFullListAndTheOthersBlocked) {
+    ASSERT_NE(LocationsMap::Instance(), nullptr);
+    auto first = MapLocation(1);
+    ASSERT_NE(first, nullptr);
+    EXPECT_FALSE(first->Blocked());
+    EXPECT_EQ(static_cast<int>(first->AvailableContracts().size()), first->difficulty.GetMaxContractsCount());
+    for (unsigned n = 2; n <= 4; ++n)
+        EXPECT_TRUE(MapLocation(n)->Blocked()) << n;
+
+    // A blocked location only tells at which level it opens.
+    Press("Location2");
+    EXPECT_NE(Window("BlockedLocationWindow"), nullptr);
+    EXPECT_EQ(MapScene::Instance()->OpenLocation(), nullptr);
+    Press("Choice0Button");
+
+    Press("Location1");
+    auto* view = MapScene::Instance()->OpenLocation();
+    ASSERT_NE(view, nullptr);
+    EXPECT_EQ(view->Lines().size(), first->AvailableContracts().size());
+    EXPECT_EQ(view->countLabel->text, std::to_string(first->AvailableContracts().size()) + "/" +
+                                          std::to_string(first->difficulty.GetMaxContractsCount()));
+    Press("BackButton");
+    EXPECT_EQ(MapScene::Instance()->OpenLocation(), nullptr);
+}
+
+TEST_F(MapFlow, RefusingAContractThroughItsDescriptionRemovesItAndChargesTheRefusal) {
+    Press("Location1");
+    auto first = MapLocation(1);
+    const auto before = first->AvailableContracts();
+    const auto refused = before.front();
+    const int refusePrice = refused->getCalculatedRefusePrice();
+    const float coins = Player().Coins();
+    Press("ContractLine");
+    auto* view = MapScene::Instance()->OpenLocation();
+    ASSERT_TRUE(view->description->ActiveSelf());
+    Press("RefuseButton");
+    EXPECT_FALSE(view->description->ActiveSelf());
+    EXPECT_EQ(first->AvailableContracts().size(), before.size() - 1);
+    EXPECT_EQ(first->FindContract(refused->id), nullptr);
+    EXPECT_FLOAT_EQ(Player().Coins(), coins - static_cast<float>(refusePrice));
+    EXPECT_EQ(GameStatistic::Instance()->RejectedContracts().size(), 1u);
+    EXPECT_EQ(view->Lines().size(), before.size() - 1);
+}
+
+TEST_F(MapFlow, SellingABlockFromTheStoragePaysItsPriceAndTakesItOut) {
+    // Bottles: blocks of 2 m³ of 0.25 m³ pieces, 4 coins a block.
+    for (int i = 0; i < 10; ++i)
+        TheStorage().AddGarbageItem(1000);
+    const float coins = Player().Coins();
+    Press("StorageButton");
+    ASSERT_NE(Window("StorageWindow"), nullptr);
+    Press("SellButton");
+    EXPECT_EQ(TheStorage().CountById(1000), 2);
+    EXPECT_FLOAT_EQ(Player().Coins(), coins + 4);
+    EXPECT_EQ(GameStatistic::Instance()->Selled().CountByID(1000), 8);
+    // Two pieces make no block: the press says what is missing and changes nothing.
+    Press("SellButton");
+    EXPECT_EQ(TheStorage().CountById(1000), 2);
+    EXPECT_FLOAT_EQ(Player().Coins(), coins + 4);
+}
+
+TEST_F(MapFlow, ABlockSentToAPlantComesBackAsItsProductWhenTheClockHasMoved) {
+    for (int i = 0; i < 8; ++i)
+        TheStorage().AddGarbageItem(1000);
+    Press("StorageButton");
+    Press("RecycleButton");
+    Plant* plastics = PlantById(1);
+    ASSERT_NE(plastics, nullptr);
+    EXPECT_EQ(plastics->QueueLength(), 1);
+    EXPECT_EQ(TheStorage().CountById(1000), 0);
+    EXPECT_EQ(TheStorage().CountById(2000), 0);
+    // Ten minutes at speed 1 make one piece of pellets.
+    clock.AdvanceSeconds(601);
+    driver->RunFrames(3);
+    EXPECT_EQ(plastics->QueueLength(), 0);
+    EXPECT_EQ(TheStorage().CountById(2000), 1);
+    // The statistics count what the plants made.
+    EXPECT_EQ(GameStatistic::Instance()->Recycled().CountByID(2000), 1);
+}
+
+TEST_F(MapFlow, APlantIsBoughtFromItsDescriptionOnceThePlayerCanPay) {
+    Player().SetDiffLevel(1);
+    Player().SetCoinsCount(1000);
+    Player().SetPartsCount(20);
+    driver->RunFrames(2);
+    Plant* foundry = PlantById(2);
+    ASSERT_TRUE(foundry->Blocked());
+    Press("PlantsButton");
+    ASSERT_NE(Window("PlantsWindow"), nullptr);
+    // The second line is the foundry.
+    Button* line = nullptr;
+    int index = 0;
+    SceneManager::Get().Persistent().Visit([&](Node& n) {
+        if (n.Name() == "PlantLine" && index++ == 1) line = dynamic_cast<Button*>(&n);
+    });
+    ASSERT_NE(line, nullptr);
+    driver->Click(*line);
+    driver->RunFrames(10);
+    ASSERT_NE(Window("PlantWindow"), nullptr);
+    Press("BuyButton");
+    EXPECT_FALSE(foundry->Blocked());
+    EXPECT_FLOAT_EQ(Player().Coins(), 700);
+    EXPECT_EQ(Player().Parts(), 15);
+}
+
+TEST_F(MapFlow, AStorageUpgradeStartsForCoinsAndPartsAndDiamondsFinishIt) {
+    Player().SetCoinsCount(400);
+    Player().SetPartsCount(5);
+    Player().SetDiamondsCount(3);
+    Press("StorageButton");
+    Press("StorageUpgradeButton");
+    ASSERT_NE(Window("UpgradeWindow"), nullptr);
+    Press("UpgradeStorageButton");
+    EXPECT_TRUE(TheStorage().UpdateInProgress());
+    EXPECT_FLOAT_EQ(Player().Coins(), 100);
+    EXPECT_EQ(Player().Parts(), 0);
+    Press("DiamondsStorageButton");
+    EXPECT_FALSE(TheStorage().UpdateInProgress());
+    EXPECT_EQ(TheStorage().Level(), 1);
+    EXPECT_EQ(Player().Diamonds(), 1);
+    EXPECT_FLOAT_EQ(TheStorage().GetFullVolume(), 30);
+}
+
+TEST_F(MapFlow, AnUpgradeWithoutTheMoneySaysSoAndStartsNothing) {
+    Player().SetCoinsCount(0);
+    Player().SetPartsCount(0);
+    Press("StorageButton");
+    Press("StorageUpgradeButton");
+    Press("UpgradeStorageButton");
+    EXPECT_FALSE(TheStorage().UpdateInProgress());
+    EXPECT_EQ(TheStorage().Level(), 0);
+}
+
+TEST_F(MapFlow, QuickPlayWinsAContractAndTheMapSettlesIt) {
+    auto first = MapLocation(1);
+    const auto count = first->AvailableContracts().size();
+    const int played = first->GetContractForceStart()->id;
+    Press("QuickPlayButton");
+    if (Window("StorageFullWindow")) Press("Choice1Button");
+    driver->RunFrames(3);
+    ASSERT_NE(MatchBoard::Instance(), nullptr) << "the play did not start";
+    ASSERT_EQ(MatchScene::Play().contract->Id(), played);
+    BoardBot bot(*driver, BotStrategy::Greedy);
+    const auto result = bot.PlayLevel(30000);
+    ASSERT_TRUE(result.won);
+    ASSERT_TRUE(driver->RunUntil([] { return MapScene::Instance() != nullptr; }, 300));
+    driver->RunFrames(40);
+    // Settled: gone from the list, counted, its garbage in the storage.
+    first = MapLocation(1);
+    EXPECT_EQ(first->FindContract(played), nullptr);
+    EXPECT_EQ(GameStatistic::Instance()->GetCompleteContrCount(), 1);
+    EXPECT_GT(TheStorage().GetOccupiedVolume(), 0);
+    EXPECT_GE(first->AvailableContracts().size(), count - 1);
+    // The statistics window counts it, with the volume it brought.
+    Press("StatisticsButton");
+    EXPECT_EQ(LabelText("StatsValue1"), "Contracts finished: 1");
+    const int sorted = static_cast<int>(GameStatistic::Instance()->GetSortedVolume());
+    EXPECT_GT(sorted, 0);
+    EXPECT_EQ(LabelText("StatsValue2"), "Waste sorted: " + std::to_string(sorted) + " m³");
+}
+
+TEST_F(MapFlow, TheStatisticsWindowShowsTheFiguresOfTheBusiness) {
+    for (int i = 0; i < 8; ++i)
+        TheStorage().AddGarbageItem(1000);
+    Press("StorageButton");
+    Press("SellButton");
+    Press("CloseButton");
+    ASSERT_EQ(Window("StorageWindow"), nullptr);
+    Press("StatisticsButton");
+    ASSERT_NE(Window("StatisticsWindow"), nullptr);
+    auto* stats = GameStatistic::Instance();
+    // The English table: the sold block brought 4 coins; sorted counts what won contracts brought.
+    EXPECT_FLOAT_EQ(stats->GetCaptalization(), 4);
+    EXPECT_EQ(LabelText("StatsValue0"), "Capitalization: 4$");
+    EXPECT_EQ(LabelText("StatsValue1"), "Contracts finished: 0");
+    EXPECT_EQ(LabelText("StatsValue2"), "Waste sorted: 0 m³");
+    EXPECT_EQ(LabelText("StatsValue3"), "Waste recycled: 0 m³");
+    EXPECT_EQ(LabelText("StatsLevel"), "Level 1");
+}
+
+TEST_F(MapFlow, AWornToolIsRepairedForPartsFromTheUpgradeWindow) {
+    Press("Location1");
+    auto tool = MapWorld::ToolOf(MapLocation(1)->Tool().get());
+    ASSERT_NE(tool, nullptr);
+    tool->SetForceCount(0);
+    Player().SetPartsCount(tool->repairData.parts + 2);
+    Press("MapUpgradeButton");
+    ASSERT_NE(Window("UpgradeWindow"), nullptr);
+    Press("RepairToolButton");
+    EXPECT_GT(tool->Force(), 0);
+    EXPECT_EQ(Player().Parts(), 2);
+    // A tool at full force offers no repair.
+    tool->SetDefaultForce();
+    driver->RunFrames(3);
+    EXPECT_EQ(Control("RepairToolButton"), nullptr);
+}
+
+TEST_F(MapFlow, TheBackButtonClosesTheWindowInFrontThenTheLocationThenAsksToLeave) {
+    auto back = [this] {
+        engine->GetInput().Inject(InputKind::Back);
+        driver->RunFrames(10);
+    };
+    Press("Location1");
+    Press("StorageButton");
+    ASSERT_NE(Window("StorageWindow"), nullptr);
+    back();
+    EXPECT_EQ(Window("StorageWindow"), nullptr);
+    EXPECT_NE(MapScene::Instance()->OpenLocation(), nullptr) << "one step at a time";
+    back();
+    EXPECT_EQ(MapScene::Instance()->OpenLocation(), nullptr);
+    back();
+    EXPECT_NE(Window("QuestionWindow"), nullptr);
+}

@@ -1,0 +1,138 @@
+#include "MapFlowFixture.h"
+#include "ScreenChecks.h"
+#include "economy/Plant.h"
+#include "platform/services/LocalizationService.h"
+#include "platform/ui/Label.h"
+#include "player/LevelUpEvents.h"
+#include "ui/map/AwayWindow.h"
+#include "ui/map/MapWindows.h"
+
+namespace {
+std::shared_ptr<Location> MapLocation(unsigned number) {
+    return LocationsMap::Instance()->GetLocation(number);
+}
+} // namespace
+
+// The map's screens drawn offscreen, each saved as a picture to look at.
+class MapScreenshotFlow : public MapFlow {
+  protected:
+    void SetUp() override {
+        SetPrefs(&store);
+        Tutorial::Skip();
+        Launch(RendererKind::Offscreen);
+    }
+
+    void Shoot(const std::string& name) {
+        driver->RunFrames(12);
+        auto& renderer = static_cast<OffscreenRenderer&>(engine->GetRenderer());
+        const std::string file = name + "_" + language + ".png";
+        EXPECT_EQ(MagentaPixels(renderer), 0) << file;
+        EXPECT_EQ(Overflowing(renderer), std::vector<std::string>{}) << file;
+        SaveScreenshot(file);
+    }
+
+    // Every screen of the map in one language.
+    void Tour(const std::string& code) {
+        language = code;
+        ASSERT_TRUE(Localization()->SetCurrentLanguage(code));
+        driver->RunFrames(2);
+        Screens();
+    }
+    void Screens();
+
+    std::string language;
+};
+
+TEST_F(MapScreenshotFlow, EveryScreenOfTheMapDrawsItsPicturesAndFitsItsEnglishTexts) {
+    Tour("en");
+}
+
+TEST_F(MapScreenshotFlow, EveryScreenOfTheMapFitsItsRussianTexts) {
+    Tour("ru");
+}
+
+void MapScreenshotFlow::Screens() {
+    Shoot("map_overview");
+
+    Press("Location1");
+    Shoot("map_location");
+    Press("ContractLine");
+    Shoot("map_contract");
+    Press("MapUpgradeButton");
+    Shoot("map_upgrade_tool");
+    Press("CloseButton");
+    Press("BackButton");
+    driver->RunFrames(15);
+    Press("Location3");
+    Shoot("map_blocked");
+    Press("Choice0Button");
+    Press("SettingsButton");
+    Shoot("map_settings");
+    Press("CloseButton");
+    Press("TrainingButton");
+    Shoot("map_training");
+    Press("CloseButton");
+
+    for (int id : {1000, 1000, 1001, 1002, 1005, 1006})
+        for (int i = 0; i < 8; ++i)
+            TheStorage().AddGarbageItem(id);
+    Press("StorageButton");
+    Press("RecycleButton");
+    Shoot("map_storage");
+    Press("CloseButton");
+
+    Press("PlantsButton");
+    Shoot("map_plants");
+    Press("PlantLine");
+    clock.AdvanceSeconds(200);
+    Shoot("map_plant");
+    Press("PlantUpgradeButton");
+    Shoot("map_upgrade");
+    Press("CloseButton");
+    Press("CloseButton");
+
+    Press("StatisticsButton");
+    Shoot("map_statistics");
+    Press("CloseButton");
+
+    LevelUpRewardController reward;
+    reward.level = 1;
+    reward.coins = 150;
+    reward.parts = 5;
+    reward.diamonds = 1;
+    MapWindows::ShowLevelUp(reward, nullptr);
+    Shoot("map_levelup");
+    Press("Choice0Button");
+}
+
+TEST_F(MapScreenshotFlow, AfterAnAbsenceOneWindowSumsUpWhatThePlantsAndTimersDid) {
+    language = "en";
+    for (int i = 0; i < 8; ++i)
+        TheStorage().AddGarbageItem(1000);
+    Player().SetCoinsCount(400);
+    Player().SetPartsCount(5);
+    Press("StorageButton");
+    Press("RecycleButton");
+    Press("StorageUpgradeButton");
+    Press("UpgradeStorageButton");
+    ASSERT_TRUE(TheStorage().UpdateInProgress());
+    Press("CloseButton");
+    Press("CloseButton");
+    // One refused contract leaves room for the one the contracts timer brings.
+    Press("Location1");
+    Press("ContractLine");
+    Press("RefuseButton");
+    ASSERT_EQ(MapLocation(1)->AvailableContracts().size(), 2u);
+
+    Shutdown();
+    clock.AdvanceSeconds(2 * 3600);
+    Launch(RendererKind::Offscreen);
+    ASSERT_TRUE(driver->RunUntil([] { return Window("AwayWindow") != nullptr; }, 90));
+    const auto figures = AwaySummary::Current();
+    EXPECT_EQ(figures.delivered.CountByID(2000), 1) << "the pellets of the queued block";
+    EXPECT_EQ(figures.upgrades, 1) << "the storage upgrade";
+    EXPECT_EQ(figures.contracts, 1);
+    EXPECT_EQ(TheStorage().Level(), 1);
+    Shoot("map_away");
+    EXPECT_FALSE(AwaySummary::Gathering()) << "once per run";
+}

@@ -1,0 +1,77 @@
+#include "MapFlowFixture.h"
+#include "app/BoardBot.h"
+#include "play/MatchBoard.h"
+#include "ui/MatchWindows.h"
+#include "ui/map/Tutorial.h"
+
+// The first run's tutorial over a new profile: the first tip, the hand on the map, the hand on
+// the first board; each step once, and Skip ends them all.
+class TutorialFlow : public MapFlow {
+  protected:
+    void SetUp() override { Launch(RendererKind::None); }
+
+    [[nodiscard]] static bool HandShown() {
+        return MapLook::FindDeep(SceneManager::Get().Root(), "TutorialHand") != nullptr;
+    }
+    // Presses the OK of the tip window in front.
+    void CloseTip() {
+        driver->RunFrames(10); // its entrance
+        for (const auto& weak : MatchGUIController::Instance()->PopupsList())
+            if (auto tip = std::dynamic_pointer_cast<MessageWindow>(LockAlive(weak)); tip && tip->yesButton) {
+                driver->Click(*tip->yesButton);
+                driver->RunFrames(10);
+                return;
+            }
+        FAIL() << "no tip open";
+    }
+};
+
+TEST_F(TutorialFlow, TheHandLeadsFromTheFirstContractToTheFirstSwapAndEachStepShowsOnce) {
+    CloseTip();
+    driver->RunFrames(2);
+    ASSERT_TRUE(HandShown()) << "the hand points at the first location";
+    Press("Location1");
+    EXPECT_TRUE(HandShown()) << "then at the play button";
+    Press("QuickPlayButton");
+    if (Window("StorageFullWindow")) Press("Choice1Button");
+    ASSERT_TRUE(driver->RunUntil([] { return MatchBoard::Instance() != nullptr; }, 60));
+    EXPECT_TRUE(Tutorial::Done(Tutorial::Contract));
+    // The briefing first, then the hand shows a swap until the player makes one.
+    ASSERT_TRUE(driver->RunUntil(
+        [] {
+            for (const auto& w : MatchGUIController::Instance()->PopupsList())
+                if (auto m = std::dynamic_pointer_cast<MissionWindow>(LockAlive(w)); m && m->IsVisible)
+                    return true;
+            return false;
+        },
+        120));
+    Press("PlayButton");
+    ASSERT_TRUE(
+        driver->RunUntil([] { return MatchBoard::Instance()->MbState == MatchBoardState::Waiting; }, 300));
+    driver->RunFrames(3);
+    EXPECT_TRUE(HandShown());
+    EXPECT_FALSE(Tutorial::Done(Tutorial::Swap));
+    BoardBot bot(*driver);
+    bot.PlayLevel(20); // its first move
+    driver->RunFrames(5);
+    EXPECT_TRUE(Tutorial::Done(Tutorial::Swap));
+    EXPECT_FALSE(HandShown());
+
+    // A restart shows neither the first tip nor the steps already done.
+    Shutdown();
+    Launch(RendererKind::None);
+    EXPECT_TRUE(MatchGUIController::Instance()->HasNoPopUp());
+    EXPECT_FALSE(HandShown()) << "nothing in the storage yet: its step waits";
+}
+
+TEST_F(TutorialFlow, SkipEndsTheTutorial) {
+    CloseTip();
+    driver->RunFrames(2);
+    ASSERT_TRUE(HandShown());
+    Press("SkipTutorialButton");
+    EXPECT_FALSE(HandShown());
+    EXPECT_TRUE(Tutorial::Skipped());
+    TheStorage().AddGarbageItem(1000);
+    driver->RunFrames(5);
+    EXPECT_FALSE(HandShown()) << "no storage step after a skip";
+}
