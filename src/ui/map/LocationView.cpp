@@ -153,9 +153,9 @@ void LocationView::FillDescription(const Contract& c) {
     for (const auto& child : std::vector(description->Children()))
         child->Destroy();
     Panel& d = *description;
-    auto* title = Text(d, {20, 14, 472, 48}, "$" + std::to_string(c.price), 40, true);
+    auto* title = Text(d, {20, 14, 472, 48}, TrFormat("cost", std::to_string(c.price)), 40, true);
     title->color = {0.55f, 0.95f, 0.55f, 1};
-    Text(d, {20, 64, 472, 34}, TrFormat("cost", std::to_string(c.price)), 20);
+    Text(d, {20, 64, 472, 34}, TrFormat("contract_moves", std::to_string(c.moves)), 20);
     Text(d, {20, 100, 472, 34}, TrFormat("contract_capacity", std::to_string(c.elementsCount)), 22);
     const std::string task = c.IsVolume()
                                  ? TrFormat("contract_volume_description", std::to_string(c.percentage))
