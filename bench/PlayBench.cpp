@@ -26,14 +26,14 @@
 #include <memory>
 
 namespace {
-struct Session {
+struct PlaySession {
     MemoryStore store;
     std::unique_ptr<Engine> engine;
     std::unique_ptr<BoardDriver> driver;
     std::shared_ptr<const GameConstructSet> content;
     bool endless = false;
 
-    Session() {
+    PlaySession() {
         Log::SetQuiet(true);
         SetPrefs(&store);
         Random::Seed(99);
@@ -53,7 +53,7 @@ struct Session {
         SceneManager::Get().Register(0, [](Node& root) { Node::Create<Node>(&root, "Map"); });
         SceneManager::Get().Register(MatchScene::Index, MatchScene::Build);
     }
-    ~Session() {
+    ~PlaySession() {
         engine.reset();
         SceneManager::Get().Clear();
         MatchScene::SetContent(nullptr);
@@ -90,7 +90,7 @@ bool Cascading(const MatchBoard& board) {
 }
 
 void BM_BoardFrameDuringCascade(benchmark::State& state) {
-    Session s;
+    PlaySession s;
     if (!s.content) {
         state.SkipWithError("no content");
         return;
@@ -121,7 +121,7 @@ void BM_BoardFrameDuringCascade(benchmark::State& state) {
 BENCHMARK(BM_BoardFrameDuringCascade)->Unit(benchmark::kMicrosecond);
 
 void BM_BotPlaysALevel(benchmark::State& state) {
-    Session s;
+    PlaySession s;
     if (!s.content) {
         state.SkipWithError("no content");
         return;
