@@ -40,8 +40,14 @@ void Button::OnPointerUp(const PointerEventArgs& e) {
     if (click) ClickEvent.Raise();
 }
 
+void Button::PlaceLabel(const Rect& area) {
+    labelArea = area;
+    GetLabel().SetRect(area);
+}
+
 void Button::Arrange() {
-    if (auto own = LockAlive(label); own && own->Parent() == this) own->SetRect({0, 0, size.x, size.y});
+    if (auto own = LockAlive(label); own && own->Parent() == this)
+        own->SetRect(labelArea.value_or(Rect{0, 0, size.x, size.y}));
 }
 
 void Button::Draw(Renderer& renderer, const UiFrame& frame) {

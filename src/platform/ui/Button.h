@@ -3,6 +3,8 @@
 #include "platform/Event.h"
 #include "platform/ui/UiElement.h"
 
+#include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -25,6 +27,8 @@ class Button : public UiElement {
 
     // The label that fills the button, made on first use.
     Label& GetLabel();
+    // Keeps the label in a part of the button (under an icon, say) instead of filling it.
+    void PlaceLabel(const Rect& area);
     void SetText(std::string_view text);
     [[nodiscard]] bool IsPressed() const { return pressed; }
 
@@ -39,5 +43,6 @@ class Button : public UiElement {
 
   private:
     std::weak_ptr<Label> label;
+    std::optional<Rect> labelArea;
     bool pressed = false;
 };

@@ -152,8 +152,7 @@ void MapScene::BuildBar(Canvas& canvas) {
     auto tile = [&](float x, const char* name, const char* image) {
         auto* b = MakeButton(*bar, {x, 8, 100, 104}, name, {1, 1, 1, 0.14f}, 14);
         Icon(*b, {26, 6, 48, 48}, image);
-        auto& label = b->GetLabel();
-        label.SetRect({0, 58, 100, 42});
+        b->PlaceLabel({0, 58, 100, 42});
         return b;
     };
     storageButton = tile(8, "Storage", "art/ui/storage.svg");

@@ -107,6 +107,11 @@ TEST_F(UiTest, ButtonLabelFollowsTheButtonsSize) {
     Camera camera;
     renderer.DrawFrame(camera);
     ExpectRect(button->GetLabel().CanvasRect(), {10, 10, 200, 60}, "label");
+
+    // A label placed under an icon stays there through the layout passes.
+    button->PlaceLabel({0, 40, 200, 20});
+    renderer.DrawFrame(camera);
+    ExpectRect(button->GetLabel().CanvasRect(), {10, 50, 200, 20}, "placed label");
 }
 
 // Whether a point of the unit square is covered by the triangles.
