@@ -13,7 +13,7 @@
 
 #include <cmath>
 
-MatchHeader::MatchHeader() : Panel("MatchHeader", {10, 10, 520, 170}, {0.1f, 0.13f, 0.17f, 0.85f}) {
+MatchHeader::MatchHeader() : Panel("MatchHeader", {10, 10, 520, 170}, {0.1f, 0.13f, 0.17f, 0.96f}) {
     cornerRadius = 20;
     borderWidth = 2;
     borderColor = {0.95f, 0.78f, 0.3f, 1};

@@ -112,9 +112,9 @@ TutorialHand::TutorialHand(std::string s, Point t, std::function<bool()> f)
     panel->borderColor = {0.95f, 0.78f, 0.3f, 1};
     panel->raycastTarget = false;
     tip = panel.get();
-    tipLabel = Text(*tip, {122, 4, 368, 88}, Tr(step), 17, true);
+    tipLabel = Text(*tip, {138, 4, 352, 88}, Tr(step), 17, true);
     // Over the header, the button on its left where only counters sit.
-    auto* skip = MakeButton(*tip, {12, 22, 100, 52}, "SkipTutorial", Grey, 16);
+    auto* skip = MakeButton(*tip, {10, 22, 122, 52}, "SkipTutorial", Grey, 15);
     skip->SetText(Tr("tutorial_skip"));
     skip->ClickEvent.AddListener([this] {
         Tutorial::Skip();
