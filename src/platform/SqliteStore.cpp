@@ -283,10 +283,6 @@ std::string SqliteStore::OpenResult::Notice() const {
     return text;
 }
 
-void SqliteStore::StatementDeleter::operator()(sqlite3_stmt* statement) const {
-    sqlite3_finalize(statement);
-}
-
 SqliteStore::OpenResult SqliteStore::Open(const fs::path& path, Options options) {
     OpenResult result;
     std::error_code ec;
