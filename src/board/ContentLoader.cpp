@@ -3,13 +3,14 @@
 #include "board/CatalogueReader.h"
 #include "board/LevelReader.h"
 #include "platform/FieldChecker.h"
+#include "platform/TextFile.h"
 
 #include <algorithm>
 #include <vector>
 
 ContentLoader::ContentResult ContentLoader::Load(const std::filesystem::path& root) {
     const std::string catalogueName = "content/catalogue.json";
-    const auto catalogueText = FieldChecker::ReadText(root / catalogueName);
+    const auto catalogueText = ReadTextFile(root / catalogueName);
     if (!catalogueText) return {nullptr, catalogueName + ": cannot be read"};
     auto catalogue = CatalogueReader::Read(*catalogueText, catalogueName, root / "assets");
     if (!catalogue.catalogue) return {nullptr, catalogue.error};
@@ -30,7 +31,7 @@ ContentLoader::ContentResult ContentLoader::Load(const std::filesystem::path& ro
     game->gOSet = catalogue.catalogue;
     for (const auto& file : files) {
         const std::string name = levelsName + "/" + file.filename().string();
-        const auto text = FieldChecker::ReadText(file);
+        const auto text = ReadTextFile(file);
         if (!text) return {nullptr, name + ": cannot be read"};
         auto level = LevelReader::Read(*text, name, *game->gOSet);
         if (!level.level) return {nullptr, level.error};

@@ -3,6 +3,7 @@
 #include "economy/StoredRecord.h"
 #include "platform/FieldChecker.h"
 #include "platform/Json.h"
+#include "platform/TextFile.h"
 
 #include <algorithm>
 #include <climits>
@@ -267,7 +268,7 @@ EconomyContent::Result EconomyContent::Load(const std::filesystem::path& root) {
                                   EconomyContent& c) { return ReadTools(t, f, c); }},
     };
     for (const auto& [name, read] : files) {
-        const auto text = FieldChecker::ReadText(root / name);
+        const auto text = ReadTextFile(root / name);
         if (!text) return {nullptr, std::string(name) + ": cannot be read"};
         if (auto error = read(*text, name, assets, *content); !error.empty()) return {nullptr, error};
     }

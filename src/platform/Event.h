@@ -7,6 +7,11 @@
 
 using Action = std::function<void()>;
 
+// Calls a callback that may be empty.
+template <typename F, typename... A> void CallIfSet(const F& f, const A&... args) {
+    if (f) f(args...);
+}
+
 // A subscription; unsubscribes when it is destroyed or reset. Keep it as a member of the
 // subscriber so that a destroyed subscriber can never be called.
 class Connection {

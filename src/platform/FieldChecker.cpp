@@ -1,8 +1,9 @@
 #include "platform/FieldChecker.h"
 
+#include "platform/TextFile.h"
+
 #include <algorithm>
 #include <cmath>
-#include <fstream>
 #include <sstream>
 
 namespace {
@@ -46,17 +47,8 @@ template <typename T> std::string RangeText(T v, T lo, T hi) {
 }
 } // namespace
 
-std::optional<std::string> FieldChecker::ReadText(const std::filesystem::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return std::nullopt;
-    std::ostringstream text;
-    text << in.rdbuf();
-    if (in.bad()) return std::nullopt;
-    return text.str();
-}
-
 std::optional<Json> FieldChecker::ReadFile(const std::filesystem::path& path) {
-    const auto text = ReadText(path);
+    const auto text = ReadTextFile(path);
     if (!text) {
         Fail("", "cannot be read");
         return std::nullopt;

@@ -22,8 +22,6 @@ class FieldChecker {
     // The file's text as JSON; none (and the message) when it cannot be read or is not JSON.
     [[nodiscard]] std::optional<Json> ReadFile(const std::filesystem::path& path);
     [[nodiscard]] std::optional<Json> Parse(std::string_view text);
-    // A whole file's bytes; none when it cannot be read.
-    [[nodiscard]] static std::optional<std::string> ReadText(const std::filesystem::path& path);
 
     // Keeps the first fault only; always false, so `return c.Fail(...)` reads as a refusal.
     bool Fail(const std::string& field, const std::string& what);

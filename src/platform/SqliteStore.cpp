@@ -63,13 +63,13 @@ bool WorthRetrying(int rc) {
 int Query(sqlite3* db, const char* sql, std::vector<std::string>* rows = nullptr) {
     sqlite3_stmt* raw = nullptr;
     int rc = sqlite3_prepare_v2(db, sql, -1, &raw, nullptr);
+    const Statement statement(raw);
     if (rc != SQLITE_OK) return rc;
     while ((rc = sqlite3_step(raw)) == SQLITE_ROW) {
         if (!rows) continue;
         const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(raw, 0));
         rows->emplace_back(text ? text : "");
     }
-    sqlite3_finalize(raw);
     return rc == SQLITE_DONE ? SQLITE_OK : rc;
 }
 
@@ -82,14 +82,12 @@ int QueryInt(sqlite3* db, const char* sql, int& out) {
 
 std::optional<std::int64_t> ReadMeta(sqlite3* db, const char* key) {
     sqlite3_stmt* s = nullptr;
-    std::optional<std::int64_t> out;
-    if (sqlite3_prepare_v2(db, "SELECT value FROM meta WHERE key = ?1", -1, &s, nullptr) == SQLITE_OK) {
-        sqlite3_bind_text(s, 1, key, -1, SQLITE_STATIC);
-        if (sqlite3_step(s) == SQLITE_ROW && sqlite3_column_type(s, 0) == SQLITE_INTEGER)
-            out = sqlite3_column_int64(s, 0);
-    }
-    sqlite3_finalize(s);
-    return out;
+    const int rc = sqlite3_prepare_v2(db, "SELECT value FROM meta WHERE key = ?1", -1, &s, nullptr);
+    const Statement statement(s);
+    if (rc != SQLITE_OK) return std::nullopt;
+    sqlite3_bind_text(s, 1, key, -1, SQLITE_STATIC);
+    if (sqlite3_step(s) != SQLITE_ROW || sqlite3_column_type(s, 0) != SQLITE_INTEGER) return std::nullopt;
+    return sqlite3_column_int64(s, 0);
 }
 
 std::int64_t NewKey() {
@@ -281,10 +279,6 @@ std::string SqliteStore::OpenResult::Notice() const {
     else
         text += "Nothing in it could be read and there was no sound backup: a new game was started.";
     return text;
-}
-
-void SqliteStore::StatementDeleter::operator()(sqlite3_stmt* statement) const {
-    sqlite3_finalize(statement);
 }
 
 SqliteStore::OpenResult SqliteStore::Open(const fs::path& path, Options options) {

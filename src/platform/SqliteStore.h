@@ -92,11 +92,6 @@ class SqliteStore final : public KeyValueStore {
     static constexpr int SchemaVersion = 2;
 
   private:
-    struct StatementDeleter {
-        void operator()(sqlite3_stmt* statement) const;
-    };
-    using Statement = std::unique_ptr<sqlite3_stmt, StatementDeleter>;
-
     SqliteStore(sqlite3* db, std::filesystem::path path, Options options);
     bool Prepare();
     void Load();

@@ -19,12 +19,11 @@ WallTime Modified(const fs::path& p) {
 
 bool PassesCheck(sqlite3* db) {
     sqlite3_stmt* s = nullptr;
-    bool ok = sqlite3_prepare_v2(db, "PRAGMA integrity_check", -1, &s, nullptr) == SQLITE_OK &&
-              sqlite3_step(s) == SQLITE_ROW &&
-              std::string_view(reinterpret_cast<const char*>(sqlite3_column_text(s, 0))) == "ok" &&
-              sqlite3_step(s) == SQLITE_DONE;
-    sqlite3_finalize(s);
-    return ok;
+    const bool prepared = sqlite3_prepare_v2(db, "PRAGMA integrity_check", -1, &s, nullptr) == SQLITE_OK;
+    const Statement statement(s);
+    return prepared && sqlite3_step(s) == SQLITE_ROW &&
+           std::string_view(reinterpret_cast<const char*>(sqlite3_column_text(s, 0))) == "ok" &&
+           sqlite3_step(s) == SQLITE_DONE;
 }
 } // namespace
 

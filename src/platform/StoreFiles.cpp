@@ -6,15 +6,9 @@
 #include <cmath>
 #include <cstdint>
 #include <ctime>
-#include <memory>
 #include <sqlite3.h>
 
 namespace {
-struct Finalize {
-    void operator()(sqlite3_stmt* s) const { sqlite3_finalize(s); }
-};
-using Statement = std::unique_ptr<sqlite3_stmt, Finalize>;
-
 std::string Text(sqlite3_stmt* s, int col) {
     const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(s, col));
     return {text ? text : "", static_cast<size_t>(sqlite3_column_bytes(s, col))};
@@ -36,6 +30,10 @@ std::string UriPath(const std::string& path) {
     return out;
 }
 } // namespace
+
+void StatementFinalizer::operator()(sqlite3_stmt* statement) const {
+    sqlite3_finalize(statement);
+}
 
 MemoryStore::Value ColumnValue(sqlite3_stmt* s, int col) {
     switch (sqlite3_column_type(s, col)) {

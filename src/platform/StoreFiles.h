@@ -5,6 +5,7 @@
 
 #include <filesystem>
 #include <map>
+#include <memory>
 #include <string>
 
 struct sqlite3;
@@ -13,6 +14,12 @@ struct sqlite3_stmt;
 // The rows of the store's table and the files around it, shared by the store, its backups and
 // the salvage of a damaged file.
 using StoreRows = std::map<std::string, MemoryStore::Value, std::less<>>;
+
+struct StatementFinalizer {
+    void operator()(sqlite3_stmt* statement) const;
+};
+// A prepared statement, finalized when it goes.
+using Statement = std::unique_ptr<sqlite3_stmt, StatementFinalizer>;
 
 // The value in column `col` of the current row: int, float and text as the game wrote them,
 // anything else kept raw.

@@ -20,10 +20,6 @@ std::string LoadError(const LocalNetworkSettings& s) {
     return {};
 }
 
-template <typename F, typename... A> void Call(const F& f, const A&... args) {
-    if (f) f(args...);
-}
-
 // One rewarded video: its state is shared with the jobs on the network's thread, so a job still
 // queued when the video object is replaced reports for the old one without touching it.
 class LocalRewardedAd : public RewardedVideoAd {
@@ -48,11 +44,11 @@ class LocalRewardedAd : public RewardedVideoAd {
         state->loaded = false;
         w->Post([s = state, error = LoadError(settings)] {
             if (!error.empty()) {
-                Call(s->listener.failedToLoad, error);
+                CallIfSet(s->listener.failedToLoad, error);
                 return;
             }
             s->loaded = true;
-            Call(s->listener.loaded);
+            CallIfSet(s->listener.loaded);
         });
     }
 
@@ -62,21 +58,21 @@ class LocalRewardedAd : public RewardedVideoAd {
         auto w = worker.lock();
         if (!w) return;
         if (!state->loaded || state->showing) {
-            w->Post([s = state] { Call(s->listener.failedToShow, std::string("not loaded")); });
+            w->Post([s = state] { CallIfSet(s->listener.failedToShow, std::string("not loaded")); });
             return;
         }
         state->loaded = false;
         state->showing = true;
-        w->Post([s = state] { Call(s->listener.opening); });
+        w->Post([s = state] { CallIfSet(s->listener.opening); });
         std::weak_ptr<AdNetworkThread> weakWorker = worker;
         Node::Create<VideoAdScreen>(
             &SceneManager::Get().Persistent(), settings.videoSeconds,
             [weakWorker, s = state] {
-                if (auto t = weakWorker.lock()) t->Post([s] { Call(s->listener.earnedReward); });
+                if (auto t = weakWorker.lock()) t->Post([s] { CallIfSet(s->listener.earnedReward); });
             },
             [weakWorker, s = state](bool) {
                 s->showing = false;
-                if (auto t = weakWorker.lock()) t->Post([s] { Call(s->listener.closed); });
+                if (auto t = weakWorker.lock()) t->Post([s] { CallIfSet(s->listener.closed); });
             });
     }
 
@@ -129,9 +125,9 @@ class LocalBanner : public BannerAd {
         loaded = LoadError(settings).empty();
         w->Post([l = listener, error = LoadError(settings)] {
             if (error.empty())
-                Call(l->loaded);
+                CallIfSet(l->loaded);
             else
-                Call(l->failedToLoad, error);
+                CallIfSet(l->failedToLoad, error);
         });
     }
     void Show() override {
@@ -142,8 +138,8 @@ class LocalBanner : public BannerAd {
                 // A press opens the advertiser's page, which the local network closes at once.
                 if (auto t = weakWorker.lock())
                     t->Post([l] {
-                        Call(l->opened);
-                        Call(l->closed);
+                        CallIfSet(l->opened);
+                        CallIfSet(l->closed);
                     });
             });
         }

@@ -14,10 +14,6 @@ std::function<void()> OnMainThread(std::weak_ptr<RewardedPlacement> placement, F
         });
     };
 }
-
-void Run(const Action& a) {
-    if (a) a();
-}
 } // namespace
 
 void RewardedPlacement::CreateAndLoadRewardedAd(PrimaryAdNetwork& net) {
@@ -31,7 +27,7 @@ void RewardedPlacement::CreateAndLoadRewardedAd(PrimaryAdNetwork& net) {
     listener.failedToLoad = [loadFailed](const std::string&) { loadFailed(); };
     listener.opening = OnMainThread(self, [](RewardedPlacement& p) {
         Log::Info("Rewarded opened.");
-        Run(p.startAction);
+        CallIfSet(p.startAction);
     });
     auto showFailed = OnMainThread(self, [](RewardedPlacement&) { Log::Info("Rewarded failed to show."); });
     listener.failedToShow = [showFailed](const std::string&) { showFailed(); };
@@ -44,7 +40,7 @@ void RewardedPlacement::CreateAndLoadRewardedAd(PrimaryAdNetwork& net) {
         // The stop action may start the next request on this placement: take it first.
         Action stop = p.stopAction;
         if (p.network) p.CreateAndLoadRewardedAd(*p.network);
-        Run(stop);
+        CallIfSet(stop);
     });
     rewardedAd = net.CreateRewardedAd(adUnitId, std::move(listener));
     if (rewardedAd) rewardedAd->Load();

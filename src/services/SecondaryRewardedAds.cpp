@@ -2,12 +2,6 @@
 
 #include "platform/Log.h"
 
-namespace {
-void Run(const Action& a) {
-    if (a) a();
-}
-} // namespace
-
 void SecondaryRewardedAds::Initialize(SecondaryAdNetwork& net) {
     network = &net;
     network->Initialize(gameIdAndroid, testMode, this);
@@ -42,12 +36,12 @@ void SecondaryRewardedAds::OnAdError(const std::string& id, const std::string& m
 }
 
 void SecondaryRewardedAds::OnShowStart(const std::string& /*id*/) {
-    Run(startAction);
+    CallIfSet(startAction);
 }
 
 void SecondaryRewardedAds::OnShowComplete(const std::string& id, bool completed) {
     if (id != placementId) return;
-    Run(stopAction);
+    CallIfSet(stopAction);
     if (completed && rewardCallBack) rewardCallBack(true, {}, 0);
     LoadAd();
 }
