@@ -125,7 +125,7 @@ void MatchBoard::StartPlay() {
             gConstructor = nullptr;
         }
         const MissionConstruct& mission = *lc->levelMission;
-        WinContr = std::make_unique<WinController>(mission, this);
+        WinContr = std::make_unique<WinController>(mission, *this);
         const int moves = mission.MovesConstrain();
         if (auto* p = Player())
             p->SetAverageScore(30 * (mission.IsTimeLevel() ? std::max(40, moves) : moves));
