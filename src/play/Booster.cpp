@@ -37,12 +37,6 @@ std::string Booster::ToString() const {
     return bData.name + " : " + std::to_string(count) + " items";
 }
 
-bool Booster::IsGridBooster() const {
-    const std::string_view kind = bData.behaviourTemplate;
-    return kind == "BoosterBomb" || kind == "BoosterColorBomb" || kind == "BoosterExplosive" ||
-           kind == "BoosterHammer" || kind == "BoosterMagnet" || kind == "BoosterWand";
-}
-
 void Booster::SetCount(int newCount) {
     newCount = std::max(0, newCount);
     if (newCount == count) return;

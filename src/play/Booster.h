@@ -27,14 +27,10 @@ class Booster {
     void Save() const;
     [[nodiscard]] int Count() const { return count; }
     [[nodiscard]] bool IsActive() const { return ActiveBooster == this; }
-    [[nodiscard]] const std::string& GetImage() const { return bData.ObjectImage; }
     // The interface picture; the board picture when the record has none of its own.
     [[nodiscard]] const std::string& GetGUIImage() const;
-    [[nodiscard]] const std::string& GetGUIHoverImage() const { return bData.GuiImageHover; }
     // The record's name, " : ", the count and " items" (for log lines).
     [[nodiscard]] std::string ToString() const;
-    // Whether the kind acts on a tapped cell (the other kinds act at once).
-    [[nodiscard]] bool IsGridBooster() const;
 
     // A click on the footer button: arms this booster, or disarms the armed one (see the cases).
     void FooterClickEventHandler();

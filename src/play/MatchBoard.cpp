@@ -8,7 +8,6 @@
 #include "board/LevelConstructSet.h"
 #include "board/MatchGrid.h"
 #include "board/MatchGroupsHelper.h"
-#include "board/SpawnController.h"
 #include "board/SwapHelper.h"
 #include "board/TouchManager.h"
 #include "board/TouchPad.h"
@@ -63,10 +62,6 @@ const BoardObjectsSet* MatchBoard::MatchSet() const {
 const LevelConstructSet* MatchBoard::LcSet() const {
     auto* gc = GCSet();
     return gc ? gc->GetLevelConstructSet(MatchPlayer::CurrentLevel) : nullptr;
-}
-
-SpawnController* MatchBoard::MSpawn() const {
-    return SpawnController::Instance();
 }
 
 Vec3 MatchBoard::FlyTarget() const {
@@ -125,7 +120,7 @@ void MatchBoard::StartPlay() {
             gConstructor = nullptr;
         }
         const MissionConstruct& mission = *lc->levelMission;
-        WinContr = std::make_unique<WinController>(mission, this);
+        WinContr = std::make_unique<WinController>(mission, *this);
         const int moves = mission.MovesConstrain();
         if (auto* p = Player())
             p->SetAverageScore(30 * (mission.IsTimeLevel() ? std::max(40, moves) : moves));

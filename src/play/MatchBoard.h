@@ -24,7 +24,6 @@ class MatchGrid;
 class MatchGroup;
 class MatchGroupsHelper;
 class ParallelTween;
-class SpawnController;
 
 enum class MatchBoardState { ShowEstimate = 0, Fill = 1, Collect = 2, Waiting = 3, Iddle = 4 };
 
@@ -96,7 +95,6 @@ class MatchBoard : public Node, public SingleInstance<MatchBoard> {
     [[nodiscard]] const GameConstructSet* GCSet() const;
     [[nodiscard]] const BoardObjectsSet* MatchSet() const;
     [[nodiscard]] const LevelConstructSet* LcSet() const;
-    [[nodiscard]] SpawnController* MSpawn() const;
     [[nodiscard]] bool CanPlay() const { return canPlay; }
     // The board is at rest and waits for the player: a booster may be armed or applied now.
     [[nodiscard]] bool WaitsForPlayer() const;

@@ -8,8 +8,8 @@
 #include "play/PlayContext.h"
 #include "player/MatchPlayer.h"
 
-WinController::WinController(const MissionConstruct& mission, MatchBoard* board) : mBoard(board) {
-    mGrid = board ? board->grid : nullptr;
+WinController::WinController(const MissionConstruct& mission, MatchBoard& board) : mBoard(board) {
+    mGrid = board.grid;
     movesCostrain = MovesRest = mission.MovesConstrain();
     ScoreTarget = mission.ScoreTarget();
     if (mGrid) botDynCells = mGrid->GetBottomDynCells();
@@ -55,32 +55,32 @@ void WinController::SetMoves(int count) {
 
 void WinController::MakeMove() {
     SetMoves(MovesRest - 1);
-    if (auto contract = mBoard->Context.contract) contract->AddCompleteMoves(1);
-    if (auto tool = mBoard->Context.tool) tool->AddForce(-1);
+    if (auto contract = mBoard.Context.contract) contract->AddCompleteMoves(1);
+    if (auto tool = mBoard.Context.tool) tool->AddForce(-1);
 }
 
 bool WinController::ObjectTargetsIsCollected() const {
-    return !mBoard || mBoard->Targets.AllAchieved();
+    return mBoard.Targets.AllAchieved();
 }
 
 void WinController::CheckResult() {
-    if (mBoard->Context.contract)
+    if (mBoard.Context.contract)
         CheckContractResult();
     else
         CheckMissionResult();
 }
 
 void WinController::SupplyExhausted() {
-    if (mBoard->Context.contract || Result != GameResult::None) return;
+    if (mBoard.Context.contract || Result != GameResult::None) return;
     Log::Info("no pieces and no moves left - > loose");
     RaiseLoss(GameResult::Loose, LevelLooseEvent);
 }
 
 void WinController::CheckContractResult() {
-    auto contract = mBoard->Context.contract;
+    auto contract = mBoard.Context.contract;
     if (mGrid) contract->SaveGridState(mGrid->GetState());
-    if (Result == GameResult::Win || !mBoard) return;
-    if (!contract->IsGarbageCollected(mBoard->Targets)) return;
+    if (Result == GameResult::Win) return;
+    if (!contract->IsGarbageCollected(mBoard.Targets)) return;
     Result = GameResult::Win;
     LevelWinEvent.Raise();
     Log::Info("win------------------");
@@ -115,7 +115,7 @@ void WinController::CheckMissionResult() {
         return;
     }
     if (MovesRest <= 0) {
-        const bool lastChance = mBoard && mBoard->NeedAlmostMessage();
+        const bool lastChance = mBoard.NeedAlmostMessage();
         if (lastChance && Result != GameResult::PreLoose)
             RaiseLoss(GameResult::PreLoose, LevelPreLooseEvent);
         else if (!lastChance)

@@ -17,7 +17,7 @@ class SessionTimer;
 // is met, and moves left over are spent automatically first (WinAuto).
 class WinController {
   public:
-    WinController(const MissionConstruct& mission, MatchBoard* board);
+    WinController(const MissionConstruct& mission, MatchBoard& board);
     ~WinController();
     WinController(const WinController&) = delete;
     WinController& operator=(const WinController&) = delete;
@@ -50,7 +50,7 @@ class WinController {
     std::unique_ptr<SessionTimer> Timer;
     int TimeRest = 0;
     int ScoreTarget = 0;
-    MatchBoard* mBoard = nullptr;
+    MatchBoard& mBoard;
     MatchGrid* mGrid = nullptr;
     std::vector<GridCell*> botDynCells;
 

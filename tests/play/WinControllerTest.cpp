@@ -65,7 +65,7 @@ class WinControllerTest : public ::testing::Test {
         mission.movesConstrain = moves;
         mission.timeConstrain = time;
         mission.scoreTarget = score;
-        auto w = std::make_unique<WinController>(mission, board.get());
+        auto w = std::make_unique<WinController>(mission, *board);
         keep.push_back(w->LevelWinEvent.Subscribe([this] { ++counts.win; }));
         keep.push_back(w->AutoWinEvent.Subscribe([this] { ++counts.autoWin; }));
         keep.push_back(w->LevelPreLooseEvent.Subscribe([this] { ++counts.preLoose; }));
