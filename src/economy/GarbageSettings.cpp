@@ -26,3 +26,10 @@ GarbageSettings::GetItems(const std::vector<std::shared_ptr<ObjectsSetData>>& da
         if (data[i] && garbageItems[i].ID == data[i]->id) result.push_back(&garbageItems[i]);
     return result;
 }
+
+float GarbageSettings::VolumeOf(const ObjectSetCollection& pieces) const {
+    float sum = 0;
+    for (const auto& e : pieces.ObjectsList())
+        if (const GarbageItem* item = GetByID(e->ID())) sum += item->GetVolumeForCount(e->Count());
+    return sum;
+}

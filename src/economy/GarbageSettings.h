@@ -1,5 +1,6 @@
 #pragma once
 
+#include "board/ObjectSetCollection.h"
 #include "board/ObjectsSetData.h"
 #include "economy/GarbageItem.h"
 #include "platform/Node.h"
@@ -24,6 +25,8 @@ class GarbageSettings : public Node, public SingleInstance<GarbageSettings> {
     // catalogue order); positions that do not match give nothing.
     [[nodiscard]] std::vector<const GarbageItem*>
     GetItems(const std::vector<std::shared_ptr<ObjectsSetData>>& data) const;
+    // The volume the pieces take; kinds the catalogue does not know take none.
+    [[nodiscard]] float VolumeOf(const ObjectSetCollection& pieces) const;
 
     std::vector<GarbageItem> garbageItems;
 };

@@ -210,11 +210,8 @@ float Storage::VolumeForIds(std::span<const int> ids) const {
 }
 
 float Storage::GetOccupiedVolume() const {
-    if (!storageData) return 0;
-    float sum = 0;
-    for (const auto& e : storageData->garbage.ObjectsList())
-        if (const GarbageItem* item = Item(e->id)) sum += item->GetVolumeForCount(e->count);
-    return sum;
+    auto* catalogue = GarbageSettings::Instance();
+    return storageData && catalogue ? catalogue->VolumeOf(storageData->garbage) : 0;
 }
 
 float Storage::GetFreeVolume() const {

@@ -152,11 +152,8 @@ float GameStatistic::GetCaptalization() const {
 }
 
 float GameStatistic::Volume(const ObjectSetCollection& items) {
-    float sum = 0;
-    for (const auto& e : items.ObjectsList())
-        if (const auto* item = Known(e->ID()))
-            sum += item->GetElementVolume() * static_cast<float>(e->Count());
-    return sum;
+    auto* catalogue = GarbageSettings::Instance();
+    return catalogue ? catalogue->VolumeOf(items) : 0;
 }
 
 ObjectSetCollection GameStatistic::GetCollectedElements() const {
