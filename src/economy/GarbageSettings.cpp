@@ -19,6 +19,11 @@ const GarbageItem* GarbageSettings::GetByID(int id) const {
     return nullptr;
 }
 
+const GarbageItem* GarbageSettings::Find(int id) {
+    auto* catalogue = Instance();
+    return catalogue ? catalogue->GetByID(id) : nullptr;
+}
+
 std::vector<const GarbageItem*>
 GarbageSettings::GetItems(const std::vector<std::shared_ptr<ObjectsSetData>>& data) const {
     std::vector<const GarbageItem*> result;

@@ -21,6 +21,8 @@ class GarbageSettings : public Node, public SingleInstance<GarbageSettings> {
 
     // The first row with the id; null when none matches.
     [[nodiscard]] const GarbageItem* GetByID(int id) const;
+    // The installed catalogue's row for the id; null without a catalogue or a match.
+    [[nodiscard]] static const GarbageItem* Find(int id);
     // Row i for entry i where their ids match (the storage lists the catalogue's kinds first, in
     // catalogue order); positions that do not match give nothing.
     [[nodiscard]] std::vector<const GarbageItem*>

@@ -127,11 +127,6 @@ void Storage::Save() {
     Log::Info("save storage data");
 }
 
-const GarbageItem* Storage::Item(int id) const {
-    auto* catalogue = GarbageSettings::Instance();
-    return catalogue ? catalogue->GetByID(id) : nullptr;
-}
-
 void Storage::AddGarbage(const ObjectSetCollection& collected, bool overflow) {
     if (debug) Log::Info("add garbage to storage : " + collected.ToString());
     // A copy: adding to the storage's own collection must not walk a list that grows.
@@ -154,7 +149,7 @@ void Storage::AddGarbageItem(int id, bool overflow) {
 // notice and one save: a stored count of millions must not mean millions of saves.
 void Storage::AddPieces(int id, int count, bool overflow) {
     if (!storageData || count <= 0 || id == GarbageItem::PartsID || GarbageItem::IsResidue(id)) return;
-    const GarbageItem* item = Item(id);
+    const GarbageItem* item = GarbageSettings::Find(id);
     if (!item) return;
     int fitted = 0;
     while (fitted < count && GetFreeVolume() > item->GetElementVolume()) {
@@ -185,7 +180,7 @@ void Storage::Remove(int id, int count) {
 }
 
 std::optional<ObjectsSetData> Storage::GetBlock(int id) {
-    const GarbageItem* item = Item(id);
+    const GarbageItem* item = GarbageSettings::Find(id);
     if (!storageData || !item || !storageData->GetById(id)) return std::nullopt;
     const int pieces = item->PiecesPerBlock();
     if (CountById(id) < pieces) return std::nullopt;
@@ -198,7 +193,7 @@ void Storage::RaiseVolume() {
 }
 
 float Storage::VolumeById(int id) const {
-    const GarbageItem* item = Item(id);
+    const GarbageItem* item = GarbageSettings::Find(id);
     return item ? item->GetVolumeForCount(CountById(id)) : 0;
 }
 
@@ -272,7 +267,7 @@ void Storage::SetNextLevel(bool forced) {
 }
 
 ActionReply Storage::Sell(int id) {
-    const GarbageItem* item = Item(id);
+    const GarbageItem* item = GarbageSettings::Find(id);
     if (!item || !item->CanSell()) return ActionReply::Refused({});
     auto block = GetBlock(id);
     if (!block)
@@ -284,7 +279,7 @@ ActionReply Storage::Sell(int id) {
 }
 
 ActionReply Storage::Recycle(int id) {
-    const GarbageItem* item = Item(id);
+    const GarbageItem* item = GarbageSettings::Find(id);
     if (!item || !item->CanSell()) return ActionReply::Refused({});
     Plant* plant = GetPlantForInputItem(id);
     if (!plant || item->GetBlocksCount(CountById(id)) <= 0)
@@ -303,7 +298,7 @@ ActionReply Storage::Recycle(int id) {
 }
 
 ActionReply Storage::Utilize(int id) {
-    const GarbageItem* item = Item(id);
+    const GarbageItem* item = GarbageSettings::Find(id);
     if (!item || !item->CanUtilize()) return ActionReply::Refused({});
     auto block = GetBlock(id);
     if (!block)
