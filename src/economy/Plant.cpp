@@ -60,7 +60,6 @@ void Plant::start() {
                    std::to_string(MaxLevel()) + ", held to that range");
     SetLevel(storedLevel);
     LoadQueue();
-    Prefs().GetInt(SaveKey("notifid"));
     Prefs().DeleteKey(SaveKey("notifid"));
 }
 
