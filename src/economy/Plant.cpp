@@ -104,8 +104,7 @@ bool Plant::BlockedByLevel() const {
 }
 
 const PlantLevel* Plant::GetLevelData(int l) const {
-    if (l < 0 || l >= static_cast<int>(settings.levels.size())) return nullptr;
-    return &settings.levels[static_cast<size_t>(l)];
+    return LevelRow(settings.levels, l);
 }
 
 int Plant::GetUpdatePrice() const {

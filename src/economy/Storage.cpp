@@ -242,8 +242,7 @@ std::vector<Plant*> Storage::Plants() const {
 }
 
 const StorageLevel* Storage::GetLevelData(int level) const {
-    if (level < 0 || level >= static_cast<int>(levels.size())) return nullptr;
-    return &levels[static_cast<size_t>(level)];
+    return LevelRow(levels, level);
 }
 
 void Storage::StartUpdateLevel() {
