@@ -61,3 +61,9 @@ struct ToolSettings {
     RepairData repairData;
     std::vector<ToolLevel> levels;
 };
+
+// Row `level` of a level table; null outside the table.
+template <typename Row> [[nodiscard]] const Row* LevelRow(const std::vector<Row>& rows, int level) {
+    if (level < 0 || level >= static_cast<int>(rows.size())) return nullptr;
+    return &rows[static_cast<size_t>(level)];
+}

@@ -60,7 +60,6 @@ void Plant::start() {
                    std::to_string(MaxLevel()) + ", held to that range");
     SetLevel(storedLevel);
     LoadQueue();
-    Prefs().GetInt(SaveKey("notifid"));
     Prefs().DeleteKey(SaveKey("notifid"));
 }
 
@@ -105,8 +104,7 @@ bool Plant::BlockedByLevel() const {
 }
 
 const PlantLevel* Plant::GetLevelData(int l) const {
-    if (l < 0 || l >= static_cast<int>(settings.levels.size())) return nullptr;
-    return &settings.levels[static_cast<size_t>(l)];
+    return LevelRow(settings.levels, l);
 }
 
 int Plant::GetUpdatePrice() const {

@@ -127,11 +127,6 @@ void Storage::Save() {
     Log::Info("save storage data");
 }
 
-const GarbageItem* Storage::Item(int id) const {
-    auto* catalogue = GarbageSettings::Instance();
-    return catalogue ? catalogue->GetByID(id) : nullptr;
-}
-
 void Storage::AddGarbage(const ObjectSetCollection& collected, bool overflow) {
     if (debug) Log::Info("add garbage to storage : " + collected.ToString());
     // A copy: adding to the storage's own collection must not walk a list that grows.
@@ -154,7 +149,7 @@ void Storage::AddGarbageItem(int id, bool overflow) {
 // notice and one save: a stored count of millions must not mean millions of saves.
 void Storage::AddPieces(int id, int count, bool overflow) {
     if (!storageData || count <= 0 || id == GarbageItem::PartsID || GarbageItem::IsResidue(id)) return;
-    const GarbageItem* item = Item(id);
+    const GarbageItem* item = GarbageSettings::Find(id);
     if (!item) return;
     int fitted = 0;
     while (fitted < count && GetFreeVolume() > item->GetElementVolume()) {
@@ -185,7 +180,7 @@ void Storage::Remove(int id, int count) {
 }
 
 std::optional<ObjectsSetData> Storage::GetBlock(int id) {
-    const GarbageItem* item = Item(id);
+    const GarbageItem* item = GarbageSettings::Find(id);
     if (!storageData || !item || !storageData->GetById(id)) return std::nullopt;
     const int pieces = item->PiecesPerBlock();
     if (CountById(id) < pieces) return std::nullopt;
@@ -198,7 +193,7 @@ void Storage::RaiseVolume() {
 }
 
 float Storage::VolumeById(int id) const {
-    const GarbageItem* item = Item(id);
+    const GarbageItem* item = GarbageSettings::Find(id);
     return item ? item->GetVolumeForCount(CountById(id)) : 0;
 }
 
@@ -210,11 +205,8 @@ float Storage::VolumeForIds(std::span<const int> ids) const {
 }
 
 float Storage::GetOccupiedVolume() const {
-    if (!storageData) return 0;
-    float sum = 0;
-    for (const auto& e : storageData->garbage.ObjectsList())
-        if (const GarbageItem* item = Item(e->id)) sum += item->GetVolumeForCount(e->count);
-    return sum;
+    auto* catalogue = GarbageSettings::Instance();
+    return storageData && catalogue ? catalogue->VolumeOf(storageData->garbage) : 0;
 }
 
 float Storage::GetFreeVolume() const {
@@ -250,8 +242,7 @@ std::vector<Plant*> Storage::Plants() const {
 }
 
 const StorageLevel* Storage::GetLevelData(int level) const {
-    if (level < 0 || level >= static_cast<int>(levels.size())) return nullptr;
-    return &levels[static_cast<size_t>(level)];
+    return LevelRow(levels, level);
 }
 
 void Storage::StartUpdateLevel() {
@@ -275,7 +266,7 @@ void Storage::SetNextLevel(bool forced) {
 }
 
 ActionReply Storage::Sell(int id) {
-    const GarbageItem* item = Item(id);
+    const GarbageItem* item = GarbageSettings::Find(id);
     if (!item || !item->CanSell()) return ActionReply::Refused({});
     auto block = GetBlock(id);
     if (!block)
@@ -287,7 +278,7 @@ ActionReply Storage::Sell(int id) {
 }
 
 ActionReply Storage::Recycle(int id) {
-    const GarbageItem* item = Item(id);
+    const GarbageItem* item = GarbageSettings::Find(id);
     if (!item || !item->CanSell()) return ActionReply::Refused({});
     Plant* plant = GetPlantForInputItem(id);
     if (!plant || item->GetBlocksCount(CountById(id)) <= 0)
@@ -306,7 +297,7 @@ ActionReply Storage::Recycle(int id) {
 }
 
 ActionReply Storage::Utilize(int id) {
-    const GarbageItem* item = Item(id);
+    const GarbageItem* item = GarbageSettings::Find(id);
     if (!item || !item->CanUtilize()) return ActionReply::Refused({});
     auto block = GetBlock(id);
     if (!block)

@@ -106,7 +106,6 @@ class Storage : public Node, public SingleInstance<Storage> {
     void Save();
     void AddPieces(int id, int count, bool overflow);
     void RaiseVolume();
-    [[nodiscard]] const GarbageItem* Item(int id) const;
 
     std::optional<StorageData> storageData;
     std::vector<std::weak_ptr<Plant>> plants;

@@ -54,8 +54,7 @@ int Tool::MaxLevel() const {
 }
 
 const ToolLevel* Tool::GetLevelData(int l) const {
-    if (l < 0 || l >= static_cast<int>(levels.size())) return nullptr;
-    return &levels[static_cast<size_t>(l)];
+    return LevelRow(levels, l);
 }
 
 void Tool::AddForce(int count) {

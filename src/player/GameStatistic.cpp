@@ -11,11 +11,6 @@ float Number(const Json& record, std::string_view key) {
     return JsonFloat(record, key).value_or(0.0f);
 }
 
-const GarbageItem* Known(int id) {
-    auto* catalogue = GarbageSettings::Instance();
-    return catalogue ? catalogue->GetByID(id) : nullptr;
-}
-
 ObjectSetCollection Collected(const Json& record) {
     const Json* c = JsonObject(record, "collected");
     if (!c) return {};
@@ -152,11 +147,8 @@ float GameStatistic::GetCaptalization() const {
 }
 
 float GameStatistic::Volume(const ObjectSetCollection& items) {
-    float sum = 0;
-    for (const auto& e : items.ObjectsList())
-        if (const auto* item = Known(e->ID()))
-            sum += item->GetElementVolume() * static_cast<float>(e->Count());
-    return sum;
+    auto* catalogue = GarbageSettings::Instance();
+    return catalogue ? catalogue->VolumeOf(items) : 0;
 }
 
 ObjectSetCollection GameStatistic::GetCollectedElements() const {
@@ -164,7 +156,7 @@ ObjectSetCollection GameStatistic::GetCollectedElements() const {
     for (const auto& c : completedContracts) {
         const ObjectSetCollection collected = Collected(c);
         for (const auto& e : collected.ObjectsList())
-            if (Known(e->ID())) all.AddById(e->ID(), e->Count());
+            if (GarbageSettings::Find(e->ID())) all.AddById(e->ID(), e->Count());
     }
     return all;
 }
