@@ -5,24 +5,16 @@
 #include "contracts/Contract.h"
 #include "platform/Log.h"
 #include "platform/Random.h"
+#include "platform/TextFile.h"
 
 #include <filesystem>
-#include <fstream>
 #include <gtest/gtest.h>
 #include <set>
-#include <sstream>
 
 namespace fs = std::filesystem;
 
 namespace {
 const fs::path Root = RM_SOURCE_ROOT;
-
-std::string Text(const fs::path& file) {
-    std::ifstream in(file);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
 } // namespace
 
 class LocationsContentTest : public ::testing::Test {
@@ -82,7 +74,7 @@ TEST_F(LocationsContentTest, EveryRowDrawsPlayableContracts) {
 }
 
 TEST_F(LocationsContentTest, AFaultNamesTheFileAndTheField) {
-    const std::string good = Text(Root / "content/locations/location_1.json");
+    const std::string good = ReadTextFile(Root / "content/locations/location_1.json").value();
     struct Case {
         const char* what;
         std::string from, to;
