@@ -288,7 +288,7 @@ void MapScene::UpdateTutorial() {
     } else {
         return;
     }
-    if (!canvas) canvas = Node::Create<Canvas>(this, "TutorialCanvas", 120).get();
+    if (!canvas) canvas = Node::Create<Canvas>(this, "TutorialCanvas", TutorialHand::CanvasOrder).get();
     Node::Create<TutorialHand>(canvas, step, target, finished);
 }
 
