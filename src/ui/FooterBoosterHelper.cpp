@@ -6,6 +6,7 @@
 #include "platform/ui/Label.h"
 #include "play/Booster.h"
 #include "sequencing/SimpleTween.h"
+#include "ui/map/MapWidgets.h"
 
 FooterBoosterHelper::FooterBoosterHelper(Booster& b, Rect rect)
     : UiElement("FooterBooster", rect), booster(&b) {
@@ -24,7 +25,7 @@ std::shared_ptr<FooterBoosterHelper> FooterBoosterHelper::Create(Booster& b, UiE
     self->boosterCounter->fontSize = 18;
     self->boosterCounter->bold = true;
     self->shopButton = Node::Create<Button>(self, "ShopButton", Rect{w - 24, w - 24, 28, 28}, "+").get();
-    self->shopButton->color = {0.25f, 0.62f, 0.33f, 1};
+    self->shopButton->color = MapLook::Green;
     self->shopButton->cornerRadius = 14;
     self->shopButton->GetLabel().fontSize = 22;
     self->shopButton->GetLabel().bold = true;

@@ -22,18 +22,16 @@
 #include "ui/RewardedVideos.h"
 #include "ui/SceneLoader.h"
 #include "ui/SoundSettings.h"
+#include "ui/map/MapWidgets.h"
 
 #include <algorithm>
 #include <cmath>
 
 namespace {
-Label* Text(Node& parent, Rect r, std::string text, int size, bool bold = false) {
-    auto* l = Node::Create<Label>(&parent, "Text", r, std::move(text)).get();
-    l->fontSize = size;
-    l->bold = bold;
-    l->wrap = true;
-    return l;
-}
+using MapLook::Blue;
+using MapLook::Green;
+using MapLook::Grey;
+using MapLook::Text;
 
 Button* MakeButton(Node& parent, Rect r, std::string name, Color color) {
     auto* b = Node::Create<Button>(&parent, name + "Button", r).get();
@@ -42,10 +40,6 @@ Button* MakeButton(Node& parent, Rect r, std::string name, Color color) {
     b->GetLabel().bold = true;
     return b;
 }
-
-constexpr Color Green{0.25f, 0.62f, 0.33f, 1};
-constexpr Color Blue{0.22f, 0.45f, 0.72f, 1};
-constexpr Color Grey{0.4f, 0.42f, 0.46f, 1};
 
 std::string Money(float price) {
     const float rounded = std::round(price * 100) / 100;

@@ -11,6 +11,7 @@
 #include "play/BoostersHolder.h"
 #include "player/MatchPlayer.h"
 #include "ui/MatchGUIController.h"
+#include "ui/map/MapWidgets.h"
 
 #include <algorithm>
 #include <charconv>
@@ -46,7 +47,7 @@ ShopThingHelper::ShopThingHelper(const ShopThingDataInGame& product)
     thingTextCountOld = Text(*this, "CountOld", {296, 6, 110, 22}, 14, false);
     thingTextPrice = Text(*this, "Price", {296, 26, 110, 26}, 18, true);
     buyButton = Node::Create<Button>(this, "BuyButton", Rect{300, 52, 106, 38}).get();
-    buyButton->color = {0.25f, 0.62f, 0.33f, 1};
+    buyButton->color = MapLook::Green;
     buyButton->GetLabel().fontSize = 18;
     buyButton->GetLabel().bold = true;
     SetData(product);
@@ -100,7 +101,7 @@ ShopBoosterWindowController::ShopBoosterWindowController()
     ThingsParent->Content().spacing = 8;
     scrollFlag = Text(box, "ScrollFlag", {20, 492, 420, 16}, 14, false);
     closeButton = Node::Create<Button>(&box, "CloseButton", Rect{140, 508, 180, 60}).get();
-    closeButton->color = {0.4f, 0.42f, 0.46f, 1};
+    closeButton->color = MapLook::Grey;
     closeButton->GetLabel().fontSize = 24;
     closeButton->GetLabel().bold = true;
     closeButton->ClickEvent.AddListener([this] { CloseWindow(); });

@@ -11,6 +11,11 @@ constexpr const char* soundKey = "tv_soundon";
 constexpr const char* musicKey = "tv_musicon";
 constexpr const char* volumeKey = "tv_volume";
 
+// A stored or asked volume that is not a number plays at full.
+float Clamped(float volume) {
+    return std::isfinite(volume) ? std::clamp(volume, 0.0f, 1.0f) : 1.0f;
+}
+
 void Apply() {
     auto* audio = Audio::Instance();
     if (!audio) return;
@@ -37,8 +42,7 @@ bool SoundSettings::MusicOn() {
 }
 
 float SoundSettings::Volume() {
-    const float v = Prefs().GetFloat(volumeKey, 1);
-    return std::isfinite(v) ? std::clamp(v, 0.0f, 1.0f) : 1.0f;
+    return Clamped(Prefs().GetFloat(volumeKey, 1));
 }
 
 void SoundSettings::SetSoundOn(bool on) {
@@ -52,6 +56,6 @@ void SoundSettings::SetMusicOn(bool on) {
 }
 
 void SoundSettings::SetVolume(float volume) {
-    Prefs().SetFloat(volumeKey, std::isfinite(volume) ? std::clamp(volume, 0.0f, 1.0f) : 1.0f);
+    Prefs().SetFloat(volumeKey, Clamped(volume));
     Apply();
 }

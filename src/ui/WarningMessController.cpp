@@ -3,16 +3,9 @@
 #include "platform/services/LocalizationService.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Label.h"
+#include "ui/map/MapWidgets.h"
 
-namespace {
-Label* Text(Node& parent, Rect r, std::string text, int size, bool bold) {
-    auto* l = Node::Create<Label>(&parent, "Text", r, std::move(text)).get();
-    l->fontSize = size;
-    l->bold = bold;
-    l->wrap = true;
-    return l;
-}
-} // namespace
+using MapLook::Text;
 
 WarningMessController::WarningMessController(std::string caption, std::string message, bool yes, bool cancel,
                                              bool no)
@@ -20,9 +13,9 @@ WarningMessController::WarningMessController(std::string caption, std::string me
     Panel& box = Box();
     captionLabel = Text(box, {20, 16, 400, 50}, std::move(caption), 30, true);
     messageLabel = Text(box, {20, 70, 400, 130}, std::move(message), 22, false);
-    if (yes) yesButton = AddButton("Yes", MessageAnswer::Yes, {0.25f, 0.62f, 0.33f, 1});
-    if (no) noButton = AddButton("No", MessageAnswer::No, {0.4f, 0.42f, 0.46f, 1});
-    if (cancel) cancelButton = AddButton("Cancel", MessageAnswer::Cancel, {0.4f, 0.42f, 0.46f, 1});
+    if (yes) yesButton = AddButton("Yes", MessageAnswer::Yes, MapLook::Green);
+    if (no) noButton = AddButton("No", MessageAnswer::No, MapLook::Grey);
+    if (cancel) cancelButton = AddButton("Cancel", MessageAnswer::Cancel, MapLook::Grey);
     // The shown buttons share the bottom row.
     const int n = (yesButton ? 1 : 0) + (noButton ? 1 : 0) + (cancelButton ? 1 : 0);
     const float w = n == 3 ? 124.0f : 180.0f;

@@ -253,7 +253,9 @@ bool WindowShown(std::string_view name) {
 } // namespace
 
 void MapScene::UpdateTutorial() {
-    if (logo || FindDeep(*this, "TutorialHand") || Tutorial::Skipped()) return;
+    // The map's hands live on its own tutorial canvas: a look there, not through the whole map, each frame.
+    auto* canvas = FindChild("TutorialCanvas");
+    if (logo || Tutorial::Skipped() || (canvas && canvas->FindChild("TutorialHand"))) return;
     std::string step;
     TutorialHand::Point target;
     std::function<bool()> finished;
@@ -286,8 +288,7 @@ void MapScene::UpdateTutorial() {
     } else {
         return;
     }
-    auto* canvas = FindChild("TutorialCanvas");
-    if (!canvas) canvas = Node::Create<Canvas>(this, "TutorialCanvas", 120).get();
+    if (!canvas) canvas = Node::Create<Canvas>(this, "TutorialCanvas", TutorialHand::CanvasOrder).get();
     Node::Create<TutorialHand>(canvas, step, target, finished);
 }
 

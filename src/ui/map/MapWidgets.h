@@ -14,7 +14,7 @@ class Label;
 class Node;
 struct ActionReply;
 
-// The controls and texts the map's windows share: one look for all of them.
+// The controls and texts the game's windows share: one look for all of them.
 namespace MapLook {
 inline constexpr Color Green{0.25f, 0.62f, 0.33f, 1};
 inline constexpr Color Blue{0.22f, 0.45f, 0.72f, 1};

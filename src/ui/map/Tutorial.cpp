@@ -24,8 +24,6 @@
 using namespace MapLook;
 
 namespace {
-constexpr int HandCanvasOrder = 120;
-
 std::string StepKey(std::string_view step) {
     return std::string(step) + "_done";
 }
@@ -55,7 +53,7 @@ bool FirstSwap(Vec2& from, Vec2& to) {
 
 // The hand of the first swap, on the board of the first play.
 void ShowSwapHand(Node& sceneRoot) {
-    auto canvas = Node::Create<Canvas>(&sceneRoot, "TutorialCanvas", HandCanvasOrder);
+    auto canvas = Node::Create<Canvas>(&sceneRoot, "TutorialCanvas", TutorialHand::CanvasOrder);
     auto waited = std::make_shared<bool>(false);
     Node::Create<TutorialHand>(canvas.get(), std::string(Tutorial::Swap), FirstSwap, [waited] {
         // Done once the board, having waited for the player with the hand shown, collects what a

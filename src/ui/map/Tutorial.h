@@ -38,6 +38,8 @@ class Tutorial {
 class TutorialHand : public UiElement {
   public:
     using Point = std::function<bool(Vec2& at, Vec2& to)>;
+    // The order of the canvas a hand is shown on, on the board and on the map alike.
+    static constexpr int CanvasOrder = 120;
 
     TutorialHand(std::string step, Point target, std::function<bool()> finished);
     void update() override;
