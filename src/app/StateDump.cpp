@@ -11,6 +11,7 @@
 #include "platform/ui/Button.h"
 #include "platform/ui/Label.h"
 #include "play/MatchBoard.h"
+#include "play/StarsGuiController.h"
 #include "player/MatchPlayer.h"
 #include "ui/MatchGUIController.h"
 #include "ui/MatchHeader.h"
@@ -109,10 +110,18 @@ Json Board(MatchBoard& board) {
     return j;
 }
 
-// What the header shows: the moves or time left and the count still missing of each target.
+// What the header shows: the moves or time left (a contract play: its stars, its move budget and
+// the moves left before a star is lost) and the count still missing of each target.
 Json Header(const MatchHeader& header) {
     Json j;
-    j["limit"] = header.limitLabel ? header.limitLabel->text : std::string{};
+    j["limit"] =
+        header.limitLabel && header.limitLabel->ActiveSelf() ? header.limitLabel->text : std::string{};
+    if (header.starMovesLabel && header.stars) {
+        j["stars"] = header.stars->shownStars;
+        j["moveBudget"] = header.stars->moveBudget;
+        j["completeMoves"] = header.stars->completeMoves;
+        j["starMoves"] = header.starMovesCaption->text + "\n" + header.starMovesLabel->text;
+    }
     Json counters = Json::array();
     for (const auto& child : header.Children())
         if (child->Name() == "Target")

@@ -15,6 +15,13 @@ float StarsGuiController::MovesFill(int completeMoves, int budget) {
     return std::clamp(v, 0.0f, 1.0f);
 }
 
+std::optional<int> StarsGuiController::MovesToNextStar(int completeMoves, int budget) {
+    if (completeMoves <= budget) return budget - completeMoves;
+    // 2 × completed ≤ 3 × budget keeps two stars.
+    if (2 * completeMoves <= 3 * budget) return 3 * budget / 2 - completeMoves;
+    return std::nullopt;
+}
+
 void StarsGuiController::start() {
     auto* board = MatchBoard::Instance();
     auto contract = board ? board->Context.contract : nullptr;
@@ -41,8 +48,9 @@ void StarsGuiController::onDestroy() {
     SimpleTween::Cancel(this, false);
 }
 
-void StarsGuiController::RefreshMoves(int completeMoves) {
-    const float target = MovesFill(completeMoves, moveBudget);
+void StarsGuiController::RefreshMoves(int completed) {
+    completeMoves = completed;
+    const float target = MovesFill(completed, moveBudget);
     SimpleTween::Cancel(this, false);
     SimpleTween::Value(this, movesFill, target, 0.3f)
         .SetEase(EaseAnim::EaseOutCubic)
@@ -53,7 +61,17 @@ void StarsGuiController::RefreshMoves(int completeMoves) {
 }
 
 void StarsGuiController::RefreshStars(int count) {
+    for (int i = 0; i < 3; ++i) {
+        Image* star = starImages[i];
+        if (!star) continue;
+        star->image = count >= i + 1 ? fullStar : emptyStar;
+        // A star just lost swells and shrinks back empty, so the eye catches which one went.
+        if (i + 1 > count && i + 1 <= shownStars)
+            SimpleTween::Value(star, 1.5f, 1.0f, 0.5f)
+                .SetEase(EaseAnim::EaseOutBounce)
+                .SetOnUpdate([star](float v) {
+                    star->localScale = {v, v, 1};
+                });
+    }
     shownStars = count;
-    for (int i = 0; i < 3; ++i)
-        if (starImages[i]) starImages[i]->image = count >= i + 1 ? fullStar : emptyStar;
 }

@@ -25,12 +25,10 @@ void MatchHeader::awake() {
     limitLabel = Node::Create<Label>(this, "Limit", Rect{14, 10, 150, 70}, "").get();
     limitLabel->fontSize = 30;
     limitLabel->bold = true;
-    starsLabel = Node::Create<Label>(this, "Stars", Rect{14, 82, 150, 40}, "").get();
-    starsLabel->fontSize = 30;
-    starsLabel->color = {1, 0.84f, 0.2f, 1};
     Node::Create<SaveWarning>(this, Rect{90, 176, 340, 30});
     stars = Node::Create<StarsGuiController>(this).get();
     stars->SoundPlayGetStar = [] { Creator::PlaySound("get_star"); };
+    if (MatchScene::Play().contract) BuildStarsPanel();
     if (auto* board = MatchBoard::Instance())
         ready = board->PlayReadyEvent.Subscribe([this, board] { Bind(*board); });
     Localize();
@@ -38,7 +36,57 @@ void MatchHeader::awake() {
         connections.push_back(l->LanguageChangeEvent.Subscribe([this] { Localize(); }));
 }
 
+void MatchHeader::BuildStarsPanel() {
+    limitLabel->SetActive(false);
+    for (int i = 0; i < 3; ++i) {
+        auto* star = Node::Create<Image>(this, "Star", Rect{16 + 48.0f * static_cast<float>(i), 8, 44, 44},
+                                         stars->emptyStar)
+                         .get();
+        star->raycastTarget = false;
+        stars->starImages[static_cast<size_t>(i)] = star;
+    }
+    auto* strip =
+        Node::Create<Panel>(this, "MovesStrip", Rect{16, 58, 140, 16}, Color{0.05f, 0.07f, 0.09f, 1}).get();
+    strip->cornerRadius = 8;
+    strip->raycastTarget = false;
+    auto* fill = Node::Create<Image>(strip, "Fill", Rect{0, 0, 140, 16}, "art/ui/bar.svg").get();
+    fill->color = {1, 0.8f, 0.2f, 1};
+    fill->raycastTarget = false;
+    stars->movesStrip = fill;
+    // Where the strip stands when the third and the second star go, for a budget of many moves.
+    for (const float at : {0.5f, 0.25f}) {
+        auto* mark =
+            Node::Create<Panel>(strip, "StarMark", Rect{140 * at - 1, -3, 2, 22}, Color{1, 1, 1, 0.8f}).get();
+        mark->raycastTarget = false;
+    }
+    starMovesCaption = Node::Create<Label>(this, "StarMovesCaption", Rect{8, 78, 156, 40}, "").get();
+    starMovesCaption->fontSize = 15;
+    starMovesCaption->wrap = true;
+    starMovesCaption->color = {0.8f, 0.85f, 0.9f, 1};
+    starMovesLabel = Node::Create<Label>(this, "StarMoves", Rect{14, 116, 150, 46}, "").get();
+    starMovesLabel->fontSize = 38;
+    starMovesLabel->bold = true;
+}
+
+void MatchHeader::ShowStarMoves() {
+    if (!starMovesLabel) return;
+    const auto left = stars->MovesToNextStar();
+    shownStarMoves = {stars->completeMoves, stars->moveBudget};
+    if (left) {
+        const int kept = stars->completeMoves <= stars->moveBudget ? 3 : 2;
+        starMovesCaption->text = TrFormat("header_star_moves", std::to_string(kept));
+        starMovesLabel->text = std::to_string(*left);
+        // The last move that keeps the star is told in the warning colour.
+        starMovesLabel->color = *left == 0 ? Color{1, 0.45f, 0.35f, 1} : Color{1, 1, 1, 1};
+    } else {
+        starMovesCaption->text = Tr("header_last_star");
+        starMovesLabel->text = "\u2605";
+        starMovesLabel->color = {1, 0.84f, 0.2f, 1};
+    }
+}
+
 void MatchHeader::Localize() {
+    if (starMovesLabel) ShowStarMoves();
     if (shownTime)
         ShowTime(*shownTime);
     else if (shownMoves)
@@ -51,12 +99,7 @@ void MatchHeader::onDestroy() {
 }
 
 void MatchHeader::update() {
-    if (stars && MatchScene::Play().contract) {
-        std::string s;
-        for (int i = 1; i <= 3; ++i)
-            s += i <= stars->shownStars ? "\u2605" : "\u2606";
-        starsLabel->text = s;
-    }
+    if (starMovesLabel && shownStarMoves != std::pair{stars->completeMoves, stars->moveBudget}) ShowStarMoves();
 }
 
 void MatchHeader::ShowMoves(int moves) {
@@ -76,7 +119,9 @@ void MatchHeader::Bind(MatchBoard& board) {
     auto* w = board.WinContr.get();
     if (!w) return;
     limitLabel->wrap = true;
-    if (w->IsTimeLevel) {
+    if (starMovesLabel) {
+        ShowStarMoves();
+    } else if (w->IsTimeLevel) {
         ShowTime(static_cast<float>(w->timeCostrain));
         connections.push_back(w->TimerTickEvent.Subscribe([this](float s) { ShowTime(s); }));
     } else {

@@ -12,9 +12,11 @@ class Label;
 class MatchBoard;
 class StarsGuiController;
 
-// The header panel of the match scene: moves left (or the time of a timed level), one counter per
-// target with the count still missing and the stars of a contract play. It only shows what the
-// board and its result controller announce.
+// The header panel of the match scene: one counter per target with the count still missing and,
+// on its left, what limits the play. A mission play shows its moves left (or its time); a contract
+// play, whose moves only decide the stars, shows the stars, the strip of its move budget and the
+// moves left before the next star is lost. It only shows what the board, its result controller and
+// the contract announce.
 class MatchHeader : public Panel {
   public:
     MatchHeader();
@@ -32,7 +34,9 @@ class MatchHeader : public Panel {
     [[nodiscard]] std::optional<std::pair<std::string, bool>> CounterShown(int id) const;
 
     Label* limitLabel = nullptr;
-    Label* starsLabel = nullptr;
+    // A contract play's: what the number stands for, and the moves left before a star is lost.
+    Label* starMovesCaption = nullptr;
+    Label* starMovesLabel = nullptr;
 
     StarsGuiController* stars = nullptr;
 
@@ -42,6 +46,9 @@ class MatchHeader : public Panel {
     void Localize();
     void ShowMoves(int moves);
     void ShowTime(float seconds);
+    // The stars, the strip and the labels of a contract play.
+    void BuildStarsPanel();
+    void ShowStarMoves();
 
     struct Counter {
         int id = 0;
@@ -52,6 +59,8 @@ class MatchHeader : public Panel {
     std::vector<Counter> counters;
     std::optional<int> shownMoves;
     std::optional<float> shownTime;
+    // The completed moves and the budget the labels were last filled for.
+    std::optional<std::pair<int, int>> shownStarMoves;
     std::vector<Connection> connections;
     Connection ready;
 };

@@ -1,22 +1,27 @@
 #include "BoardFlowFixture.h"
 #include "ScreenChecks.h"
+#include "board/objects/Creator.h"
 #include "contracts/Location.h"
 #include "contracts/LocationsMap.h"
 #include "platform/render/OffscreenRenderer.h"
 #include "platform/services/LocalizationService.h"
 #include "platform/ui/Canvas.h"
+#include "platform/ui/Image.h"
 #include "platform/ui/Label.h"
 #include "play/Booster.h"
 #include "play/BoostersHolder.h"
+#include "play/StarsGuiController.h"
 #include "services/AdsControl.h"
 #include "services/VideoAdScreen.h"
 #include "ui/LocalizeControl.h"
+#include "ui/MatchHeader.h"
 #include "ui/MatchWindows.h"
 #include "ui/map/MapScene.h"
 #include "ui/map/MapWorld.h"
 #include "ui/map/SettingsWindow.h"
 #include "ui/map/TrainingWindow.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 
@@ -195,4 +200,69 @@ TEST_F(LocalizedWindows, TheContractListOfTheMapFitsInEnglishAndRussian) {
     }
     SceneManager::Get().Clear();
     MapWorld::Unload();
+}
+
+// The header of a contract play at 3, 2 and 1 stars: the stars follow the moves, each lost star is
+// heard, and the number is the moves left before the next one goes (budget 10: 3 stars up to 10
+// moves, 2 up to 15).
+TEST_F(LocalizedWindows, TheContractHeaderCountsTheMovesLeftBeforeEachStarIsLost) {
+    std::vector<std::string> sounds;
+    Creator::SoundHook = [&](std::string_view clip) { sounds.emplace_back(clip); };
+    for (const std::string lang : {"en", "ru"}) {
+        ASSERT_TRUE(Localization()->SetCurrentLanguage(lang));
+        auto contract = MakeContract(300);
+        contract->completeMoves = 9;
+        play.contract = contract;
+        Play();
+        auto* header = SceneManager::Get().Root().FindFirst<MatchHeader>();
+        ASSERT_NE(header, nullptr);
+        ASSERT_NE(header->starMovesLabel, nullptr);
+        EXPECT_FALSE(header->limitLabel->ActiveSelf()) << "not the level's own moves";
+        auto move = [&] {
+            Paint({{3, 0, A}, {3, 1, A}, {2, 2, A}});
+            ASSERT_TRUE(Settle());
+            driver->Swipe(Cell(2, 2), Cell(3, 2));
+            ASSERT_TRUE(Settle());
+            driver->RunFrames(15); // the strip's animation
+        };
+        struct Step {
+            int completed, stars;
+            std::string left, caption;
+        };
+        const std::string for3 = TrFormat("header_star_moves", "3"),
+                          for2 = TrFormat("header_star_moves", "2");
+        auto expect = [&](const Step& s) {
+            SCOPED_TRACE(lang + " after " + std::to_string(s.completed) + " moves");
+            EXPECT_EQ(contract->completeMoves, s.completed);
+            EXPECT_EQ(header->stars->shownStars, s.stars);
+            EXPECT_EQ(header->starMovesLabel->text, s.left);
+            EXPECT_EQ(header->starMovesCaption->text, s.caption);
+            EXPECT_NEAR(header->stars->movesStrip->fillAmount, StarsGuiController::MovesFill(s.completed, 10),
+                        1e-3f);
+            for (int i = 0; i < 3; ++i)
+                EXPECT_EQ(header->stars->starImages[static_cast<size_t>(i)]->image,
+                          i < s.stars ? header->stars->fullStar : header->stars->emptyStar);
+        };
+        driver->RunFrames(15);
+        expect({9, 3, "1", for3});
+        Look("header_3stars_" + lang);
+        sounds.clear();
+        move();
+        expect({10, 3, "0", for3});
+        EXPECT_EQ(std::count(sounds.begin(), sounds.end(), "get_star"), 0);
+        move();
+        expect({11, 2, "4", for2});
+        EXPECT_EQ(std::count(sounds.begin(), sounds.end(), "get_star"), 1) << "the lost star is heard";
+        Look("header_2stars_" + lang);
+        contract->AddCompleteMoves(4); // moves made elsewhere: the header follows the contract's count
+        driver->RunFrames(15);
+        expect({15, 2, "0", for2});
+        move();
+        expect({16, 1, "\u2605", Tr("header_last_star")});
+        EXPECT_EQ(std::count(sounds.begin(), sounds.end(), "get_star"), 2);
+        Look("header_1star_" + lang);
+        play = {};
+        MatchScene::SetPlay({});
+    }
+    Creator::SoundHook = nullptr;
 }

@@ -280,3 +280,45 @@ TEST_F(ReplayFlow, AHandWrittenFileOpensTheLevelMovesTheClockAndMakesAMove) {
     EXPECT_EQ(moved["header"]["limit"], "Moves\n" + std::to_string(movesLeft - 1));
     EXPECT_NE(moved["board"]["cells"], board["board"]["cells"]);
 }
+
+TEST_F(ReplayFlow, AReplayedContractPlayShowsItsMoveBudgetAndItsStarsFollowingTheMoves) {
+    root = RM_SOURCE_ROOT;
+    // Once the logo has gone: OK on the first tip, Skip on the guide, then Play on the map's bar,
+    // which launches the first contract of the open location.
+    std::string lines = "seed 5\nstart 06/01/2026 10:00:00\n"
+                        "140 down 270 575\n141 up 270 575\n170 down 91 54\n171 up 91 54\n"
+                        "180 down 322 840\n181 up 322 840\n260 dump " +
+                        (folder / "briefing.json").string() + "\n";
+    const Json briefing = ReplayLines("contract-briefing", lines, folder / "briefing.json");
+    ASSERT_EQ(briefing["windows"], Json::array({"MissionWindow"}));
+    const std::string go = ButtonAt(briefing, "PlayButton", "Play");
+    ASSERT_FALSE(go.empty()) << DumpJson(briefing["buttons"], 2);
+    lines += "270 down " + go + "\n271 up " + go + "\n300 dump " + (folder / "start.json").string() + "\n";
+    Json dump = ReplayLines("contract-start", lines, folder / "start.json");
+    const Json& header = dump["header"];
+    ASSERT_TRUE(header.contains("moveBudget")) << DumpJson(header, 2);
+    const int budget = header["moveBudget"].get<int>();
+    ASSERT_GT(budget, 2);
+    EXPECT_EQ(header["limit"], "") << "the level's own move count is not shown";
+    EXPECT_EQ(header["stars"], 3);
+    EXPECT_EQ(header["completeMoves"], 0);
+    EXPECT_EQ(header["starMoves"], "Moves for 3 stars\n" + std::to_string(budget));
+
+    // Two moves, each the first possible one of the board as the last dump saw it.
+    for (int move = 1, frame = 310; move <= 2; ++move, frame += 100) {
+        const auto& moves = dump["board"]["possibleMoves"];
+        ASSERT_FALSE(moves.empty());
+        const std::string from = ScreenPoint(moves[0]["fromScreen"]), to = ScreenPoint(moves[0]["toScreen"]);
+        const std::string name = "contract-move" + std::to_string(move);
+        lines += std::to_string(frame) + " down " + from + "\n" + std::to_string(frame + 2) + " move " + to +
+                 "\n" + std::to_string(frame + 4) + " up " + to + "\n" + std::to_string(frame + 90) +
+                 " dump " + (folder / (name + ".json")).string() + "\n";
+        dump = ReplayLines(name, lines, folder / (name + ".json"));
+        SCOPED_TRACE(name);
+        const Json& h = dump["header"];
+        EXPECT_EQ(h["moveBudget"], budget);
+        EXPECT_EQ(h["completeMoves"], move);
+        EXPECT_EQ(h["stars"], 3);
+        EXPECT_EQ(h["starMoves"], "Moves for 3 stars\n" + std::to_string(budget - move));
+    }
+}
