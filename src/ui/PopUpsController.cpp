@@ -7,15 +7,58 @@
 #include "platform/ui/Button.h"
 
 #include <algorithm>
+#include <cmath>
 
 PopUpsController::PopUpsController(std::string name, Rect boxRect)
     : Panel(std::move(name), {0, 0, 540, 960}, {0, 0, 0, 0.55f}) {
-    auto panel = std::make_shared<Panel>("Box", boxRect, Color{0.13f, 0.16f, 0.2f, 0.97f});
+    auto panel = std::make_shared<Panel>("Box", boxRect, Color{0.13f, 0.16f, 0.2f, 1});
     panel->cornerRadius = 18;
     panel->borderWidth = 3;
     panel->borderColor = {0.95f, 0.78f, 0.3f, 1};
     AddChild(panel);
     box = panel.get();
+    madeHeight = boxRect.h;
+}
+
+bool PopUpsController::Dims() const {
+    return color.a > 0 && phase != Phase::Closing && phase != Phase::Closed && !IsDestroyed();
+}
+
+void PopUpsController::Draw(Renderer& renderer, const UiFrame& frame) {
+    if (!Dims()) return;
+    bool under = false; // another window stands under this one, already dimmed
+    const Node* parent = Parent();
+    if (parent) {
+        bool above = false;
+        for (const auto& sibling : parent->Children()) {
+            if (sibling.get() == this) {
+                above = true;
+                continue;
+            }
+            const auto* w = dynamic_cast<const PopUpsController*>(sibling.get());
+            if (!w || !w->Dims() || !w->ActiveSelf()) continue;
+            if (above) return; // a window in front dims this one
+            under = true;
+        }
+    }
+    // Over a dimmed window the layer stands at full strength at once, so the dimming does not
+    // flicker while the front window enters.
+    UiFrame f = frame;
+    if (under) f.alpha = 1;
+    Panel::Draw(renderer, f);
+}
+
+void PopUpsController::FitBox(const UiElement& content, float margin) {
+    float bottom = 0;
+    for (const auto& child : content.Children())
+        if (const auto* e = dynamic_cast<const UiElement*>(child.get()); e && e->ActiveSelf())
+            bottom = std::max(bottom, content.localPosition.y + e->localPosition.y + e->size.y);
+    const float height = std::clamp(bottom + margin, std::min(madeHeight, 120.0f), madeHeight);
+    if (std::abs(height - box->size.y) < 0.5f) return;
+    const float shift = (box->size.y - height) * 0.5f;
+    box->size.y = height;
+    box->localPosition.y += shift;
+    home.y += shift;
 }
 
 void PopUpsController::awake() {

@@ -41,9 +41,15 @@ class PopUpsController : public Panel {
     void awake() override;
     void update() override;
     void onDestroy() override;
+    // The dimmed layer. However many windows are open, what lies under the front one is dimmed
+    // once and evenly: only the front window that dims draws the layer.
+    void Draw(Renderer& renderer, const UiFrame& frame) override;
 
     // The window's box, where its content goes.
     [[nodiscard]] Panel& Box() const { return *box; }
+    // Makes the box as tall as its content needs (the content's lowest edge and a margin), never
+    // taller than it was made, and keeps it centred where it stood.
+    void FitBox(const UiElement& content, float margin = 16);
 
     std::string description;
     bool IsVisible = false;
@@ -61,9 +67,12 @@ class PopUpsController : public Panel {
     [[nodiscard]] std::vector<Button*> FocusableButtons() const;
     // Places the box and the dimmed layer for a share k of the running entrance or exit.
     void Animate(float k);
+    // Open or opening, with a layer that dims: what a window above it would be dimming too.
+    [[nodiscard]] bool Dims() const;
 
     Panel* box = nullptr;
-    Vec3 home; // where the box stands once shown
+    float madeHeight = 0; // the box's height as the window was made, the most it fits to
+    Vec3 home;            // where the box stands once shown
     std::weak_ptr<Node> focused;
     std::weak_ptr<Node> focusFrame;
     Connection languageChange;

@@ -21,6 +21,7 @@
 #include "services/GameServices.h"
 #include "ui/MatchGUIController.h"
 #include "ui/MatchScene.h"
+#include "ui/PopUpsController.h"
 #include "ui/map/MapScene.h"
 #include "ui/map/MapWidgets.h"
 #include "ui/map/MapWorld.h"
@@ -90,14 +91,22 @@ class MapFlow : public ::testing::Test {
         GameServices::Uninstall();
     }
 
-    // The first shown control of that name in the windows (they are on top) or in the scene;
-    // null when none.
+    // The first shown control of that name in the front window that has one (windows are on
+    // top, the last opened in front), else the first in the scene; null when none.
     [[nodiscard]] static Button* Control(const std::string& name) {
         for (Node* root : {&SceneManager::Get().Persistent(), &SceneManager::Get().Root()}) {
             Button* found = nullptr;
+            const Node* foundWindow = nullptr;
             root->Visit([&](Node& n) {
                 auto* b = dynamic_cast<Button*>(&n);
-                if (!found && b && n.Name() == name && n.ActiveInHierarchy() && !n.IsDestroyed()) found = b;
+                if (!b || n.Name() != name || !n.ActiveInHierarchy() || n.IsDestroyed()) return;
+                const Node* window = &n;
+                while (window && !dynamic_cast<const PopUpsController*>(window))
+                    window = window->Parent();
+                if (!found || (window && window != foundWindow)) {
+                    found = b;
+                    foundWindow = window;
+                }
             });
             if (found) return found;
         }

@@ -4,6 +4,7 @@
 #include "platform/services/LocalizationService.h"
 #include "platform/ui/Label.h"
 #include "player/LevelUpEvents.h"
+#include "ui/PopUpsController.h"
 #include "ui/map/AwayWindow.h"
 #include "ui/map/MapWindows.h"
 
@@ -135,4 +136,27 @@ TEST_F(MapScreenshotFlow, AfterAnAbsenceOneWindowSumsUpWhatThePlantsAndTimersDid
     EXPECT_EQ(TheStorage().Level(), 1);
     Shoot("map_away");
     EXPECT_FALSE(AwaySummary::Gathering()) << "once per run";
+}
+
+// The storage's upgrade window opened over the storage: its frame is as tall as what it shows, and
+// the map around both windows is dimmed no more than around the storage alone.
+TEST_F(MapScreenshotFlow, AWindowOverAWindowFitsItsContentAndTheDimmingStaysEven) {
+    auto& renderer = static_cast<OffscreenRenderer&>(engine->GetRenderer());
+    Press("StorageButton");
+    driver->RunFrames(12);
+    const Vec2 mapPoint{6, 500}; // left of both windows' boxes
+    const auto alone = renderer.PixelAt(static_cast<int>(mapPoint.x), static_cast<int>(mapPoint.y));
+    Press("StorageUpgradeButton");
+    driver->RunFrames(12);
+    auto* upgrade = dynamic_cast<PopUpsController*>(Window("UpgradeWindow"));
+    ASSERT_NE(upgrade, nullptr);
+    auto* storage = dynamic_cast<PopUpsController*>(Window("StorageWindow"));
+    ASSERT_NE(storage, nullptr);
+    const Rect front = upgrade->Box().CanvasRect();
+    const Rect back = storage->Box().CanvasRect();
+    EXPECT_LT(front.h, back.h * 0.6f) << "one panel of content in a frame of its own size";
+    EXPECT_NEAR(front.y + front.h / 2, back.y + back.h / 2, 2) << "centred where it stood";
+    EXPECT_EQ(renderer.PixelAt(static_cast<int>(mapPoint.x), static_cast<int>(mapPoint.y)), alone)
+        << "the map is dimmed once, not once per window";
+    SaveScreenshot("map_window_over_window.png");
 }

@@ -37,4 +37,5 @@ void MapPopup::Rebuild() {
     for (const auto& child : std::vector(content->Children()))
         child->Destroy();
     Build(*content);
+    FitBox(*content);
 }
