@@ -1,9 +1,11 @@
 #include "player/GameStatistic.h"
 
 #include "economy/GarbageSettings.h"
+#include "platform/DateTimeText.h"
 #include "platform/KeyValueStore.h"
 #include "platform/Log.h"
 
+#include <algorithm>
 #include <sstream>
 
 namespace {
@@ -11,10 +13,15 @@ float Number(const Json& record, std::string_view key) {
     return JsonFloat(record, key).value_or(0.0f);
 }
 
-ObjectSetCollection Collected(const Json& record) {
+// The collected garbage of a contract record, kinds of the catalogue only.
+ObjectSetCollection CollectedGarbage(const Json& record) {
     const Json* c = JsonObject(record, "collected");
-    if (!c) return {};
-    return ObjectSetCollection::FromJson(*c).value_or(ObjectSetCollection());
+    ObjectSetCollection garbage;
+    if (!c) return garbage;
+    const ObjectSetCollection all = ObjectSetCollection::FromJson(*c).value_or(ObjectSetCollection());
+    for (const auto& e : all.ObjectsList())
+        if (GarbageSettings::Find(e->ID())) garbage.AddById(e->ID(), e->Count());
+    return garbage;
 }
 } // namespace
 
@@ -71,25 +78,70 @@ void GameStatistic::Load() {
     LoadCollection(lost, LostKey);
     sellCoins = Prefs().GetFloat(SellCoinsKey, 0);
     utilizeCoins = Prefs().GetFloat(UtilizeCoinsKey, 0);
+    LoadDaily();
 }
 
-void GameStatistic::AddContract(std::vector<Json>& list, const Json& contract, std::string_view key) {
+void GameStatistic::LoadDaily() {
+    daily.clear();
+    const std::string text = Prefs().GetString(DailyKey);
+    if (text.empty()) return;
+    auto parsed = ParseJson(text);
+    const Json* items = parsed ? JsonArray(*parsed, "list") : nullptr;
+    if (!items) {
+        Log::Error(std::string(DailyKey) + " does not parse; the chart starts empty");
+        return;
+    }
+    for (const auto& d : *items) {
+        const auto day = JsonString(d, "day");
+        if (!day || !ParseDateTime(*day + " 00:00:00")) continue;
+        daily.push_back({*day, JsonFloat(d, "capitalization").value_or(0.0f),
+                         JsonFloat(d, "sorted").value_or(0.0f), JsonFloat(d, "recycled").value_or(0.0f)});
+    }
+    if (daily.size() > DailyDays) daily.erase(daily.begin(), daily.end() - DailyDays);
+}
+
+void GameStatistic::BookDay(float sorted, float recycled) {
+    const std::string today = FormatDateTime(Clock().Now()).substr(0, 10);
+    auto entry =
+        std::find_if(daily.begin(), daily.end(), [&](const DailyFigures& d) { return d.day == today; });
+    if (entry == daily.end()) {
+        daily.push_back({today});
+        if (daily.size() > DailyDays) daily.erase(daily.begin());
+        entry = daily.end() - 1;
+    }
+    entry->capitalization = Capitalization();
+    entry->sorted += sorted;
+    entry->recycled += recycled;
+    Json list = Json::array();
+    for (const auto& d : daily)
+        list.push_back({{"day", d.day},
+                        {"capitalization", d.capitalization},
+                        {"sorted", d.sorted},
+                        {"recycled", d.recycled}});
+    Json stored = Json::object();
+    stored["list"] = std::move(list);
+    Prefs().SetString(DailyKey, DumpJson(stored));
+}
+
+bool GameStatistic::AddContract(std::vector<Json>& list, const Json& contract, std::string_view key) {
     const auto id = JsonInt(contract, "id");
-    if (!id) return;
+    if (!id) return false;
     for (const auto& c : list)
-        if (JsonInt(c, "id") == id) return;
+        if (JsonInt(c, "id") == id) return false;
     list.push_back(contract);
     Json stored = Json::object();
     stored["list"] = list;
     Prefs().SetString(key, DumpJson(stored));
+    return true;
 }
 
 void GameStatistic::AddCompletedContract(const Json& contract) {
-    AddContract(completedContracts, contract, CompletedKey);
+    if (AddContract(completedContracts, contract, CompletedKey))
+        BookDay(Volume(CollectedGarbage(contract)), 0);
 }
 
 void GameStatistic::AddRejectedContract(const Json& contract) {
-    AddContract(rejectedContracts, contract, RejectedKey);
+    if (AddContract(rejectedContracts, contract, RejectedKey)) BookDay(0, 0);
 }
 
 void GameStatistic::AddExpiredContract(const Json& contract) {
@@ -104,18 +156,23 @@ void GameStatistic::AddItem(ObjectSetCollection& collection, const ObjectsSetDat
 
 void GameStatistic::AddRecycledItems(const ObjectsSetData& item) {
     AddItem(recycled, item, RecycledKey);
+    ObjectSetCollection one;
+    one.AddById(item.ID(), item.Count());
+    BookDay(0, Volume(one));
 }
 
 void GameStatistic::AddSelledItems(const ObjectsSetData& item, float coins) {
     AddItem(selled, item, SelledKey);
     sellCoins += coins;
     Prefs().SetFloat(SellCoinsKey, sellCoins);
+    BookDay(0, 0);
 }
 
 void GameStatistic::AddUtilizedItems(const ObjectsSetData& item, float coins) {
     AddItem(utilized, item, UtilizedKey);
     utilizeCoins += coins;
     Prefs().SetFloat(UtilizeCoinsKey, utilizeCoins);
+    BookDay(0, 0);
 }
 
 void GameStatistic::AddLostItems(const ObjectsSetData& item) {
@@ -139,11 +196,15 @@ float GameStatistic::GetRejectedPrice() const {
 }
 
 float GameStatistic::GetCaptalization() const {
-    const float cP = GetContractsPrice(), rP = GetRejectedPrice();
     std::ostringstream line;
-    line << "cP: " << cP << " ;rP: " << rP << " ;selled: " << sellCoins << " ;util: " << utilizeCoins;
+    line << "cP: " << GetContractsPrice() << " ;rP: " << GetRejectedPrice() << " ;selled: " << sellCoins
+         << " ;util: " << utilizeCoins;
     Log::Info(line.str());
-    return cP - rP + sellCoins + utilizeCoins;
+    return Capitalization();
+}
+
+float GameStatistic::Capitalization() const {
+    return GetContractsPrice() - GetRejectedPrice() + sellCoins + utilizeCoins;
 }
 
 float GameStatistic::Volume(const ObjectSetCollection& items) {
@@ -154,9 +215,9 @@ float GameStatistic::Volume(const ObjectSetCollection& items) {
 ObjectSetCollection GameStatistic::GetCollectedElements() const {
     ObjectSetCollection all;
     for (const auto& c : completedContracts) {
-        const ObjectSetCollection collected = Collected(c);
-        for (const auto& e : collected.ObjectsList())
-            if (GarbageSettings::Find(e->ID())) all.AddById(e->ID(), e->Count());
+        const ObjectSetCollection garbage = CollectedGarbage(c);
+        for (const auto& e : garbage.ObjectsList())
+            all.AddById(e->ID(), e->Count());
     }
     return all;
 }

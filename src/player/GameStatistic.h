@@ -6,6 +6,7 @@
 #include "platform/Node.h"
 #include "platform/SingleInstance.h"
 
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -15,6 +16,8 @@
 // `price`, `rejectPrice` and `collected` are what the figures read), so this layer needs no
 // contract type. It books the economy's entries once it awakes. One instance for the run, under
 // the persistent root; it loads itself in awake(). Volumes come from the garbage catalogue.
+// Beside the lifetime figures it keeps a short daily series for the statistics window's chart:
+// one entry per day of play on which a figure changed, the last DailyDays of them.
 class GameStatistic : public Node, public SingleInstance<GameStatistic>, public EconomyStatistics {
   public:
     GameStatistic() : Node("GameStatistic") {}
@@ -50,6 +53,19 @@ class GameStatistic : public Node, public SingleInstance<GameStatistic>, public 
     [[nodiscard]] const ObjectSetCollection& Selled() const { return selled; }
     [[nodiscard]] const ObjectSetCollection& Utilized() const { return utilized; }
     [[nodiscard]] float SellCoins() const { return sellCoins; }
+
+    // One day of play: the capitalization when its last figure changed, and the waste sorted (by
+    // completed contracts) and recycled (by plants) that day, in volume.
+    struct DailyFigures {
+        std::string day; // local date "MM/dd/yyyy"
+        float capitalization = 0;
+        float sorted = 0;
+        float recycled = 0;
+        friend bool operator==(const DailyFigures&, const DailyFigures&) = default;
+    };
+    // Oldest first; at most DailyDays entries.
+    [[nodiscard]] const std::vector<DailyFigures>& Daily() const { return daily; }
+    static constexpr size_t DailyDays = 30;
     [[nodiscard]] float UtilizeCoins() const { return utilizeCoins; }
 
     static constexpr std::string_view CompletedKey = "completedcontracts_stats";
@@ -61,13 +77,19 @@ class GameStatistic : public Node, public SingleInstance<GameStatistic>, public 
     static constexpr std::string_view LostKey = "lost_stats";
     static constexpr std::string_view SellCoinsKey = "selledcoins_stats";
     static constexpr std::string_view UtilizeCoinsKey = "utilizedcoins_stats";
+    static constexpr std::string_view DailyKey = "daily_stats";
 
   private:
-    static void AddContract(std::vector<Json>& list, const Json& contract, std::string_view key);
+    // False when the record has no id or is already listed.
+    static bool AddContract(std::vector<Json>& list, const Json& contract, std::string_view key);
     static void AddItem(ObjectSetCollection& collection, const ObjectsSetData& item, std::string_view key);
     static std::vector<Json> LoadContracts(std::string_view key);
     static void LoadCollection(ObjectSetCollection& collection, std::string_view key);
     [[nodiscard]] static float Volume(const ObjectSetCollection& items);
+    [[nodiscard]] float Capitalization() const;
+    // Today's entry of the daily series takes the figures now and the volumes added; stored.
+    void BookDay(float sorted, float recycled);
+    void LoadDaily();
 
     std::vector<Json> completedContracts;
     std::vector<Json> rejectedContracts;
@@ -78,4 +100,5 @@ class GameStatistic : public Node, public SingleInstance<GameStatistic>, public 
     ObjectSetCollection lost;
     float sellCoins = 0;
     float utilizeCoins = 0;
+    std::vector<DailyFigures> daily;
 };

@@ -3,6 +3,7 @@
 #include "PlayerFixture.h"
 #include "economy/EconomyStatistics.h"
 #include "economy/GarbageSettings.h"
+#include "platform/DateTimeText.h"
 
 namespace {
 Json Record(int id, float price, int rejectPrice = 0, std::vector<std::pair<int, int>> collected = {}) {
@@ -83,4 +84,49 @@ TEST_F(GameStatisticTest, MissingOrBadStoredListsReadAsEmptyAndAreKept) {
         << "nothing stored is overwritten by reading it";
     EXPECT_EQ(again.RejectedContracts().size(), 1u) << "a record without an id is left out";
     EXPECT_FLOAT_EQ(again.GetRejectedPrice(), 1);
+}
+
+// A year of play, one sale a day and a contract and a delivery every seventh day: the daily series
+// keeps the last 30 days of play, each with its own figures, also after a restart.
+TEST_F(GameStatisticTest, TheDailySeriesKeepsTheLastThirtyDaysOfPlayAcrossAYearOfMovedClock) {
+    EXPECT_TRUE(stats->Daily().empty());
+    clock.Set(*ParseDateTime("01/01/2026 09:00:00"));
+    for (int day = 0; day < 365; ++day) {
+        EconomyStats()->AddSelledItems(ObjectsSetData(1000, 2), 1);
+        EconomyStats()->AddSelledItems(ObjectsSetData(1000, 2), 1);
+        if (day % 7 == 0) {
+            stats->AddCompletedContract(Record(day + 1, 10, 0, {{1000, 4}, {999, 2}}));
+            EconomyStats()->AddRecycledItems(ObjectsSetData(1001, 1));
+        }
+        clock.Advance(std::chrono::hours(24));
+        ASSERT_LE(stats->Daily().size(), GameStatistic::DailyDays);
+    }
+    const auto daily = stats->Daily(); // a copy: the restart below replaces the instance
+    ASSERT_EQ(daily.size(), 30u);
+    EXPECT_EQ(daily.front().day, "12/02/2026");
+    EXPECT_EQ(daily.back().day, "12/31/2026");
+    // 12/31 is day 364 = 52 × 7: a contract of 4 × 0.5 sorted and one piece of 2 recycled.
+    EXPECT_FLOAT_EQ(daily.back().sorted, 2);
+    EXPECT_FLOAT_EQ(daily.back().recycled, 2);
+    EXPECT_FLOAT_EQ(daily[28].sorted, 0);
+    EXPECT_FLOAT_EQ(daily.back().capitalization, stats->GetCaptalization());
+    EXPECT_FLOAT_EQ(daily.back().capitalization - daily[28].capitalization, 2 + 10)
+        << "two sales and a contract";
+    EXPECT_LT(store.GetString(GameStatistic::DailyKey).size(), 3000u) << "the stored series stays small";
+    EXPECT_EQ(Restart().Daily(), daily);
+}
+
+TEST_F(GameStatisticTest, AnUnreadableDailySeriesStartsTheChartEmptyAndSkipsBadDays) {
+    store.SetString(GameStatistic::DailyKey, "{\"list\":[{\"day\":\"02/31/2026\",\"sorted\":1}");
+    EXPECT_TRUE(Restart().Daily().empty());
+    EXPECT_TRUE(Logged("daily_stats does not parse; the chart starts empty"));
+    store.SetString(
+        GameStatistic::DailyKey,
+        "{\"list\":[{\"day\":\"02/31/2026\",\"sorted\":1},{\"day\":\"03/01/2026\",\"sorted\":\"x\","
+        "\"recycled\":2}]}");
+    const auto& daily = Restart().Daily();
+    ASSERT_EQ(daily.size(), 1u) << "a day that is no date is left out";
+    EXPECT_EQ(daily[0].day, "03/01/2026");
+    EXPECT_FLOAT_EQ(daily[0].sorted, 0);
+    EXPECT_FLOAT_EQ(daily[0].recycled, 2);
 }
