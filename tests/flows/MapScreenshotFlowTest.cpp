@@ -1,8 +1,10 @@
 #include "MapFlowFixture.h"
 #include "ScreenChecks.h"
 #include "economy/Plant.h"
+#include "platform/DateTimeText.h"
 #include "platform/services/LocalizationService.h"
 #include "platform/ui/Label.h"
+#include "player/GameStatistic.h"
 #include "player/LevelUpEvents.h"
 #include "ui/PopUpsController.h"
 #include "ui/map/AwayWindow.h"
@@ -159,4 +161,40 @@ TEST_F(MapScreenshotFlow, AWindowOverAWindowFitsItsContentAndTheDimmingStaysEven
     EXPECT_EQ(renderer.PixelAt(static_cast<int>(mapPoint.x), static_cast<int>(mapPoint.y)), alone)
         << "the map is dimmed once, not once per window";
     SaveScreenshot("map_window_over_window.png");
+}
+
+// A week of played days on a moved clock: each day a block sold from the storage, a block sent to
+// the plant, and every other day a contract settled; the statistics chart shows the seven days.
+TEST_F(MapScreenshotFlow, TheStatisticsChartShowsAWeekOfPlayedDays) {
+    clock.Set(*ParseDateTime("12/18/2026 10:00:00"));
+    for (int day = 0; day < 7; ++day) {
+        for (int i = 0; i < 24; ++i)
+            TheStorage().AddGarbageItem(1000);
+        Press("StorageButton");
+        Press("RecycleButton");
+        for (int sale = 0; sale <= day % 3; ++sale)
+            Press("SellButton");
+        Press("CloseButton");
+        if (day % 2 == 0) // what the location's settling of a won contract books
+            GameStatistic::Instance()->AddCompletedContract(
+                Json{{"id", 900 + day},
+                     {"price", 60 + 10 * day},
+                     {"collected", {{"list", {{{"id", 1001}, {"count", 20 + 6 * day}}}}}}});
+        clock.Advance(std::chrono::hours(2));
+        driver->RunFrames(30); // the plant delivers what it was sent
+        clock.Advance(std::chrono::hours(22));
+    }
+    const auto& daily = GameStatistic::Instance()->Daily();
+    ASSERT_EQ(daily.size(), 7u);
+    EXPECT_EQ(daily.front().day, "12/18/2026");
+    EXPECT_GT(daily.back().capitalization, daily.front().capitalization);
+    driver->RunFrames(100); // the last sale's notice goes
+    for (const std::string code : {"en", "ru"}) {
+        language = code;
+        ASSERT_TRUE(Localization()->SetCurrentLanguage(code));
+        Press("StatisticsButton");
+        ASSERT_NE(Window("DailyChart"), nullptr);
+        Shoot("map_statistics_week");
+        Press("CloseButton");
+    }
 }

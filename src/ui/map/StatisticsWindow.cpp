@@ -6,12 +6,15 @@
 #include "player/GameStatistic.h"
 #include "player/MatchPlayer.h"
 #include "ui/MatchGUIController.h"
+#include "ui/map/DailyChart.h"
 #include "ui/map/MapHeader.h"
 #include "ui/map/MapWidgets.h"
 
+#include <cmath>
+
 using namespace MapLook;
 
-StatisticsWindow::StatisticsWindow() : MapPopup("StatisticsWindow", {30, 170, 480, 580}) {}
+StatisticsWindow::StatisticsWindow() : MapPopup("StatisticsWindow", {30, 124, 480, 720}) {}
 
 void StatisticsWindow::awake() {
     MapPopup::awake();
@@ -60,15 +63,56 @@ void StatisticsWindow::Build(Node& content) {
          TrFormat("stats_waste_recycled", std::to_string(static_cast<int>(stats->GetRecycledVolume()))),
          true},
     };
-    float y = 156;
+    float y = 150;
     int i = 0;
     for (const auto& line : lines) {
-        auto& row = Row(content, {20, y, 440, 90}, "StatsLine");
-        Icon(row, {10, 10, 70, 70}, line.icon);
+        auto& row = Row(content, {20, y, 440, 60}, "StatsLine");
+        Icon(row, {10, 6, 48, 48}, line.icon);
         auto* t =
-            Text(row, {92, 0, 340, 90}, line.text + (line.cube ? " " + Tr("stats_volume_symbol") : ""), 22);
+            Text(row, {70, 0, 362, 60}, line.text + (line.cube ? " " + Tr("stats_volume_symbol") : ""), 22);
         t->align = TextAlign::Left;
         t->SetName("StatsValue" + std::to_string(i++));
-        y += 100;
+        y += 66;
+    }
+    BuildChart(content, *stats, y + 4);
+}
+
+void StatisticsWindow::BuildChart(Node& content, const GameStatistic& stats, float y) {
+    auto* title = Text(content, {20, y, 440, 26}, Tr("stats_chart_title"), 18, true);
+    title->color = {1, 0.86f, 0.45f, 1};
+    auto& row = Row(content, {20, y + 28, 440, 220}, "StatsChart");
+    const auto& daily = stats.Daily();
+    if (daily.empty()) {
+        Text(row, {20, 0, 400, 220}, Tr("stats_chart_empty"), 18)->wrap = true;
+        return;
+    }
+    std::vector<DailyChart::Day> days;
+    for (const auto& d : daily)
+        days.push_back({d.capitalization, d.sorted, d.recycled});
+    auto chart = Node::Create<DailyChart>(&row, Rect{16, 30, 408, 150}, std::move(days));
+    // The tops of both scales, over the plot's corners, and the first and last day under it.
+    auto* volume =
+        Text(row, {12, 4, 200, 24},
+             TrFormat("stats_chart_volume", std::to_string(static_cast<int>(std::ceil(chart->VolumeTop()))) +
+                                                " " + Tr("stats_volume_symbol")),
+             15);
+    volume->align = TextAlign::Left;
+    auto* capital = Text(row, {228, 4, 200, 24}, CoinsText(chart->CapitalizationTop()) + "$", 15);
+    capital->align = TextAlign::Right;
+    capital->color = DailyChart::CapitalizationColor;
+    auto* first = Text(row, {12, 184, 120, 24}, daily.front().day.substr(0, 5), 15);
+    first->align = TextAlign::Left;
+    auto* last = Text(row, {308, 184, 120, 24}, daily.back().day.substr(0, 5), 15);
+    last->align = TextAlign::Right;
+    // The legend under the plot.
+    float x = 20;
+    for (const auto& [key, color] : {std::pair{"stats_chart_capital", DailyChart::CapitalizationColor},
+                                     std::pair{"stats_chart_sorted", DailyChart::SortedColor},
+                                     std::pair{"stats_chart_recycled", DailyChart::RecycledColor}}) {
+        auto swatch = Node::Create<Panel>(&content, "Legend", Rect{x, y + 258, 16, 16}, color);
+        swatch->cornerRadius = 3;
+        auto* text = Text(content, {x + 22, y + 252, 124, 28}, Tr(key), 15);
+        text->align = TextAlign::Left;
+        x += 148;
     }
 }

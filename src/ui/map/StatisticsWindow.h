@@ -2,8 +2,10 @@
 
 #include "ui/map/MapPopup.h"
 
+class GameStatistic;
+
 // The player's business so far: level and experience, the capitalization, the contracts
-// finished, and the waste sorted and recycled.
+// finished, the waste sorted and recycled, and a chart of the last days of play.
 class StatisticsWindow : public MapPopup {
   public:
     StatisticsWindow();
@@ -12,4 +14,7 @@ class StatisticsWindow : public MapPopup {
 
   protected:
     void Build(Node& content) override;
+
+  private:
+    void BuildChart(Node& content, const GameStatistic& stats, float y);
 };
