@@ -26,6 +26,7 @@
 #include "ui/map/AwayWindow.h"
 #include "ui/map/MapScene.h"
 #include "ui/map/MapWorld.h"
+#include "ui/map/RewardFlights.h"
 
 #include <fstream>
 #include <iostream>
@@ -173,6 +174,7 @@ void ResetGameGlobals() {
     MatchGUIController::matchMapEndActions.reset();
     MapScene::ShowLogo = true;
     AwaySummary::Forget();
+    RewardFlights::seen.reset();
 }
 
 int RunGame(const AppOptions& options, const std::function<int(Engine&)>& loop) {

@@ -17,6 +17,7 @@
 #include "play/InGamePurchaser.h"
 #include "play/MatchBoard.h"
 #include "player/MatchPlayer.h"
+#include "sequencing/SimpleTween.h"
 #include "ui/MatchGUIController.h"
 #include "ui/MatchScene.h"
 #include "ui/RewardedVideos.h"
@@ -161,7 +162,16 @@ void MissionWindow::RefreshWindow() {
 VictoryWindow::VictoryWindow() : PopUpsController("VictoryWindow", {40, 260, 460, 400}) {
     Panel& box = Box();
     titleLabel = Text(box, {20, 16, 420, 56}, "", 38, true);
-    starsLabel = Text(box, {20, 80, 420, 60}, "", 40, true);
+    for (int i = 0; i < 3; ++i) {
+        // The middle star a little higher and larger, as on a podium.
+        const float side = i == 1 ? 76.0f : 64.0f;
+        auto star = Node::Create<Image>(
+            &box, "Star",
+            Rect{230 - side / 2 + 86.0f * static_cast<float>(i - 1), i == 1 ? 74.0f : 82.0f, side, side},
+            EmptyStar);
+        star->raycastTarget = false;
+        starImages[static_cast<size_t>(i)] = star.get();
+    }
     rewardLabel = Text(box, {20, 150, 420, 130}, "", 24);
     continueButton = MakeButton(box, {120, 310, 220, 64}, "Continue", Green);
     continueButton->ClickEvent.AddListener([this] { CloseContract_Click(); });
@@ -187,10 +197,8 @@ void VictoryWindow::RefreshWindow() {
 }
 
 void VictoryWindow::ShowStars() {
-    std::string s;
-    for (int i = 1; i <= 3; ++i)
-        s += i <= shownStars ? "\u2605" : "\u2606";
-    starsLabel->text = s;
+    for (int i = 0; i < 3; ++i)
+        starImages[static_cast<size_t>(i)]->image = i < shownStars ? FullStar : EmptyStar;
 }
 
 void VictoryWindow::update() {
@@ -202,6 +210,11 @@ void VictoryWindow::update() {
     ++shownStars;
     Creator::PlaySound("get_star");
     ShowStars();
+    // The star just won lands: it swells in and settles.
+    Image* star = starImages[static_cast<size_t>(shownStars - 1)];
+    SimpleTween::Value(star, 1.6f, 1.0f, 0.4f).SetEase(EaseAnim::EaseOutBounce).SetOnUpdate([star](float v) {
+        star->localScale = {v, v, 1};
+    });
 }
 
 void VictoryWindow::CloseContract_Click() {

@@ -2,12 +2,14 @@
 
 #include "ui/PopUpsController.h"
 
+#include <array>
 #include <functional>
 #include <string>
 #include <vector>
 
 class Booster;
 class Button;
+class Image;
 class Label;
 class Slider;
 
@@ -71,9 +73,11 @@ class VictoryWindow : public PopUpsController {
 
     Button* continueButton = nullptr;
     Label* titleLabel = nullptr;
-    Label* starsLabel = nullptr;
+    std::array<Image*, 3> starImages{};
     Label* rewardLabel = nullptr;
     int shownStars = 0;
+    static constexpr const char* FullStar = "art/ui/star.svg";
+    static constexpr const char* EmptyStar = "art/ui/star_empty.svg";
 
   private:
     void ShowStars();

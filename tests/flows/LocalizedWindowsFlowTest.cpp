@@ -266,3 +266,42 @@ TEST_F(LocalizedWindows, TheContractHeaderCountsTheMovesLeftBeforeEachStarIsLost
     }
     Creator::SoundHook = nullptr;
 }
+
+// The victory window reveals the stars won one after another, drawn, each with its sound.
+TEST_F(LocalizedWindows, TheVictoryWindowRevealsItsDrawnStarsOneByOneEachWithItsSound) {
+    std::vector<std::string> sounds;
+    for (const std::string lang : {"en", "ru"}) {
+        ASSERT_TRUE(Localization()->SetCurrentLanguage(lang));
+        auto contract = MakeContract(3);
+        contract->completeMoves = 11; // past the budget of 10: two stars
+        play.contract = contract;
+        Play();
+        Paint({{3, 0, A}, {3, 1, A}, {2, 2, A}});
+        ASSERT_TRUE(Settle());
+        Creator::SoundHook = [&](std::string_view clip) { sounds.emplace_back(clip); };
+        sounds.clear();
+        driver->Swipe(Cell(2, 2), Cell(3, 2));
+        ASSERT_TRUE(driver->RunUntil([] { return OpenWindow<VictoryWindow>() != nullptr; }, 1500));
+        auto* w = OpenWindow<VictoryWindow>();
+        const auto starSounds = [&] { return std::count(sounds.begin(), sounds.end(), "get_star"); };
+        const auto before = starSounds();
+        EXPECT_EQ(w->shownStars, 0);
+        for (int i = 0; i < 3; ++i)
+            EXPECT_EQ(w->starImages[static_cast<size_t>(i)]->image, VictoryWindow::EmptyStar);
+        ASSERT_TRUE(driver->RunUntil([w] { return w->shownStars == 1; }, 60));
+        EXPECT_EQ(starSounds(), before + 1);
+        Look("victory_stars_first_" + lang);
+        ASSERT_TRUE(driver->RunUntil([w] { return w->shownStars == 2; }, 60));
+        EXPECT_EQ(starSounds(), before + 2);
+        driver->RunFrames(30);
+        EXPECT_EQ(w->shownStars, 2) << "as many as were won";
+        EXPECT_EQ(starSounds(), before + 2);
+        EXPECT_EQ(w->starImages[1]->image, VictoryWindow::FullStar);
+        EXPECT_EQ(w->starImages[2]->image, VictoryWindow::EmptyStar);
+        Look("victory_stars_" + lang);
+        Creator::SoundHook = nullptr;
+        CloseAll();
+        play = {};
+        MatchScene::SetPlay({});
+    }
+}

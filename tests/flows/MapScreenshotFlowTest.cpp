@@ -1,14 +1,18 @@
 #include "MapFlowFixture.h"
 #include "ScreenChecks.h"
+#include "app/BoardBot.h"
 #include "economy/Plant.h"
 #include "platform/DateTimeText.h"
 #include "platform/services/LocalizationService.h"
 #include "platform/ui/Label.h"
+#include "play/MatchBoard.h"
 #include "player/GameStatistic.h"
 #include "player/LevelUpEvents.h"
 #include "ui/PopUpsController.h"
 #include "ui/map/AwayWindow.h"
+#include "ui/map/MapHeader.h"
 #include "ui/map/MapWindows.h"
+#include "ui/map/RewardFlights.h"
 
 namespace {
 std::shared_ptr<Location> MapLocation(unsigned number) {
@@ -196,5 +200,68 @@ TEST_F(MapScreenshotFlow, TheStatisticsChartShowsAWeekOfPlayedDays) {
         ASSERT_NE(Window("DailyChart"), nullptr);
         Shoot("map_statistics_week");
         Press("CloseButton");
+    }
+}
+
+// A won contract's rewards are seen arriving when the map opens: coins and parts fly into their
+// counters, which roll up to what the profile holds, the stars' experience into its bar, and the
+// collected garbage into the storage button.
+TEST_F(MapScreenshotFlow, AWonContractsRewardsFlyIntoTheirCountersWhenTheMapOpens) {
+    language = "en";
+    Press("QuickPlayButton");
+    if (Window("StorageFullWindow")) Press("Choice1Button");
+    driver->RunFrames(3);
+    ASSERT_NE(MatchBoard::Instance(), nullptr);
+    BoardBot bot(*driver, BotStrategy::Greedy);
+    ASSERT_TRUE(bot.PlayLevel(30000).won);
+    ASSERT_TRUE(driver->RunUntil([] { return MapScene::Instance() != nullptr; }, 300));
+    auto* flights = RewardFlights::Instance();
+    ASSERT_NE(flights, nullptr);
+    ASSERT_TRUE(driver->RunUntil([flights] { return flights->InFlight() > 0; }, 60));
+    auto* header = MapScene::Instance()->header;
+    EXPECT_GT(header->heldCoins, 0) << "the price is still on its way";
+    EXPECT_NE(header->coinsLabel->text, MapLook::CoinsText(Player().Coins()));
+    driver->RunFrames(6);
+    Shoot("map_reward_flight");
+    ASSERT_TRUE(driver->RunUntil([flights] { return flights->InFlight() == 0; }, 300));
+    driver->RunFrames(20);
+    EXPECT_EQ(header->heldCoins, 0);
+    EXPECT_EQ(header->coinsLabel->text, MapLook::CoinsText(Player().Coins()))
+        << "the counter rolled up to the balance";
+    EXPECT_EQ(header->partsLabel->text, std::to_string(Player().Parts()));
+    EXPECT_GT(TheStorage().GetOccupiedVolume(), 0);
+}
+
+// A sale: the block's icon reaches the sell mark in 0.25 s and only then does the notice show; the
+// coins it brought fly from the mark into the counter.
+TEST_F(MapScreenshotFlow, ASoldBlockFliesToItsMarkThenItsCoinsIntoTheCounter) {
+    for (const std::string code : {"en", "ru"}) {
+        language = code;
+        ASSERT_TRUE(Localization()->SetCurrentLanguage(code));
+        for (int i = 0; i < 8; ++i)
+            TheStorage().AddGarbageItem(1000);
+        auto* flights = RewardFlights::Instance();
+        ASSERT_TRUE(driver->RunUntil([flights] { return flights->InFlight() == 0; }, 120))
+            << "what came into the storage has flown in";
+        Press("StorageButton");
+        const std::string before = MapScene::Instance()->header->coinsLabel->text;
+        const float coins = Player().Coins();
+        Button* sell = Control("SellButton");
+        ASSERT_NE(sell, nullptr);
+        driver->Click(*sell);
+        driver->RunFrames(4);
+        EXPECT_GT(flights->InFlight(), 0) << "the icon on its way to the mark";
+        EXPECT_EQ(Window("TopNotify"), nullptr) << "the notice waits for the flight";
+        EXPECT_GT(Player().Coins(), coins) << "the sale itself is done at once";
+        EXPECT_EQ(MapScene::Instance()->header->coinsLabel->text, before) << "its coins are not there yet";
+        driver->RunFrames(8);
+        EXPECT_NE(Window("TopNotify"), nullptr);
+        EXPECT_GT(flights->InFlight(), 0) << "the coins fly";
+        Shoot("map_sale_flight");
+        ASSERT_TRUE(driver->RunUntil([flights] { return flights->InFlight() == 0; }, 120));
+        driver->RunFrames(20);
+        EXPECT_EQ(MapScene::Instance()->header->coinsLabel->text, MapLook::CoinsText(Player().Coins()));
+        Press("CloseButton");
+        driver->RunFrames(100);
     }
 }

@@ -50,6 +50,8 @@ bool Audio::Open(std::string_view wanted) {
     }
     Mix_Init(MIX_INIT_OGG);
     Mix_AllocateChannels(16);
+    Mix_ReserveChannels(2); // 0 and 1: the music's
+    music = nullptr;
     ApplyVolume();
     Log::Info("audio on driver " + driver);
     return true;
@@ -58,11 +60,11 @@ bool Audio::Open(std::string_view wanted) {
 void Audio::Close() {
     if (!started) return;
     Mix_HaltChannel(-1);
-    Mix_HaltMusic();
-    for (auto& [path, chunk] : effects)
-        Mix_FreeChunk(chunk);
-    effects.clear();
-    if (music) Mix_FreeMusic(music);
+    for (auto* cache : {&effects, &tracks}) {
+        for (auto& [path, chunk] : *cache)
+            Mix_FreeChunk(chunk);
+        cache->clear();
+    }
     music = nullptr;
     Mix_CloseAudio();
     Mix_Quit();
@@ -72,18 +74,23 @@ void Audio::Close() {
     driver.clear();
 }
 
-Mix_Chunk* Audio::Effect(std::string_view path) {
-    if (auto it = effects.find(path); it != effects.end()) return it->second;
+Mix_Chunk* Audio::Load(std::map<std::string, Mix_Chunk*, std::less<>>& cache, std::string_view path,
+                       const char* what) {
+    if (auto it = cache.find(path); it != cache.end()) return it->second;
     if (failed.contains(path)) return nullptr;
     Mix_Chunk* chunk = Mix_LoadWAV(AssetPath(path).string().c_str());
     if (!chunk) {
-        Log::Error("missing sound " + std::string(path) + ": " + Mix_GetError());
+        Log::Error(std::string("missing ") + what + " " + std::string(path) + ": " + Mix_GetError());
         failed.insert(std::string(path));
         return nullptr;
     }
     Mix_VolumeChunk(chunk, static_cast<int>(std::lround(volume * MIX_MAX_VOLUME)));
-    effects.emplace(std::string(path), chunk);
+    cache.emplace(std::string(path), chunk);
     return chunk;
+}
+
+Mix_Chunk* Audio::Effect(std::string_view path) {
+    return Load(effects, path, "sound");
 }
 
 void Audio::PlayEffect(std::string_view path) {
@@ -92,25 +99,43 @@ void Audio::PlayEffect(std::string_view path) {
 }
 
 void Audio::PlayMusic(std::string_view path, bool loop) {
+    const bool same = path == musicPath && music && Mix_Playing(musicChannel);
     musicPath = std::string(path);
     musicLoop = loop;
-    if (!open) return;
-    Mix_HaltMusic();
-    if (music) Mix_FreeMusic(music);
-    music = nullptr;
-    if (path.empty() || failed.contains(path)) return;
-    music = Mix_LoadMUS(AssetPath(path).string().c_str());
-    if (!music) {
-        Log::Error("missing music " + musicPath + ": " + Mix_GetError());
-        failed.insert(musicPath);
-        return;
-    }
-    if (musicOn) Mix_PlayMusic(music, loop ? -1 : 1);
+    if (!open || same) return;
+    // The track before goes quiet on its channel while the new one comes up on the other; an
+    // older one still fading there stops, and is let go.
+    // The mixer does not fade out a channel whose fade-in has not yet raised its volume: that one
+    // had not been heard, and stops.
+    if (Mix_Volume(musicChannel, -1) > 0)
+        Mix_FadeOutChannel(musicChannel, CrossFadeMs);
+    else
+        Mix_HaltChannel(musicChannel);
+    musicChannel = 1 - musicChannel;
+    Mix_HaltChannel(musicChannel);
+    for (auto it = tracks.begin(); it != tracks.end();)
+        if (it->second != music && it->first != path) {
+            Mix_FreeChunk(it->second);
+            it = tracks.erase(it);
+        } else {
+            ++it;
+        }
+    music = path.empty() ? nullptr : Load(tracks, path, "music");
+    StartMusic(CrossFadeMs);
+}
+
+void Audio::StartMusic(int fadeMs) {
+    if (!open || !music || !musicOn) return;
+    Mix_Volume(musicChannel, MIX_MAX_VOLUME);
+    Mix_FadeInChannel(musicChannel, music, musicLoop ? -1 : 0, fadeMs);
 }
 
 void Audio::StopMusic() {
     musicPath.clear();
-    if (open) Mix_HaltMusic();
+    if (!open) return;
+    Mix_HaltChannel(0);
+    Mix_HaltChannel(1);
+    music = nullptr;
 }
 
 void Audio::SetVolume(float v) {
@@ -121,22 +146,27 @@ void Audio::SetVolume(float v) {
 void Audio::ApplyVolume() {
     if (!open) return;
     const int v = static_cast<int>(std::lround(volume * MIX_MAX_VOLUME));
-    for (auto& [path, chunk] : effects)
-        Mix_VolumeChunk(chunk, v);
-    Mix_VolumeMusic(v);
+    for (auto* cache : {&effects, &tracks})
+        for (auto& [path, chunk] : *cache)
+            Mix_VolumeChunk(chunk, v);
 }
 
 void Audio::SetSoundOn(bool on) {
     soundOn = on;
-    if (open && !on) Mix_HaltChannel(-1);
+    if (!open || on) return;
+    // The effects' channels only: music has its own switch.
+    for (int channel = 2; channel < Mix_AllocateChannels(-1); ++channel)
+        Mix_HaltChannel(channel);
 }
 
 void Audio::SetMusicOn(bool on) {
     if (musicOn == on) return;
     musicOn = on;
     if (!open) return;
-    if (!on)
-        Mix_HaltMusic();
-    else if (music)
-        Mix_PlayMusic(music, musicLoop ? -1 : 1);
+    if (!on) {
+        Mix_HaltChannel(0);
+        Mix_HaltChannel(1);
+    } else {
+        StartMusic(CrossFadeMs);
+    }
 }

@@ -8,11 +8,11 @@
 #include <string_view>
 
 struct Mix_Chunk;
-struct _Mix_Music;
 
 // Sound effects and music through the mixer. When no sound device can be opened the mixer runs
 // on SDL's silent "dummy" driver, so the game behaves the same with or without speakers; if even
-// that fails every call does nothing.
+// that fails every call does nothing. Music plays on two channels of its own, so a new track
+// cross-fades with the one playing (a scene's track taking over from the other's).
 class Audio : public SingleInstance<Audio> {
   public:
     Audio();
@@ -29,8 +29,12 @@ class Audio : public SingleInstance<Audio> {
 
     // Paths below assets/. A file that cannot be loaded is logged once and stays silent.
     void PlayEffect(std::string_view path);
+    // Starts the track, cross-fading from the one playing; the track already playing goes on.
     void PlayMusic(std::string_view path, bool loop = true);
     void StopMusic();
+    // The track asked for last; empty after StopMusic.
+    [[nodiscard]] const std::string& MusicPath() const { return musicPath; }
+    static constexpr int CrossFadeMs = 900;
 
     void SetVolume(float volume); // 0 … 1, effects and music
     [[nodiscard]] float Volume() const { return volume; }
@@ -43,6 +47,10 @@ class Audio : public SingleInstance<Audio> {
     bool TryOpen();
     void ApplyVolume();
     Mix_Chunk* Effect(std::string_view path);
+    // Loads a sound file once; none (logged once) when it cannot be read.
+    Mix_Chunk* Load(std::map<std::string, Mix_Chunk*, std::less<>>& cache, std::string_view path,
+                    const char* what);
+    void StartMusic(int fadeMs);
 
     bool open = false;
     bool started = false;
@@ -52,7 +60,10 @@ class Audio : public SingleInstance<Audio> {
     bool musicOn = true;
     std::map<std::string, Mix_Chunk*, std::less<>> effects;
     std::set<std::string, std::less<>> failed;
-    _Mix_Music* music = nullptr;
+    // Both tracks of a scene change stay loaded: the one fading out still plays from memory.
+    std::map<std::string, Mix_Chunk*, std::less<>> tracks;
+    Mix_Chunk* music = nullptr;
+    int musicChannel = 0; // of the two music channels, 0 and 1, the one playing the track
     std::string musicPath;
     bool musicLoop = true;
 };

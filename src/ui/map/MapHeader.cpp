@@ -1,5 +1,6 @@
 #include "ui/map/MapHeader.h"
 
+#include "platform/Time.h"
 #include "platform/services/LocalizationService.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Label.h"
@@ -7,6 +8,7 @@
 #include "ui/map/MapWidgets.h"
 
 #include <algorithm>
+#include <cmath>
 
 using namespace MapLook;
 
@@ -70,14 +72,44 @@ float MapHeader::ExperienceFill(int experience, int levelThreshold, int nextThre
 void MapHeader::Refresh() {
     auto* p = MatchPlayer::Instance();
     if (!p) return;
-    coinsLabel->text = CoinsText(p->Coins());
+    // A value that fell (a purchase) is shown at once; one that rose rolls up in update().
+    auto aim = [this](float& shown, float& target, float value) {
+        target = value;
+        if (value < shown || !filled) shown = value;
+    };
+    aim(shownCoins, targetCoins, p->Coins() - heldCoins);
+    aim(shownParts, targetParts, static_cast<float>(p->Parts() - heldParts));
+    aim(shownExperience, targetExperience, static_cast<float>(p->Experience() - heldExperience));
     diamondsLabel->text = std::to_string(p->Diamonds());
-    partsLabel->text = std::to_string(p->Parts());
+    levelLabel->text = TrFormat("main_player_level_number", std::to_string(p->DiffLevel() + 1));
+    filled = true;
+    Show();
+}
+
+void MapHeader::update() {
+    const float dt = Time::unscaledDeltaTime();
+    bool moved = false;
+    for (auto [shown, target] : {std::pair{&shownCoins, targetCoins}, std::pair{&shownParts, targetParts},
+                                 std::pair{&shownExperience, targetExperience}}) {
+        if (*shown == target) continue;
+        // About a third of a second to catch up, and never slower than a few units a second.
+        const float step = std::max(std::abs(target - *shown) * std::min(1.0f, dt * 8), 4 * dt);
+        *shown = std::abs(target - *shown) <= step ? target : *shown + (target > *shown ? step : -step);
+        moved = true;
+    }
+    if (moved) Show();
+}
+
+void MapHeader::Show() {
+    auto* p = MatchPlayer::Instance();
+    if (!p) return;
+    coinsLabel->text = CoinsText(shownCoins == targetCoins ? shownCoins : std::round(shownCoins));
+    partsLabel->text = std::to_string(static_cast<int>(std::round(shownParts)));
+    const int experience = static_cast<int>(std::round(shownExperience));
+    experienceLabel->text = TrFormat("main_player_experience", std::to_string(experience));
     const int level = p->DiffLevel();
-    levelLabel->text = TrFormat("main_player_level_number", std::to_string(level + 1));
-    experienceLabel->text = TrFormat("main_player_experience", std::to_string(p->Experience()));
     const float fill =
-        ExperienceFill(p->Experience(), p->GetLevelExperience(level), p->GetLevelExperience(level + 1));
+        ExperienceFill(experience, p->GetLevelExperience(level), p->GetLevelExperience(level + 1));
     experienceFill->size.x = std::max(24.0f, BarWidth * fill);
     experienceFill->alpha = fill > 0 ? 1.0f : 0.0f;
 }

@@ -15,10 +15,16 @@ class MapHeader : public Panel {
     MapHeader();
 
     void awake() override;
+    void update() override;
     void onDestroy() override;
 
     // Every display from the profile.
     void Refresh();
+    // Gains still flying in: the counters and the bar show the profile's values less these, and
+    // roll up to what they come to as the gains land. A loss shows at once.
+    float heldCoins = 0;
+    int heldParts = 0;
+    int heldExperience = 0;
     // The bar's fill: the share of the way from this level's threshold to the next one.
     [[nodiscard]] static float ExperienceFill(int experience, int levelThreshold, int nextThreshold);
 
@@ -32,5 +38,12 @@ class MapHeader : public Panel {
     Button* statisticsButton = nullptr;
 
   private:
+    // The counters and the bar at the values shown now.
+    void Show();
+
+    float shownCoins = 0, targetCoins = 0;
+    float shownParts = 0, targetParts = 0;
+    float shownExperience = 0, targetExperience = 0;
+    bool filled = false; // the first fill shows the values as they are
     std::vector<Connection> connections;
 };

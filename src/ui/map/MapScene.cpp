@@ -27,6 +27,7 @@
 #include "ui/map/MapWindows.h"
 #include "ui/map/MapWorld.h"
 #include "ui/map/PlantWindows.h"
+#include "ui/map/RewardFlights.h"
 #include "ui/map/SettingsWindow.h"
 #include "ui/map/StatisticsWindow.h"
 #include "ui/map/StorageWindow.h"
@@ -93,6 +94,7 @@ void MapScene::awake() {
     }
     BuildBar(*hud);
     Node::Create<SaveWarning>(hud, Rect{120, 122, 300, 34});
+    Node::Create<RewardFlights>(this);
 
     if (auto* p = Input::Instance())
         connections.push_back(p->BackEvent.Subscribe([this] {
@@ -113,7 +115,7 @@ void MapScene::awake() {
     if (auto* l = Localization())
         connections.push_back(l->LanguageChangeEvent.Subscribe([this] { Localize(); }));
     if (auto* ads = AdsControl::Instance()) ads->ShowBanner();
-    if (auto* audio = Audio::Instance()) audio->PlayMusic("sound/music_board.ogg");
+    if (auto* audio = Audio::Instance()) audio->PlayMusic("sound/music_map.ogg");
 
     if (ShowLogo) {
         ShowLogo = false;

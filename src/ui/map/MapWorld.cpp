@@ -10,6 +10,7 @@
 #include "ui/MatchScene.h"
 #include "ui/map/AwayWindow.h"
 #include "ui/map/MapWindows.h"
+#include "ui/map/RewardFlights.h"
 #include "ui/map/StorageWindow.h"
 #include "ui/map/Tutorial.h"
 
@@ -68,6 +69,7 @@ bool MapWorld::Ensure(std::string& error) {
 
 void MapWorld::Unload() {
     AwaySummary::Forget();
+    RewardFlights::seen.reset();
     ContractLoop::Reset();
     Location::Windows = {};
     Location::CurrentContract.reset();

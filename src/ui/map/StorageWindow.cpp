@@ -6,6 +6,7 @@
 #include "economy/Storage.h"
 #include "platform/services/LocalizationService.h"
 #include "platform/ui/Button.h"
+#include "platform/ui/Image.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/ListLayout.h"
 #include "platform/ui/ScrollList.h"
@@ -13,7 +14,10 @@
 #include "ui/MatchGUIController.h"
 #include "ui/map/MapWidgets.h"
 #include "ui/map/PlantWindows.h"
+#include "ui/map/RewardFlights.h"
 #include "ui/map/UpgradeWindow.h"
+
+#include <utility>
 
 using namespace MapLook;
 
@@ -89,7 +93,7 @@ void StorageWindow::Build(Node& content) {
         if (!item || entry->Count() <= 0) continue;
         ++shown;
         auto& row = Row(scroll->Content(), {0, 0, 488, 96}, "StorageLine");
-        Icon(row, {8, 14, 68, 68}, item->image);
+        Image* icon = Icon(row, {8, 14, 68, 68}, item->image);
         auto* name = Text(row, {84, 6, 204, 34}, GarbageName(item->ID), 15, true);
         name->wrap = false;
         name->align = TextAlign::Left;
@@ -107,30 +111,56 @@ void StorageWindow::Build(Node& content) {
         if (item->CanSell()) {
             auto* sell = MakeButton(row, {290, 18, 92, 60}, "Sell", blocks ? Green : Dimmed, 18);
             sell->SetText(Tr("storage_sell"));
-            sell->ClickEvent.AddListener([this, id] { Sell_Click(id); });
+            sell->ClickEvent.AddListener([this, id, icon, sell] {
+                Aim(*icon, *sell);
+                Sell_Click(id);
+            });
             const Plant* plant = storage->GetPlantForInputItem(id);
             auto* recycle =
                 MakeButton(row, {388, 18, 92, 60}, "Recycle", blocks && plant ? Blue : Dimmed, 18);
             recycle->SetText(Tr("storage_recycle"));
-            recycle->ClickEvent.AddListener([this, id] { Recycle_Click(id); });
+            recycle->ClickEvent.AddListener([this, id, icon, recycle] {
+                Aim(*icon, *recycle);
+                Recycle_Click(id);
+            });
         } else if (item->CanUtilize()) {
             auto* utilize = MakeButton(row, {314, 18, 166, 60}, "Utilize", blocks ? Orange : Dimmed, 17);
             utilize->SetText(Tr("storage_utilize"));
-            utilize->ClickEvent.AddListener([this, id] { Utilize_Click(id); });
+            utilize->ClickEvent.AddListener([this, id, icon, utilize] {
+                Aim(*icon, *utilize);
+                Utilize_Click(id);
+            });
         }
     }
     if (shown == 0) Text(content, {40, 320, 432, 100}, Tr("storage_empty"), 22);
 }
 
+void StorageWindow::Aim(const Image& icon, const Button& mark) {
+    aim = Flight{icon.image, icon.CanvasRect().Center(), mark.CanvasRect().Center()};
+}
+
+void StorageWindow::ShowAfterFlight(const ActionReply& reply) {
+    const auto flight = std::exchange(aim, std::nullopt);
+    auto* flights = RewardFlights::Instance();
+    if (!reply.done || !flight || !flights) {
+        ShowReply(reply);
+        return;
+    }
+    // The block's icon flies to the mark of what was done with it; the notice follows. The coins
+    // a sale brings start from the mark.
+    flights->SetNextOrigin(flight->to, MarkFlightTime);
+    flights->Fly(flight->image, flight->from, flight->to, MarkFlightTime, [reply] { ShowReply(reply); });
+}
+
 void StorageWindow::Sell_Click(int id) {
-    if (auto* s = Storage::Instance()) ShowReply(s->Sell(id));
+    if (auto* s = Storage::Instance()) ShowAfterFlight(s->Sell(id));
 }
 
 void StorageWindow::Recycle_Click(int id) {
     auto* s = Storage::Instance();
     if (!s) return;
     const auto reply = s->Recycle(id);
-    ShowReply(reply);
+    ShowAfterFlight(reply);
     if (reply.key == "plant_not_installed") {
         // The player is shown where the plant is bought.
         if (auto* plant = s->GetPlantForInputItem(id)) {
@@ -141,5 +171,5 @@ void StorageWindow::Recycle_Click(int id) {
 }
 
 void StorageWindow::Utilize_Click(int id) {
-    if (auto* s = Storage::Instance()) ShowReply(s->Utilize(id));
+    if (auto* s = Storage::Instance()) ShowAfterFlight(s->Utilize(id));
 }

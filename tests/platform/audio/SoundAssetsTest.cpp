@@ -3,6 +3,7 @@
 #include "platform/audio/Audio.h"
 #include "platform/render/AssetRoot.h"
 
+#include <SDL.h>
 #include <SDL_mixer.h>
 #include <algorithm>
 #include <cstdint>
@@ -98,20 +99,56 @@ TEST_F(SoundAssetsTest, EveryCatalogueClipIsAShortPlayableSound) {
 
 TEST_F(SoundAssetsTest, BoardAndInterfaceClipsArePlayable) {
     for (const char* clip : {"make_bomb", "get_parts", "get_star", "fill", "swap", "swap_back",
-                             "button_click", "window_open", "win", "lose"})
+                             "button_click", "window_open", "win", "lose", "level_up"})
         ExpectPlayableClip(clip);
 }
 
-TEST_F(SoundAssetsTest, BoardMusicLoadsAndLastsTwentyToFortySeconds) {
-    const std::string path = "sound/music_board.ogg";
-    Mix_Music* music = Mix_LoadMUS(AssetPath(path).string().c_str());
-    ASSERT_NE(music, nullptr) << Mix_GetError();
-    const double seconds = Mix_MusicDuration(music);
-    EXPECT_GE(seconds, 20);
-    EXPECT_LE(seconds, 40);
-    Mix_FreeMusic(music);
+TEST_F(SoundAssetsTest, TheMapAndTheBoardMusicLoadAndLastTwentyToFortySeconds) {
+    for (const std::string path : {"sound/music_board.ogg", "sound/music_map.ogg"}) {
+        SCOPED_TRACE(path);
+        Mix_Music* music = Mix_LoadMUS(AssetPath(path).string().c_str());
+        ASSERT_NE(music, nullptr) << Mix_GetError();
+        const double seconds = Mix_MusicDuration(music);
+        EXPECT_GE(seconds, 20);
+        EXPECT_LE(seconds, 40);
+        Mix_FreeMusic(music);
+        errors.clear();
+        audio.PlayMusic(path);
+        EXPECT_TRUE(errors.empty()) << errors.front();
+    }
+    audio.StopMusic();
+    EXPECT_EQ(Mix_Playing(0) + Mix_Playing(1), 0);
+}
 
-    audio.PlayMusic(path);
+// A scene's track takes over from the other's: for a while both play, one coming up and one going
+// quiet; asking again for the track that plays changes nothing; the music switch and the effects'
+// switch each leave the other alone.
+TEST_F(SoundAssetsTest, ANewTrackCrossFadesWithTheOnePlaying) {
+    audio.PlayMusic("sound/music_board.ogg");
+    const int board = Mix_Playing(0) ? 0 : 1;
+    ASSERT_EQ(Mix_Playing(board), 1);
+    EXPECT_EQ(Mix_Playing(1 - board), 0);
+    SDL_Delay(300); // the silent device mixes on its own thread: the track comes up meanwhile
+    audio.PlayMusic("sound/music_map.ogg");
+    EXPECT_EQ(Mix_Playing(board), 1) << "the board's track fades out, it does not stop";
+    EXPECT_EQ(Mix_FadingChannel(board), MIX_FADING_OUT);
+    ASSERT_EQ(Mix_Playing(1 - board), 1);
+    EXPECT_EQ(Mix_FadingChannel(1 - board), MIX_FADING_IN);
+    audio.PlayMusic("sound/music_map.ogg");
+    EXPECT_EQ(Mix_FadingChannel(1 - board), MIX_FADING_IN) << "the same track goes on";
+    EXPECT_EQ(audio.MusicPath(), "sound/music_map.ogg");
+
+    audio.SetSoundOn(false);
+    EXPECT_EQ(Mix_Playing(1 - board), 1) << "switching the effects off keeps the music";
+    audio.SetMusicOn(false);
+    EXPECT_EQ(Mix_Playing(0) + Mix_Playing(1), 0);
+    audio.SetMusicOn(true);
+    EXPECT_EQ(Mix_Playing(0) + Mix_Playing(1), 1) << "the track asked for last comes back";
+    // Asked for the other track at once, the one just coming back never stays fading in: it had
+    // not been heard yet and stops, or it fades out.
+    audio.PlayMusic("sound/music_board.ogg");
+    EXPECT_EQ(Mix_FadingChannel(board), MIX_FADING_IN);
+    EXPECT_TRUE(!Mix_Playing(1 - board) || Mix_FadingChannel(1 - board) == MIX_FADING_OUT);
     EXPECT_TRUE(errors.empty()) << errors.front();
     audio.StopMusic();
 }
