@@ -1,14 +1,19 @@
 #include "MapFlowFixture.h"
 #include "app/BoardBot.h"
+#include "board/objects/Creator.h"
 #include "contracts/Contract.h"
 #include "economy/Plant.h"
 #include "economy/Tool.h"
 #include "platform/input/Input.h"
+#include "platform/ui/Image.h"
 #include "platform/ui/Label.h"
 #include "play/MatchBoard.h"
 #include "player/GameStatistic.h"
 #include "ui/map/LocationView.h"
+#include "ui/map/MapHeader.h"
+#include "ui/map/RewardFlights.h"
 
+#include <algorithm>
 #include <chrono>
 
 namespace {
@@ -240,4 +245,57 @@ TEST_F(MapFlow, TheBackButtonClosesTheWindowInFrontThenTheLocationThenAsksToLeav
     EXPECT_EQ(MapScene::Instance()->OpenLocation(), nullptr);
     back();
     EXPECT_NE(Window("QuestionWindow"), nullptr);
+}
+
+// A plant's product flies from the plant on the map into the storage button.
+TEST_F(MapFlow, APlantsProductFliesFromThePlantIntoTheStorage) {
+    for (int i = 0; i < 8; ++i)
+        TheStorage().AddGarbageItem(1000);
+    Press("StorageButton");
+    Press("RecycleButton");
+    Press("CloseButton");
+    auto* flights = RewardFlights::Instance();
+    ASSERT_NE(flights, nullptr);
+    ASSERT_TRUE(driver->RunUntil([flights] { return flights->InFlight() == 0; }, 120));
+    Plant* plastics = PlantById(1);
+    ASSERT_NE(plastics, nullptr);
+    const Vec2 plant = engine->GetCamera().WorldToCanvas(plastics->GetPosition());
+    clock.AdvanceSeconds(601);
+    driver->RunFrames(1);
+    ASSERT_EQ(TheStorage().CountById(2000), 1);
+    std::vector<Image*> pellets;
+    for (auto* image : SceneManager::Get().Root().FindAll<Image>())
+        if (image->Name() == "Flight" && image->image == MapLook::GarbageImage(2000))
+            pellets.push_back(image);
+    ASSERT_EQ(pellets.size(), 1u);
+    const Rect at = pellets[0]->CanvasRect();
+    EXPECT_NEAR(at.Center().x, plant.x, 30) << "from the plant";
+    EXPECT_NEAR(at.Center().y, plant.y, 60);
+    const Vec2 storage = MapScene::Instance()->storageButton->CanvasRect().Center();
+    driver->RunFrames(static_cast<int>(RewardFlights::FlightTime * 30) - 2);
+    ASSERT_TRUE(Alive(pellets[0]->weak_from_this()));
+    EXPECT_NEAR(pellets[0]->CanvasRect().Center().x, storage.x, 30) << "into the storage";
+    EXPECT_NEAR(pellets[0]->CanvasRect().Center().y, storage.y, 30);
+    ASSERT_TRUE(driver->RunUntil([flights] { return flights->InFlight() == 0; }, 30));
+}
+
+// Experience won on the map fills the bar as it lands, and a new level is greeted by its fanfare.
+TEST_F(MapFlow, ExperienceThatRaisesTheLevelFliesIntoTheBarAndPlaysTheFanfare) {
+    std::vector<std::string> sounds;
+    Creator::SoundHook = [&](std::string_view clip) { sounds.emplace_back(clip); };
+    auto* header = MapScene::Instance()->header;
+    const std::string shown = header->experienceLabel->text;
+    Player().AddExperience(Player().GetLevelExperience(1) - Player().Experience() + 1);
+    ASSERT_EQ(Player().DiffLevel(), 1);
+    driver->RunFrames(2);
+    EXPECT_GT(header->heldExperience, 0);
+    EXPECT_EQ(header->experienceLabel->text, shown) << "not there before it lands";
+    EXPECT_EQ(std::count(sounds.begin(), sounds.end(), "level_up"), 0);
+    auto* flights = RewardFlights::Instance();
+    ASSERT_TRUE(driver->RunUntil([flights] { return flights->InFlight() == 0; }, 120));
+    driver->RunFrames(20);
+    EXPECT_EQ(header->heldExperience, 0);
+    EXPECT_EQ(std::count(sounds.begin(), sounds.end(), "level_up"), 1);
+    EXPECT_NE(header->experienceLabel->text, shown);
+    Creator::SoundHook = nullptr;
 }
