@@ -16,6 +16,7 @@
 
 #include <algorithm>
 #include <fstream>
+#include <functional>
 #include <gtest/gtest.h>
 #include <map>
 #include <regex>
@@ -281,44 +282,105 @@ TEST_F(ReplayFlow, AHandWrittenFileOpensTheLevelMovesTheClockAndMakesAMove) {
     EXPECT_NE(moved["board"]["cells"], board["board"]["cells"]);
 }
 
+// A contract played past its move budget, recorded and replayed: after every move the header shows
+// the same budget, and its stars and the moves left before the next star is lost follow the
+// contract's rule. The profile starts at level 7, where a contract's budget is its own (no bonus
+// moves), and the contracts hand out many pieces, so the play goes on until two stars are lost.
 TEST_F(ReplayFlow, AReplayedContractPlayShowsItsMoveBudgetAndItsStarsFollowingTheMoves) {
-    root = RM_SOURCE_ROOT;
-    // Once the logo has gone: OK on the first tip, Skip on the guide, then Play on the map's bar,
-    // which launches the first contract of the open location.
-    std::string lines = "seed 5\nstart 06/01/2026 10:00:00\n"
-                        "140 down 270 575\n141 up 270 575\n170 down 91 54\n171 up 91 54\n"
-                        "180 down 322 840\n181 up 322 840\n260 dump " +
-                        (folder / "briefing.json").string() + "\n";
-    const Json briefing = ReplayLines("contract-briefing", lines, folder / "briefing.json");
-    ASSERT_EQ(briefing["windows"], Json::array({"MissionWindow"}));
-    const std::string go = ButtonAt(briefing, "PlayButton", "Play");
-    ASSERT_FALSE(go.empty()) << DumpJson(briefing["buttons"], 2);
-    lines += "270 down " + go + "\n271 up " + go + "\n300 dump " + (folder / "start.json").string() + "\n";
-    Json dump = ReplayLines("contract-start", lines, folder / "start.json");
-    const Json& header = dump["header"];
-    ASSERT_TRUE(header.contains("moveBudget")) << DumpJson(header, 2);
-    const int budget = header["moveBudget"].get<int>();
+    root = folder / "level7";
+    fs::create_directories(root);
+    fs::copy(fs::path(RM_SOURCE_ROOT) / "content", root / "content", fs::copy_options::recursive);
+    fs::create_directory_symlink(fs::path(RM_SOURCE_ROOT) / "assets", root / "assets");
+    auto edit = [](const fs::path& file, const std::function<std::string(const std::string&)>& change) {
+        std::ifstream in(file);
+        std::stringstream text;
+        text << in.rdbuf();
+        in.close();
+        std::ofstream(file) << change(text.str());
+    };
+    edit(root / "content" / "profile_settings.json", [](const std::string& t) {
+        return std::regex_replace(t, std::regex("\"defExperienceCount\": 0"), "\"defExperienceCount\": 120");
+    });
+    for (const auto& file : fs::directory_iterator(root / "content" / "locations"))
+        edit(file.path(), [](const std::string& t) {
+            return std::regex_replace(t, std::regex("\"elementsCount\": (\\d+)"), "\"elementsCount\": $010");
+        });
+    const fs::path recorded = folder / "contract.txt";
+    std::vector<std::pair<std::int64_t, Json>> headers; // after each move: its frame and the header
+    auto o = Options("contract");
+    o.record = recorded;
+    o.seed = 5;
+    const int code = RunGame(o, [&](Engine& engine) {
+        BoardDriver driver(engine, engine.FrameTime());
+        driver.RunFrames(130);
+        for (const auto& weak : MatchGUIController::Instance()->PopupsList())
+            if (auto tip = std::dynamic_pointer_cast<MessageWindow>(LockAlive(weak)); tip && tip->yesButton)
+                driver.Click(*tip->yesButton);
+        driver.RunFrames(10);
+        for (const char* name : {"SkipTutorialButton", "QuickPlayButton", "Choice1Button", "PlayButton"}) {
+            if (Button* b = FindButton(name)) driver.Click(*b); // Choice1: play on a full storage
+            driver.RunFrames(40);
+        }
+        BoardBot bot(driver);
+        // Until the last star is all that is left, or the play ends.
+        while (headers.empty() || headers.back().second["stars"] != 1) {
+            if (headers.size() >= 30 || !driver.RunUntil([] { return BoardBot::WaitsForPlayer(); }, 600))
+                break;
+            const auto swap = bot.ChooseMove(*MatchBoard::Instance());
+            if (!swap) break;
+            driver.Swipe(*swap->from, *swap->to);
+            if (!driver.RunUntil([] { return BoardBot::WaitsForPlayer(); }, 600)) break;
+            headers.emplace_back(engine.FrameCount() - 1, DumpGameState()["header"]);
+        }
+        driver.RunFrames(5);
+        return static_cast<int>(engine.FrameCount());
+    });
+    ASSERT_EQ(code, 0);
+    ASSERT_FALSE(headers.empty());
+    ASSERT_TRUE(headers.front().second.contains("moveBudget")) << DumpJson(headers.front().second, 2);
+    const int budget = headers.front().second["moveBudget"].get<int>();
     ASSERT_GT(budget, 2);
-    EXPECT_EQ(header["limit"], "") << "the level's own move count is not shown";
-    EXPECT_EQ(header["stars"], 3);
-    EXPECT_EQ(header["completeMoves"], 0);
-    EXPECT_EQ(header["starMoves"], "Moves for 3 stars\n" + std::to_string(budget));
-
-    // Two moves, each the first possible one of the board as the last dump saw it.
-    for (int move = 1, frame = 310; move <= 2; ++move, frame += 100) {
-        const auto& moves = dump["board"]["possibleMoves"];
-        ASSERT_FALSE(moves.empty());
-        const std::string from = ScreenPoint(moves[0]["fromScreen"]), to = ScreenPoint(moves[0]["toScreen"]);
-        const std::string name = "contract-move" + std::to_string(move);
-        lines += std::to_string(frame) + " down " + from + "\n" + std::to_string(frame + 2) + " move " + to +
-                 "\n" + std::to_string(frame + 4) + " up " + to + "\n" + std::to_string(frame + 90) +
-                 " dump " + (folder / (name + ".json")).string() + "\n";
-        dump = ReplayLines(name, lines, folder / (name + ".json"));
-        SCOPED_TRACE(name);
-        const Json& h = dump["header"];
+    ASSERT_LT(budget, 14) << "no bonus moves at level 7";
+    ASSERT_EQ(headers.back().second["stars"], 1) << "the play ended before two stars were lost";
+    for (size_t i = 0; i < headers.size(); ++i) {
+        const int move = static_cast<int>(i) + 1;
+        SCOPED_TRACE("move " + std::to_string(move));
+        const Json& h = headers[i].second;
+        // 3 stars up to the budget, 2 up to 1.5 × the budget, then the last one.
+        const int stars = move <= budget ? 3 : 2 * move <= 3 * budget ? 2 : 1;
+        const std::string left = stars == 3   ? std::to_string(budget - move)
+                                 : stars == 2 ? std::to_string(3 * budget / 2 - move)
+                                              : "\u2605";
+        const std::string caption =
+            stars == 1 ? "The last star stays yours" : "Moves for " + std::to_string(stars) + " stars";
         EXPECT_EQ(h["moveBudget"], budget);
         EXPECT_EQ(h["completeMoves"], move);
-        EXPECT_EQ(h["stars"], 3);
-        EXPECT_EQ(h["starMoves"], "Moves for 3 stars\n" + std::to_string(budget - move));
+        EXPECT_EQ(h["stars"], stars);
+        EXPECT_EQ(h["limit"], "") << "the level's own move count is not shown";
+        EXPECT_EQ(h["starMoves"], caption + "\n" + left);
     }
+
+    // The recording replayed, with a dump after each move: the same header, move for move.
+    auto loaded = InputRecording::Load(recorded);
+    ASSERT_TRUE(loaded.recording) << loaded.error;
+    auto replay = *loaded.recording;
+    const RecordedEvent end = replay.events.back();
+    ASSERT_EQ(end.kind, RecordedEvent::Kind::End);
+    replay.events.pop_back();
+    for (size_t i = 0; i < headers.size(); ++i) {
+        RecordedEvent dump;
+        dump.frame = headers[i].first;
+        dump.kind = RecordedEvent::Kind::Dump;
+        dump.text = (folder / ("move-" + std::to_string(i + 1) + ".json")).string();
+        replay.events.push_back(dump);
+    }
+    std::stable_sort(replay.events.begin(), replay.events.end(),
+                     [](const RecordedEvent& a, const RecordedEvent& b) { return a.frame < b.frame; });
+    replay.events.push_back(end);
+    const fs::path file = folder / "contract-replay.txt";
+    std::ofstream(file) << replay.ToText();
+    ASSERT_EQ(Replay(file, "contract-replay"), 0);
+    for (size_t i = 0; i < headers.size(); ++i)
+        EXPECT_EQ(ReadJson(folder / ("move-" + std::to_string(i + 1) + ".json"))["header"], headers[i].second)
+            << "move " << i + 1;
 }
