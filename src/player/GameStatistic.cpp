@@ -94,8 +94,10 @@ void GameStatistic::LoadDaily() {
     for (const auto& d : *items) {
         const auto day = JsonString(d, "day");
         if (!day || !ParseDateTime(*day + " 00:00:00")) continue;
+        // Volumes are never below 0; a stored one that is reads as nothing.
         daily.push_back({*day, JsonFloat(d, "capitalization").value_or(0.0f),
-                         JsonFloat(d, "sorted").value_or(0.0f), JsonFloat(d, "recycled").value_or(0.0f)});
+                         std::max(0.0f, JsonFloat(d, "sorted").value_or(0.0f)),
+                         std::max(0.0f, JsonFloat(d, "recycled").value_or(0.0f))});
     }
     if (daily.size() > DailyDays) daily.erase(daily.begin(), daily.end() - DailyDays);
 }

@@ -123,10 +123,12 @@ TEST_F(GameStatisticTest, AnUnreadableDailySeriesStartsTheChartEmptyAndSkipsBadD
     store.SetString(
         GameStatistic::DailyKey,
         "{\"list\":[{\"day\":\"02/31/2026\",\"sorted\":1},{\"day\":\"03/01/2026\",\"sorted\":\"x\","
-        "\"recycled\":2}]}");
+        "\"recycled\":2},{\"day\":\"03/02/2026\",\"sorted\":-4,\"capitalization\":-7}]}");
     const auto& daily = Restart().Daily();
-    ASSERT_EQ(daily.size(), 1u) << "a day that is no date is left out";
+    ASSERT_EQ(daily.size(), 2u) << "a day that is no date is left out";
     EXPECT_EQ(daily[0].day, "03/01/2026");
     EXPECT_FLOAT_EQ(daily[0].sorted, 0);
     EXPECT_FLOAT_EQ(daily[0].recycled, 2);
+    EXPECT_FLOAT_EQ(daily[1].sorted, 0) << "no volume below 0";
+    EXPECT_FLOAT_EQ(daily[1].capitalization, -7) << "a capitalization may be below 0";
 }

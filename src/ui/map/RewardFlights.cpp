@@ -70,14 +70,18 @@ void RewardFlights::Launch(const Seen& before, const Seen& now) {
     auto* scene = MapScene::Instance();
     MapHeader* header = scene ? scene->header : nullptr;
     if (!header) return;
+    const bool counted =
+        now.coins > before.coins || now.parts > before.parts || now.experience > before.experience;
     if (const float coins = now.coins - before.coins; coins > 0) {
         const Vec2 from = nextOrigin.value_or(Middle);
         const int count = std::clamp(static_cast<int>(std::ceil(coins / 20)), 1, 8);
         header->heldCoins += coins;
         Stream(
             "art/ui/coin.svg", from, CounterPoint(header->coinsLabel), count,
-            [header, coins, count](int i) {
-                header->heldCoins = i + 1 == count ? 0 : std::max(0.0f, header->heldCoins - coins / count);
+            [header, coins, count](int) {
+                // Each coin brings its share; other gains may still be flying.
+                header->heldCoins = std::max(0.0f, header->heldCoins - coins / static_cast<float>(count));
+                if (header->heldCoins < 0.005f) header->heldCoins = 0;
                 header->Refresh();
             },
             nextOrigin ? nextDelay : 0);
@@ -88,7 +92,8 @@ void RewardFlights::Launch(const Seen& before, const Seen& now) {
         header->heldParts += parts;
         Stream("art/board/pieces/parts.svg", Middle + Vec2{40, 0}, CounterPoint(header->partsLabel), count,
                [header, parts, count](int i) {
-                   header->heldParts = i + 1 == count ? 0 : std::max(0, header->heldParts - parts / count);
+                   const int share = parts / count + (i + 1 == count ? parts % count : 0);
+                   header->heldParts = std::max(0, header->heldParts - share);
                    header->Refresh();
                });
     }
@@ -98,16 +103,16 @@ void RewardFlights::Launch(const Seen& before, const Seen& now) {
         const Vec2 bar = CentreOf(
             header->experienceFill ? dynamic_cast<UiElement*>(header->experienceFill->Parent()) : nullptr,
             Middle);
-        Stream("art/ui/star.svg", Middle - Vec2{40, 0}, bar, 3, [header, levelUp](int i) {
+        Stream("art/ui/star.svg", Middle - Vec2{40, 0}, bar, 3, [header, levelUp, experience](int i) {
             if (i < 2) return;
-            header->heldExperience = 0;
+            header->heldExperience = std::max(0, header->heldExperience - experience);
             header->Refresh();
             if (levelUp) Creator::PlaySound("level_up");
         });
     } else if (now.level > before.level) {
         Creator::PlaySound("level_up");
     }
-    header->Refresh(); // the counters hold back what is still flying
+    if (counted) header->Refresh(); // the counters hold back what is still flying
     // Garbage: a plant's product comes from its plant, anything else (a won contract) from the
     // middle, where the victory was.
     const Vec2 storage = CentreOf(scene->storageButton, Middle);
