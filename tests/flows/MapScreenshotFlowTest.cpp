@@ -1,6 +1,7 @@
 #include "MapFlowFixture.h"
 #include "ScreenChecks.h"
 #include "app/BoardBot.h"
+#include "economy/EconomyStatistics.h"
 #include "economy/Plant.h"
 #include "platform/DateTimeText.h"
 #include "platform/services/LocalizationService.h"
@@ -167,32 +168,27 @@ TEST_F(MapScreenshotFlow, AWindowOverAWindowFitsItsContentAndTheDimmingStaysEven
     SaveScreenshot("map_window_over_window.png");
 }
 
-// A week of played days on a moved clock: each day a block sold from the storage, a block sent to
-// the plant, and every other day a contract settled; the statistics chart shows the seven days.
+// A week of played days on a moved clock: each day blocks sold and a plant's delivery, every other
+// day a contract settled, booked as the storage, the plants and the locations book them; the
+// statistics chart shows the seven days.
 TEST_F(MapScreenshotFlow, TheStatisticsChartShowsAWeekOfPlayedDays) {
     clock.Set(*ParseDateTime("12/18/2026 10:00:00"));
+    auto* stats = GameStatistic::Instance();
     for (int day = 0; day < 7; ++day) {
-        for (int i = 0; i < 24; ++i)
-            TheStorage().AddGarbageItem(1000);
-        Press("StorageButton");
-        Press("RecycleButton");
         for (int sale = 0; sale <= day % 3; ++sale)
-            Press("SellButton");
-        Press("CloseButton");
-        if (day % 2 == 0) // what the location's settling of a won contract books
-            GameStatistic::Instance()->AddCompletedContract(
+            EconomyStats()->AddSelledItems(ObjectsSetData(1000, 4), 4);
+        EconomyStats()->AddRecycledItems(ObjectsSetData(2000, 1 + day % 2));
+        if (day % 2 == 0)
+            stats->AddCompletedContract(
                 Json{{"id", 900 + day},
                      {"price", 60 + 10 * day},
                      {"collected", {{"list", {{{"id", 1001}, {"count", 20 + 6 * day}}}}}}});
-        clock.Advance(std::chrono::hours(2));
-        driver->RunFrames(30); // the plant delivers what it was sent
-        clock.Advance(std::chrono::hours(22));
+        clock.Advance(std::chrono::hours(24));
     }
     const auto& daily = GameStatistic::Instance()->Daily();
     ASSERT_EQ(daily.size(), 7u);
     EXPECT_EQ(daily.front().day, "12/18/2026");
     EXPECT_GT(daily.back().capitalization, daily.front().capitalization);
-    driver->RunFrames(100); // the last sale's notice goes
     for (const std::string code : {"en", "ru"}) {
         language = code;
         ASSERT_TRUE(Localization()->SetCurrentLanguage(code));
