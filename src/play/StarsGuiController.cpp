@@ -69,8 +69,8 @@ void StarsGuiController::RefreshStars(int count) {
         if (i + 1 > count && i + 1 <= shownStars)
             SimpleTween::Value(star, 1.5f, 1.0f, 0.5f)
                 .SetEase(EaseAnim::EaseOutBounce)
-                .SetOnUpdate([star](float v) {
-                    star->localScale = {v, v, 1};
+                .SetOnUpdate([weak = star->weak_from_this()](float v) {
+                    if (auto n = LockAlive(weak)) n->localScale = {v, v, 1};
                 });
     }
     shownStars = count;

@@ -212,9 +212,11 @@ void VictoryWindow::update() {
     ShowStars();
     // The star just won lands: it swells in and settles.
     Image* star = starImages[static_cast<size_t>(shownStars - 1)];
-    SimpleTween::Value(star, 1.6f, 1.0f, 0.4f).SetEase(EaseAnim::EaseOutBounce).SetOnUpdate([star](float v) {
-        star->localScale = {v, v, 1};
-    });
+    SimpleTween::Value(star, 1.6f, 1.0f, 0.4f)
+        .SetEase(EaseAnim::EaseOutBounce)
+        .SetOnUpdate([weak = star->weak_from_this()](float v) {
+            if (auto n = LockAlive(weak)) n->localScale = {v, v, 1};
+        });
 }
 
 void VictoryWindow::CloseContract_Click() {

@@ -115,3 +115,20 @@ TEST_F(BoardFlow, AContractPlaySentToTheBackgroundStoresItsSpawnStack) {
     engine->Shutdown();
     EXPECT_TRUE(Prefs().HasKey("last_stack")) << "closing the window keeps it too";
 }
+
+// The lost star's swell outlives nothing: the scene may go while it runs.
+TEST_F(BoardFlow, LeavingWhileALostStarStillSwellsTouchesNothingOfTheHeader) {
+    MakeLevel(6, 6, 10, 0);
+    auto contract = MakeContract();
+    contract->completeMoves = 10;
+    play.contract = contract;
+    Play();
+    Paint({{3, 0, A}, {3, 1, A}, {2, 2, A}});
+    ASSERT_TRUE(Settle());
+    driver->Swipe(Cell(2, 2), Cell(3, 2));
+    ASSERT_TRUE(driver->RunUntil([&] { return contract->completeMoves == 11; }, 120));
+    EXPECT_EQ(MatchPlayer::Instance()->StarCount(), 2);
+    SceneManager::Get().LoadScene(0);
+    driver->RunFrames(30);
+    EXPECT_EQ(MatchBoard::Instance(), nullptr);
+}
