@@ -155,8 +155,9 @@ class GridCell : public Sprite {
         BlockedObject* blocked = nullptr;
         StaticMatchBombObject* staticBomb = nullptr;
     };
-    [[nodiscard]] Slots Scan() const;
-    template <typename T> [[nodiscard]] T* FindSlot(GridSlot slot) const;
+    // The slots, read again from the children only after they changed: the move search asks
+    // every cell for its piece many times.
+    [[nodiscard]] const Slots& Scan() const;
     void RemoveDynamicObject();
     [[nodiscard]] const BoardObjectsSet* Catalogue() const;
     [[nodiscard]] std::function<void(int)> TargetHandler() const;
@@ -170,4 +171,6 @@ class GridCell : public Sprite {
     std::optional<BoxCollider> hiddenCollider;
     std::shared_ptr<TweenSeq> moveSequence;
     std::weak_ptr<Node> movingObject; // what the running move brings in
+    mutable Slots slots;
+    mutable std::uint64_t slotsVersion = 0;
 };
