@@ -42,8 +42,7 @@ void GridCell::Init(int row, int column, ::Column<GridCell>* col, ::Row<GridCell
     Neighbors = NeighBors(this, false);
 }
 
-const GridCell::Slots& GridCell::Scan() const {
-    if (slotsVersion == ChildrenVersion()) return slots;
+const GridCell::Slots& GridCell::Rescan() const {
     slotsVersion = ChildrenVersion();
     Slots& s = slots;
     s = {};
@@ -79,9 +78,6 @@ const GridCell::Slots& GridCell::Scan() const {
     return s;
 }
 
-MatchObject* GridCell::Match() const {
-    return Scan().match;
-}
 DynamicClickBombObject* GridCell::DynamicClickBomb() const {
     return Scan().click;
 }

@@ -43,7 +43,7 @@ class GridCell : public Sprite {
     void Init(int row, int column, ::Column<GridCell>* gColumn, ::Row<GridCell>* gRow, GameMode mode);
 
     // Slots, found among the cell's children.
-    [[nodiscard]] MatchObject* Match() const;
+    [[nodiscard]] MatchObject* Match() const { return Scan().match; }
     [[nodiscard]] DynamicClickBombObject* DynamicClickBomb() const;
     [[nodiscard]] FallingObject* Falling() const;
     [[nodiscard]] DynamicMatchBombObject* DynamicMatchBomb() const; // carried by the piece
@@ -157,7 +157,8 @@ class GridCell : public Sprite {
     };
     // The slots, read again from the children only after they changed: the move search asks
     // every cell for its piece many times.
-    [[nodiscard]] const Slots& Scan() const;
+    [[nodiscard]] const Slots& Scan() const { return slotsVersion == ChildrenVersion() ? slots : Rescan(); }
+    [[nodiscard]] const Slots& Rescan() const;
     void RemoveDynamicObject();
     [[nodiscard]] const BoardObjectsSet* Catalogue() const;
     [[nodiscard]] std::function<void(int)> TargetHandler() const;

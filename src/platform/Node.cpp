@@ -53,7 +53,9 @@ void Node::DetachFromParent() {
     ++parent->childrenVersion;
     parent = nullptr;
     TreeChanged();
-    if (it != siblings.end()) siblings.erase(it); // may release the last owner: nothing may follow
+    if (it == siblings.end()) return;
+    if (detachedKeep) detachedKeep->push_back(std::move(*it));
+    siblings.erase(it); // may release the last owner: nothing may follow
 }
 
 bool Node::IsChildOf(const Node* ancestor) const {

@@ -109,6 +109,9 @@ class Node : public std::enable_shared_from_this<Node> {
     [[nodiscard]] bool HitTest(Vec2 worldPoint) const;
 
     // Frame loop support (SceneManager).
+    // While `keep` is set, a node that leaves its parent is moved into it instead of being
+    // released, so raw pointers into the tree taken before stay valid while hooks destroy nodes.
+    static void KeepDetachedIn(std::vector<std::shared_ptr<Node>>* keep) { detachedKeep = keep; }
     void RunAwake();
     void RunStartIfNeeded();
     [[nodiscard]] bool Started() const { return started; }
@@ -132,6 +135,7 @@ class Node : public std::enable_shared_from_this<Node> {
     [[nodiscard]] const WorldMap& DrawingMap() const;
 
     static inline std::uint64_t treeVersion = 1;
+    static inline std::vector<std::shared_ptr<Node>>* detachedKeep = nullptr;
     static inline std::uint64_t drawingEpoch = 0; // 0: not drawing
     static inline std::uint64_t lastEpoch = 0;
 

@@ -22,17 +22,20 @@ void SceneManager::ActiveList::Refresh(Node& root) {
 
 void SceneManager::ActiveList::Update(Node& root) {
     Refresh(root);
-    // Keep the objects alive while hooks run: a hook may destroy any of them. The list stays as
-    // it was when the frame began; a node made during the frame starts in the next one.
-    keep.clear();
+    // The list stays as it was when the frame began; a node made during the frame starts in the
+    // next one. A hook may destroy any node: what leaves the tree is kept until the hooks ran.
+    // Every listed node was active when the list was made; only a change since can stop one.
+    const auto active = [this](const Node* n) {
+        return version == Node::TreeVersion() || n->ActiveInHierarchy();
+    };
+    Node::KeepDetachedIn(&keep);
     for (auto* n : nodes)
-        keep.push_back(n->shared_from_this());
-    for (auto& n : keep)
-        if (n->ActiveInHierarchy()) n->RunStartIfNeeded();
-    for (auto& n : keep)
-        if (n->ActiveInHierarchy()) n->update();
-    for (auto& n : keep)
-        if (n->ActiveInHierarchy()) n->lateUpdate();
+        if (!n->Started() && active(n)) n->RunStartIfNeeded();
+    for (auto* n : nodes)
+        if (active(n)) n->update();
+    for (auto* n : nodes)
+        if (active(n)) n->lateUpdate();
+    Node::KeepDetachedIn(nullptr);
     keep.clear();
 }
 
