@@ -12,6 +12,9 @@ namespace {
 std::atomic<std::int64_t> allocations{0};
 } // namespace
 
+// The replacements pair malloc with free themselves; the compiler sees only new and free.
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
+
 void* operator new(std::size_t size) {
     allocations.fetch_add(1, std::memory_order_relaxed);
     if (void* p = std::malloc(size == 0 ? 1 : size)) return p;
