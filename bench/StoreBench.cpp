@@ -1,6 +1,9 @@
 #include "ScratchStore.h"
 
+#include <algorithm>
+#include <filesystem>
 #include <string>
+#include <system_error>
 #include <vector>
 
 namespace {
@@ -30,24 +33,41 @@ void BM_FlushTwentyDirtyKeys(benchmark::State& state) {
 }
 BENCHMARK(BM_FlushTwentyDirtyKeys)->Unit(benchmark::kMicrosecond);
 
-// A quiet-moment checkpoint after 30 frames of such writes.
+// A quiet-moment checkpoint after 30 frames of such writes. Every frame of every iteration writes
+// new values (an unchanged value is not written at all), and the log the checkpoint folds back is
+// measured before it runs: with less than 1 MB of it the benchmark fails.
 void BM_CheckpointAfterThirtyFrames(benchmark::State& state) {
     ScratchDir dir;
     auto opened = OpenQuiet(dir, state);
     if (!opened) return;
     auto& store = *opened;
+    const auto log = dir.path / "prefs.db-wal";
     std::string value(2048, 'b');
+    std::int64_t frame = 0;
+    std::uintmax_t checkpointed = 0;
     for (auto _ : state) {
         state.PauseTiming();
-        for (int frame = 0; frame < 30; ++frame) {
-            value[static_cast<size_t>(frame)] = static_cast<char>('a' + frame);
+        for (int f = 0; f < 30; ++f, ++frame) {
+            // A running count at the front: no frame ever writes a value some frame wrote before.
+            const std::string count = std::to_string(frame);
+            value.replace(0, count.size(), count);
             for (int i = 0; i < 20; ++i)
                 store.SetString("contract_" + std::to_string(i) + ".dat", value);
             store.Flush();
         }
+        std::error_code ec;
+        const std::uintmax_t bytes = std::filesystem::file_size(log, ec);
+        if (ec || bytes < 1'000'000) {
+            state.SkipWithError("the frames did not fill the log");
+            break;
+        }
+        checkpointed += bytes;
         state.ResumeTiming();
         store.Checkpoint();
     }
+    state.counters["bytes_checkpointed"] =
+        static_cast<double>(checkpointed) /
+        static_cast<double>(std::max<benchmark::IterationCount>(1, state.iterations()));
 }
 BENCHMARK(BM_CheckpointAfterThirtyFrames)->Unit(benchmark::kMicrosecond);
 // A save of 400 keys with 200-byte values, as a long game has, closed cleanly.

@@ -3,6 +3,7 @@
 #include "board/GridCell.h"
 #include "platform/Engine.h"
 #include "platform/input/Input.h"
+#include "platform/ui/Canvas.h"
 #include "platform/ui/UiElement.h"
 
 BoardDriver::BoardDriver(Engine& e, float dt) : engine(e), frameTime(dt) {}
@@ -56,6 +57,7 @@ void BoardDriver::Tap(const GridCell& cell) {
 }
 
 void BoardDriver::Click(const UiElement& control) {
+    Canvas::ArrangeAll(); // a headless run does not draw, which would have laid the lists out
     const Vec2 at = ScreenOfCanvas(control.CanvasRect().Center());
     Step(static_cast<int>(InputKind::PointerDown), at);
     Step(static_cast<int>(InputKind::PointerUp), at);

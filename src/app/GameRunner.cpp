@@ -91,7 +91,7 @@ int PlayGame(const AppOptions& options, const Script& script, FrameClock* clock,
     const bool offscreen =
         !options.screenshot.empty() || (options.headless && script.replay && script.replay->HasShots());
     eo.renderer = offscreen          ? RendererKind::Offscreen
-                  : options.headless ? RendererKind::None
+                  : options.headless ? RendererKind::Off
                                      : RendererKind::Window;
     if (eo.renderer == RendererKind::Window) eo.placement = WindowPlace::Load();
     Engine engine;

@@ -103,7 +103,7 @@ SimReport RunSim(const SimOptions& options, std::ostream* out) {
         ResetGameGlobals();
         auto engine = std::make_unique<Engine>();
         EngineOptions eo;
-        eo.renderer = RendererKind::None;
+        eo.renderer = RendererKind::Off;
         eo.headless = true;
         eo.audio = false;
         std::string contentError;

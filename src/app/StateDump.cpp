@@ -9,6 +9,7 @@
 #include "platform/SceneManager.h"
 #include "platform/Time.h"
 #include "platform/ui/Button.h"
+#include "platform/ui/Canvas.h"
 #include "platform/ui/Label.h"
 #include "play/MatchBoard.h"
 #include "play/StarsGuiController.h"
@@ -154,6 +155,7 @@ Json Windows() {
 // The buttons a press can reach now, where a script presses them.
 Json Buttons() {
     Json list = Json::array();
+    Canvas::ArrangeAll(); // a headless run does not draw, which would have laid the lists out
     auto collect = [&list](Node& root) {
         for (auto* b : root.FindAll<Button>())
             if (b->ActiveInHierarchy() && b->interactable && !b->IsDestroyed())

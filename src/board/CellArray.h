@@ -61,19 +61,19 @@ template <typename T> class CellArray : public GenInd<T> {
     }
 
     // Runs of at least minMatches equal matchable pieces in scan order, then (with X0X) the
-    // pairs of equal pieces with one draggable different piece between them.
-    [[nodiscard]] std::vector<MatchGroup> GetMatches(int minMatches, bool X0X) const {
-        std::vector<MatchGroup> result;
+    // pairs of equal pieces with one draggable different piece between them. Each is handed to
+    // `found` in `group`, which is made anew for each: the search of every frame allocates nothing.
+    template <typename F> void ForEachMatch(int minMatches, bool X0X, MatchGroup& group, F&& found) const {
         const auto& c = this->cells;
         const int n = this->Length;
-        if (n == 0) return result;
+        if (n == 0) return;
         // A run is kept as its first index and length; a group is only made for a run long enough.
         auto keep = [&](int first, int length) {
             if (length < minMatches) return;
-            MatchGroup group;
+            group.Reset();
             for (int k = first; k < first + length; ++k)
                 group.Add(c[k]);
-            result.push_back(std::move(group));
+            found(group);
         };
         int first = 0;
         int length = 1;
@@ -89,7 +89,7 @@ template <typename T> class CellArray : public GenInd<T> {
                 length = 1;
             }
         }
-        if (!X0X) return result;
+        if (!X0X) return;
         for (int j = 0; j + 2 < n; ++j) {
             T* a = c[j];
             T* mid = c[j + 1];
@@ -97,13 +97,12 @@ template <typename T> class CellArray : public GenInd<T> {
             if (!a || !mid || !b) continue;
             if (b->IsMatchable() && b->IsMatchObjectEquals(a) && !mid->IsMatchObjectEquals(a) &&
                 a->IsMatchable() && mid->IsDraggable()) {
-                MatchGroup gap;
-                gap.Add(a);
-                gap.Add(b);
-                result.push_back(std::move(gap));
+                group.Reset();
+                group.Add(a);
+                group.Add(b);
+                found(group);
             }
         }
-        return result;
     }
 
   private:

@@ -42,16 +42,10 @@ void GridCell::Init(int row, int column, ::Column<GridCell>* col, ::Row<GridCell
     Neighbors = NeighBors(this, false);
 }
 
-template <typename T> T* GridCell::FindSlot(GridSlot slot) const {
-    for (const auto& c : Children()) {
-        auto* g = GridObject::From(c.get());
-        if (g && g->Slot() == slot && !g->IsDestroyed()) return static_cast<T*>(g);
-    }
-    return nullptr;
-}
-
-GridCell::Slots GridCell::Scan() const {
-    Slots s;
+const GridCell::Slots& GridCell::Rescan() const {
+    slotsVersion = ChildrenVersion();
+    Slots& s = slots;
+    s = {};
     for (const auto& c : Children()) {
         GridObject* g = GridObject::From(c.get());
         if (!g || g->IsDestroyed()) continue;
@@ -84,26 +78,23 @@ GridCell::Slots GridCell::Scan() const {
     return s;
 }
 
-MatchObject* GridCell::Match() const {
-    return FindSlot<MatchObject>(GridSlot::Match);
-}
 DynamicClickBombObject* GridCell::DynamicClickBomb() const {
-    return FindSlot<DynamicClickBombObject>(GridSlot::DynamicClickBomb);
+    return Scan().click;
 }
 FallingObject* GridCell::Falling() const {
-    return FindSlot<FallingObject>(GridSlot::Falling);
+    return Scan().falling;
 }
 OverlayObject* GridCell::Overlay() const {
-    return FindSlot<OverlayObject>(GridSlot::Overlay);
+    return Scan().overlay;
 }
 UnderlayObject* GridCell::Underlay() const {
-    return FindSlot<UnderlayObject>(GridSlot::Underlay);
+    return Scan().underlay;
 }
 BlockedObject* GridCell::Blocked() const {
-    return FindSlot<BlockedObject>(GridSlot::Blocked);
+    return Scan().blocked;
 }
 StaticMatchBombObject* GridCell::StaticMatchBomb() const {
-    return FindSlot<StaticMatchBombObject>(GridSlot::StaticMatchBomb);
+    return Scan().staticBomb;
 }
 
 DynamicMatchBombObject* GridCell::DynamicMatchBomb() const {
@@ -112,34 +103,34 @@ DynamicMatchBombObject* GridCell::DynamicMatchBomb() const {
 }
 
 GridObject* GridCell::DynamicObject() const {
-    const Slots s = Scan();
+    const Slots& s = Scan();
     if (s.match) return s.match;
     if (s.click) return s.click;
     return s.falling;
 }
 
 bool GridCell::IsMatchable() const {
-    const Slots s = Scan();
+    const Slots& s = Scan();
     return s.match && (!s.overlay || !s.overlay->BlockMatch());
 }
 
 bool GridCell::IsMixable() const {
-    const Slots s = Scan();
+    const Slots& s = Scan();
     return s.match || s.click;
 }
 
 bool GridCell::IsDynamicFree() const {
-    const Slots s = Scan();
+    const Slots& s = Scan();
     return !s.match && !s.click && !s.falling;
 }
 
 bool GridCell::IsDraggable() const {
-    const Slots s = Scan();
+    const Slots& s = Scan();
     return s.match && !s.overlay;
 }
 
 bool GridCell::HasBomb() const {
-    const Slots s = Scan();
+    const Slots& s = Scan();
     return s.staticBomb || s.click || (s.match && s.match->DynamicMatchBomb());
 }
 
@@ -151,14 +142,14 @@ bool GridCell::IsMatchObjectEquals(const GridCell* other) const {
 }
 
 bool GridCell::HaveObjectWithID(int id) const {
-    const Slots s = Scan();
+    const Slots& s = Scan();
     auto has = [id](const GridObject* o) { return o && o->GetID() == id; };
     return has(s.match) || has(s.falling) || has(s.overlay) || has(s.underlay) || has(s.staticBomb) ||
            (s.match && has(s.match->DynamicMatchBomb())) || has(s.click) || has(s.blocked);
 }
 
 BombObject* GridCell::GetBomb() const {
-    const Slots s = Scan();
+    const Slots& s = Scan();
     if (s.staticBomb) return s.staticBomb;
     if (auto* d = s.match ? s.match->DynamicMatchBomb() : nullptr) return d;
     return s.click;

@@ -43,7 +43,7 @@ class GridCell : public Sprite {
     void Init(int row, int column, ::Column<GridCell>* gColumn, ::Row<GridCell>* gRow, GameMode mode);
 
     // Slots, found among the cell's children.
-    [[nodiscard]] MatchObject* Match() const;
+    [[nodiscard]] MatchObject* Match() const { return Scan().match; }
     [[nodiscard]] DynamicClickBombObject* DynamicClickBomb() const;
     [[nodiscard]] FallingObject* Falling() const;
     [[nodiscard]] DynamicMatchBombObject* DynamicMatchBomb() const; // carried by the piece
@@ -155,8 +155,10 @@ class GridCell : public Sprite {
         BlockedObject* blocked = nullptr;
         StaticMatchBombObject* staticBomb = nullptr;
     };
-    [[nodiscard]] Slots Scan() const;
-    template <typename T> [[nodiscard]] T* FindSlot(GridSlot slot) const;
+    // The slots, read again from the children only after they changed: the move search asks
+    // every cell for its piece many times.
+    [[nodiscard]] const Slots& Scan() const { return slotsVersion == ChildrenVersion() ? slots : Rescan(); }
+    [[nodiscard]] const Slots& Rescan() const;
     void RemoveDynamicObject();
     [[nodiscard]] const BoardObjectsSet* Catalogue() const;
     [[nodiscard]] std::function<void(int)> TargetHandler() const;
@@ -170,4 +172,6 @@ class GridCell : public Sprite {
     std::optional<BoxCollider> hiddenCollider;
     std::shared_ptr<TweenSeq> moveSequence;
     std::weak_ptr<Node> movingObject; // what the running move brings in
+    mutable Slots slots;
+    mutable std::uint64_t slotsVersion = 0;
 };

@@ -8,6 +8,16 @@
 #include <initializer_list>
 #include <utility>
 
+void MatchGroup::Reset() {
+    Cells.clear();
+    Bombs.clear();
+    lastAddedCell = nullptr;
+    lastMatchedCell = nullptr;
+    lastMatchedID = 0;
+    est1 = nullptr;
+    est2 = nullptr;
+}
+
 bool MatchGroup::IsIntersectWithGroup(const MatchGroup* other) const {
     if (!other) return false;
     for (GridCell* c : Cells)

@@ -8,6 +8,8 @@ class MatchGrid;
 // whose swap completes the line: est1 receives the missing piece, est2 gives it.
 class MatchGroup : public CellsGroup {
   public:
+    // Empties the group for a new search, keeping the room it has.
+    void Reset();
     [[nodiscard]] bool IsIntersectWithGroup(const MatchGroup* other) const;
     void Merge(const MatchGroup* other);
     [[nodiscard]] bool IsEqual(const MatchGroup& other) const;

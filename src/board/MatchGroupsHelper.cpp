@@ -12,35 +12,52 @@ MatchGroupsHelper::~MatchGroupsHelper() {
 }
 
 void MatchGroupsHelper::CreateGroups(int minMatches, bool estimate) {
+    // Groups nobody else holds any more are filled again instead of being made anew.
+    for (auto& g : mgList)
+        if (g.use_count() == 1) spare.push_back(std::move(g));
     mgList.clear();
     if (!grid) return;
     if (!estimate) {
+        const auto add = [this](const MatchGroup& g) { Add(g); };
         for (const auto& row : grid->Rows)
-            AddRange(row->GetMatches(minMatches, false));
+            row->ForEachMatch(minMatches, false, candidate, add);
         for (const auto& column : grid->Columns)
-            AddRange(column->GetMatches(minMatches, false));
+            column->ForEachMatch(minMatches, false, candidate, add);
         return;
     }
     for (const auto& row : grid->Rows)
-        for (MatchGroup& g : row->GetMatches(minMatches, true))
+        row->ForEachMatch(minMatches, true, candidate, [this](MatchGroup& g) {
             if (g.IsEstimateMatch(g.Length(), true, *grid)) AddEstimate(g);
+        });
     for (const auto& column : grid->Columns)
-        for (MatchGroup& g : column->GetMatches(minMatches, true))
+        column->ForEachMatch(minMatches, true, candidate, [this](MatchGroup& g) {
             if (g.IsEstimateMatch(g.Length(), false, *grid)) AddEstimate(g);
+        });
+}
+
+std::shared_ptr<MatchGroup> MatchGroupsHelper::NewGroup(const MatchGroup& from) {
+    if (spare.empty()) return std::make_shared<MatchGroup>(from);
+    auto g = std::move(spare.back());
+    spare.pop_back();
+    *g = from;
+    return g;
 }
 
 void MatchGroupsHelper::Add(const MatchGroup& group) {
-    std::vector<std::shared_ptr<MatchGroup>> crossing;
-    for (const auto& g : mgList)
-        if (g->IsIntersectWithGroup(&group)) crossing.push_back(g);
-    if (crossing.empty()) {
-        mgList.push_back(std::make_shared<MatchGroup>(group));
-        return;
+    std::shared_ptr<MatchGroup> merged;
+    // Every listed group the new one crosses merges into one, which goes to the end.
+    for (size_t i = 0; i < mgList.size();) {
+        if (!mgList[i]->IsIntersectWithGroup(&group)) {
+            ++i;
+            continue;
+        }
+        if (!merged) merged = NewGroup({});
+        merged->Merge(mgList[i].get());
+        mgList.erase(mgList.begin() + static_cast<std::ptrdiff_t>(i));
     }
-    auto merged = std::make_shared<MatchGroup>();
-    for (const auto& g : crossing) {
-        merged->Merge(g.get());
-        std::erase(mgList, g);
+    if (!merged) {
+        mgList.push_back(NewGroup(group));
+        return;
     }
     merged->Merge(&group);
     mgList.push_back(std::move(merged));
@@ -58,7 +75,7 @@ void MatchGroupsHelper::Merge(const std::vector<MatchGroup>& groups) {
 void MatchGroupsHelper::AddEstimate(const MatchGroup& group) {
     for (const auto& g : mgList)
         if (g->IsEqual(group)) return;
-    mgList.push_back(std::make_shared<MatchGroup>(group));
+    mgList.push_back(NewGroup(group));
 }
 
 void MatchGroupsHelper::CollectMatchGroups(Action continuation) {

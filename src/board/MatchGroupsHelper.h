@@ -61,6 +61,11 @@ class MatchGroupsHelper {
     static inline int next = 0;
 
   private:
+    // A group like `from`, in a spare one when there is one.
+    [[nodiscard]] std::shared_ptr<MatchGroup> NewGroup(const MatchGroup& from);
+
+    MatchGroup candidate;                           // the group a search fills before it is kept
+    std::vector<std::shared_ptr<MatchGroup>> spare; // groups of earlier searches, to fill again
     // Keeps the helper's running collection from outliving it.
     std::shared_ptr<bool> alive = std::make_shared<bool>(true);
 };

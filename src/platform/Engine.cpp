@@ -12,6 +12,7 @@
 #include "platform/render/OffscreenRenderer.h"
 #include "platform/render/SdlRenderer.h"
 
+#include <SDL.h>
 #include <algorithm>
 #include <chrono>
 #include <thread>
@@ -52,11 +53,15 @@ bool Engine::Init(const EngineOptions& o) {
         break;
     }
     case RendererKind::None:
+    case RendererKind::Off:
         renderer = std::make_unique<NullRenderer>();
         break;
     }
     camera.SetWindowSize(renderer->OutputSize());
-    if (options.audio) audio->Open(options.headless ? "dummy" : options.audioDriver);
+    if (options.audio && !options.headless) audio->Open(options.audioDriver);
+    // Without a window or sound nothing starts SDL's event queue, where quit signals arrive.
+    if (options.headless && !SDL_WasInit(SDL_INIT_EVENTS))
+        eventsStarted = SDL_InitSubSystem(SDL_INIT_EVENTS) == 0;
 
     quitConnection = input->QuitEvent.Subscribe([this] {
         if (!ConfirmQuit || ConfirmQuit()) Quit();
@@ -79,15 +84,15 @@ bool Engine::Init(const EngineOptions& o) {
 
 void Engine::RunFrame(float dt) {
     FrameStartEvent.Raise(frameCount);
-    // Also headless: SDL turns SIGINT and SIGTERM into a quit event once its event queue runs
-    // (the audio starts it), and only pumping the queue lets the game end cleanly on them.
+    // Also headless: SDL turns SIGINT and SIGTERM into a quit event once its event queue runs,
+    // and only pumping the queue lets the game end cleanly on them.
     PumpSdlEvents(*input, camera);
     camera.SetWindowSize(renderer->OutputSize());
     input->ProcessPending();
     MainThreadQueue::Get().RunPending();
     Time::Advance(dt);
     SceneManager::Get().Update();
-    renderer->DrawFrame(camera);
+    if (options.renderer != RendererKind::Off) renderer->DrawFrame(camera);
     Prefs().Flush();
     ++frameCount;
     FrameEndEvent.Raise(frameCount - 1);
@@ -149,5 +154,7 @@ void Engine::Shutdown() {
         Prefs().Checkpoint();
     }
     audio->Close();
+    if (eventsStarted) SDL_QuitSubSystem(SDL_INIT_EVENTS);
+    eventsStarted = false;
     renderer = std::make_unique<NullRenderer>();
 }

@@ -15,7 +15,8 @@ class Audio;
 class Input;
 class Renderer;
 
-enum class RendererKind { Window, Offscreen, None };
+// None draws every frame into a NullRenderer (tests read what it drew); Off draws nothing at all.
+enum class RendererKind { Window, Offscreen, None, Off };
 
 struct EngineOptions {
     RendererKind renderer = RendererKind::Window;
@@ -24,8 +25,8 @@ struct EngineOptions {
     bool headless = false;
     // A window that also takes the fixed frame time (recording), still paced at the target rate.
     bool fixedFrameTime = false;
-    bool audio = true;
-    std::string audioDriver; // empty: the system's choice; "dummy": silent (headless uses it)
+    bool audio = true;       // headless runs open no sound device whatever this says
+    std::string audioDriver; // empty: the system's choice; "dummy": silent
     std::string title = "Sortopolis";
     int width = 540;
     int height = 960;
@@ -109,4 +110,5 @@ class Engine : public SingleInstance<Engine> {
     bool unfocused = false;
     bool initialised = false;
     bool shutDown = false;
+    bool eventsStarted = false;
 };

@@ -23,6 +23,8 @@ void Node::AddChild(const std::shared_ptr<Node>& child) {
     child->DetachFromParent();
     child->parent = this;
     children.push_back(child);
+    ++childrenVersion;
+    TreeChanged();
 }
 
 void Node::SetParent(Node* newParent, bool worldPositionStays) {
@@ -48,8 +50,12 @@ void Node::DetachFromParent() {
     if (!parent) return;
     auto& siblings = parent->children;
     auto it = std::find_if(siblings.begin(), siblings.end(), [this](auto& c) { return c.get() == this; });
+    ++parent->childrenVersion;
     parent = nullptr;
-    if (it != siblings.end()) siblings.erase(it); // may release the last owner: nothing may follow
+    TreeChanged();
+    if (it == siblings.end()) return;
+    if (detachedKeep) detachedKeep->push_back(std::move(*it));
+    siblings.erase(it); // may release the last owner: nothing may follow
 }
 
 bool Node::IsChildOf(const Node* ancestor) const {
@@ -65,17 +71,28 @@ Node* Node::FindChild(std::string_view childName) const {
 }
 
 void Node::Visit(const std::function<void(Node&)>& f) const {
-    auto snapshot = children;
-    for (auto& c : snapshot) {
-        if (c->destroyed) continue;
-        f(*c);
-        c->Visit(f);
+    for (size_t i = 0; i < children.size();) {
+        // Held, so that f may destroy the child (or this node) while it runs.
+        const std::shared_ptr<Node> c = children[i];
+        if (!c->destroyed) {
+            f(*c);
+            if (!c->destroyed) c->Visit(f);
+        }
+        // The walk goes on after the child, wherever f left it; a removed child leaves its
+        // follower in its place.
+        if (i < children.size() && children[i] == c) {
+            ++i;
+        } else {
+            const auto it = std::find(children.begin(), children.end(), c);
+            if (it != children.end()) i = static_cast<size_t>(it - children.begin()) + 1;
+        }
     }
 }
 
 void Node::Destroy() {
     if (destroyed) return;
     destroyed = true;
+    TreeChanged();
     std::shared_ptr<Node> keep;
     if (auto weak = weak_from_this(); !weak.expired()) keep = weak.lock();
     DetachFromParent();
@@ -83,16 +100,57 @@ void Node::Destroy() {
     for (auto& c : snapshot)
         c->Destroy();
     children.clear();
+    ++childrenVersion;
     onDestroy();
 }
 
+void Node::SetActive(bool active) {
+    if (activeSelf == active) return;
+    activeSelf = active;
+    TreeChanged();
+}
+
 bool Node::ActiveInHierarchy() const {
-    for (auto* n = this; n; n = n->parent)
-        if (!n->activeSelf) return false;
-    return !destroyed;
+    if (activeVersion != treeVersion) {
+        activeCached = activeSelf && !destroyed && (!parent || parent->ActiveInHierarchy());
+        activeVersion = treeVersion;
+    }
+    return activeCached;
+}
+
+void Node::BeginDrawing() {
+    drawingEpoch = ++lastEpoch;
+}
+
+void Node::EndDrawing() {
+    drawingEpoch = 0;
+}
+
+const Node::WorldMap& Node::DrawingMap() const {
+    if (mapEpoch == drawingEpoch) return map;
+    const Vec3 unitX = Rotate({localScale.x, 0, 0}, localRotation);
+    const Vec3 unitY = Rotate({0, localScale.y, 0}, localRotation);
+    if (!parent) {
+        map = {localPosition, unitX.XY(), unitY.XY(), localScale.z};
+    } else {
+        const WorldMap& p = parent->DrawingMap();
+        const auto linear = [&p](Vec2 v) { return p.axisX * v.x + p.axisY * v.y; };
+        const Vec2 at = p.origin.XY() + linear(localPosition.XY());
+        map = {{at.x, at.y, p.origin.z + p.scaleZ * localPosition.z},
+               linear(unitX.XY()),
+               linear(unitY.XY()),
+               p.scaleZ * localScale.z};
+    }
+    mapEpoch = drawingEpoch;
+    return map;
 }
 
 Vec3 Node::TransformPoint(Vec3 local) const {
+    if (drawingEpoch != 0) {
+        const WorldMap& m = DrawingMap();
+        const Vec2 at = m.origin.XY() + m.axisX * local.x + m.axisY * local.y;
+        return {at.x, at.y, m.origin.z + m.scaleZ * local.z};
+    }
     Vec3 p = local;
     for (auto* n = this; n; n = n->parent) {
         p = {p.x * n->localScale.x, p.y * n->localScale.y, p.z * n->localScale.z};

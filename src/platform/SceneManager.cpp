@@ -3,24 +3,41 @@
 #include "platform/Log.h"
 
 namespace {
-void UpdateTree(Node& root) {
-    std::vector<Node*> due;
-    root.Visit([&](Node& n) {
-        if (n.ActiveInHierarchy()) due.push_back(&n);
-    });
-    // Keep the objects alive while hooks run: a hook may destroy any of them.
-    std::vector<std::shared_ptr<Node>> keep;
-    keep.reserve(due.size());
-    for (auto* n : due)
-        keep.push_back(n->shared_from_this());
-    for (auto& n : keep)
-        if (!n->IsDestroyed() && n->ActiveInHierarchy()) n->RunStartIfNeeded();
-    for (auto& n : keep)
-        if (!n->IsDestroyed() && n->ActiveInHierarchy()) n->update();
-    for (auto& n : keep)
-        if (!n->IsDestroyed() && n->ActiveInHierarchy()) n->lateUpdate();
+void CollectActive(Node& node, std::vector<Node*>& out) {
+    for (auto& child : node.Children()) {
+        if (child->IsDestroyed() || !child->ActiveSelf()) continue;
+        out.push_back(child.get());
+        CollectActive(*child, out);
+    }
 }
 } // namespace
+
+void SceneManager::ActiveList::Refresh(Node& root) {
+    if (version == Node::TreeVersion() && builtFor == &root) return;
+    nodes.clear();
+    if (root.ActiveSelf()) CollectActive(root, nodes);
+    version = Node::TreeVersion();
+    builtFor = &root;
+}
+
+void SceneManager::ActiveList::Update(Node& root) {
+    Refresh(root);
+    // The list stays as it was when the frame began; a node made during the frame starts in the
+    // next one. A hook may destroy any node: what leaves the tree is kept until the hooks ran.
+    // Every listed node was active when the list was made; only a change since can stop one.
+    const auto active = [this](const Node* n) {
+        return version == Node::TreeVersion() || n->ActiveInHierarchy();
+    };
+    Node::KeepDetachedIn(&keep);
+    for (auto* n : nodes)
+        if (!n->Started() && active(n)) n->RunStartIfNeeded();
+    for (auto* n : nodes)
+        if (active(n)) n->update();
+    for (auto* n : nodes)
+        if (active(n)) n->lateUpdate();
+    Node::KeepDetachedIn(nullptr);
+    keep.clear();
+}
 
 SceneManager& SceneManager::Get() {
     static SceneManager manager;
@@ -49,8 +66,8 @@ void SceneManager::LoadScene(int index) {
 }
 
 void SceneManager::Update() {
-    UpdateTree(*persistentRoot);
-    UpdateTree(*sceneRoot);
+    persistentNodes.Update(*persistentRoot);
+    sceneNodes.Update(*sceneRoot);
     if (pending >= 0) RunPendingLoad();
 }
 

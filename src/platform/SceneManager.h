@@ -6,6 +6,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <vector>
 
 // Scenes are builder functions registered by index. Loading is deferred to the end of the frame
 // (so a window may load a scene from its own button handler), reports progress, destroys the
@@ -41,12 +42,26 @@ class SceneManager {
     Event<float> LoadProgressEvent;
 
   private:
+    // The active nodes under a root in tree order, found again only when the tree changed.
+    struct ActiveList {
+        void Refresh(Node& root);
+        // One frame's start(), update() and lateUpdate() of the listed nodes.
+        void Update(Node& root);
+
+        std::vector<Node*> nodes;
+        std::vector<std::shared_ptr<Node>> keep;
+        std::uint64_t version = 0;
+        const Node* builtFor = nullptr;
+    };
+
     SceneManager();
     void RunPendingLoad();
 
     std::map<int, Builder> builders;
     std::shared_ptr<Node> sceneRoot;
     std::shared_ptr<Node> persistentRoot;
+    ActiveList sceneNodes;
+    ActiveList persistentNodes;
     int active = -1;
     int pending = -1;
     float progress = 1;

@@ -10,7 +10,9 @@
 class Sprite : public Node {
   public:
     explicit Sprite(std::string name = "Sprite", std::string image = {})
-        : Node(std::move(name)), image(std::move(image)) {}
+        : Node(std::move(name)), image(std::move(image)) {
+        AddKind(NodeKind::Sprite);
+    }
 
     std::string image; // path below assets/, e.g. "art/pieces/bottle.svg"; empty draws nothing
     Vec2 size{1, 1};

@@ -98,6 +98,16 @@ TEST_F(EngineTest, HeadlessRunAdvancesFixedFramesAndCommitsTheStoreEachFrame) {
     EXPECT_EQ(std::count(log.begin(), log.end(), "update"), 5);
 }
 
+TEST_F(EngineTest, WithTheRendererOffFramesRunButNothingIsDrawn) {
+    Engine engine;
+    ASSERT_TRUE(engine.Init(Headless(RendererKind::Off)));
+    Node::Create<Recorder>(&SceneManager::Get().Root(), log);
+    EXPECT_EQ(engine.Run(4), 4);
+    EXPECT_EQ(std::count(log.begin(), log.end(), "update"), 4);
+    EXPECT_EQ(static_cast<NullRenderer&>(engine.GetRenderer()).FramesDrawn(), 0);
+    EXPECT_EQ(store.flushes, 4);
+}
+
 TEST_F(EngineTest, FrameRunsInputThenPostedWorkThenSceneObjectsThenTheCommit) {
     Engine engine;
     ASSERT_TRUE(engine.Init(Headless()));
@@ -183,16 +193,21 @@ TEST_F(EngineTest, OffscreenRunWritesTheLastFrameAsPng) {
     EXPECT_FALSE(none.GetRenderer().SavePng(dir / "none.png")) << "nothing to read back without a picture";
 }
 
-TEST_F(EngineTest, HeadlessAudioRunsSilentlyAndQuitSignalsStillEndTheRun) {
+TEST_F(EngineTest, HeadlessRunOpensNoSoundDeviceAndQuitSignalsStillEndTheRun) {
     auto o = Headless();
     o.audio = true;
     Engine engine;
     ASSERT_TRUE(engine.Init(o));
     Audio& audio = engine.GetAudio();
-    ASSERT_TRUE(audio.IsOpen());
-    EXPECT_EQ(audio.Driver(), "dummy");
+    EXPECT_FALSE(audio.IsOpen()) << "nobody listens to a headless run";
     int errors = 0;
     auto old = Log::SetSink([&](bool isError, std::string_view) { errors += isError ? 1 : 0; });
+    audio.PlayEffect("sound/none.wav");
+    audio.PlayMusic("sound/none.ogg");
+    EXPECT_EQ(errors, 0) << "a closed mixer plays nothing and loads nothing";
+    // Opened on the silent driver it reports each missing file once.
+    ASSERT_TRUE(audio.Open("dummy"));
+    EXPECT_EQ(audio.Driver(), "dummy");
     audio.PlayEffect("sound/none.wav");
     audio.PlayEffect("sound/none.wav");
     audio.PlayMusic("sound/none.ogg");
@@ -200,8 +215,9 @@ TEST_F(EngineTest, HeadlessAudioRunsSilentlyAndQuitSignalsStillEndTheRun) {
     EXPECT_EQ(errors, 2) << "each missing file is reported once";
     audio.SetVolume(3);
     EXPECT_FLOAT_EQ(audio.Volume(), 1);
-    // The audio starts SDL's event queue, where a quit signal (SIGTERM) lands as a quit event:
-    // a headless run must still read it.
+    audio.Close();
+    // SDL's event queue, where a quit signal (SIGTERM) lands as a quit event, runs without the
+    // audio too: a headless run must still read it.
     SDL_Event quit{};
     quit.type = SDL_QUIT;
     ASSERT_EQ(SDL_PushEvent(&quit), 1);

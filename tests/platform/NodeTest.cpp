@@ -79,6 +79,65 @@ TEST(NodeTest, ActiveInHierarchyFollowsTheParents) {
     root->SetActive(false);
     EXPECT_TRUE(child->ActiveSelf());
     EXPECT_FALSE(child->ActiveInHierarchy());
+    // Every change that was read before is seen: the answer is kept between changes only.
+    auto elsewhere = Node::Create<Node>(nullptr, "elsewhere");
+    child->SetParent(elsewhere.get());
+    EXPECT_TRUE(child->ActiveInHierarchy()) << "moved under an active parent";
+    elsewhere->SetActive(false);
+    EXPECT_FALSE(child->ActiveInHierarchy());
+    elsewhere->SetActive(true);
+    EXPECT_TRUE(child->ActiveInHierarchy());
+    child->Destroy();
+    EXPECT_FALSE(child->ActiveInHierarchy()) << "a destroyed node is never active";
+}
+
+TEST(NodeTest, VisitSurvivesWhatTheVisitorDoesToTheTree) {
+    std::vector<std::string> log;
+    auto root = Node::Create<Node>(nullptr, "root");
+    std::vector<std::shared_ptr<Node>> kids;
+    for (const char* name : {"a", "b", "c", "d"})
+        kids.push_back(Node::Create<Probe>(root.get(), name, &log));
+    Node::Create<Node>(kids[0].get(), "a1");
+    Node::Create<Node>(kids[3].get(), "d1");
+    std::vector<std::string> seen;
+    root->Visit([&](Node& n) {
+        seen.push_back(n.Name());
+        if (n.Name() == "a") n.Destroy();        // the visited node itself, children and all
+        if (n.Name() == "b") kids[2]->Destroy(); // a sibling not visited yet
+        if (n.Name() == "d") Node::Create<Node>(&n, "d2");
+    });
+    EXPECT_EQ(seen, (std::vector<std::string>{"a", "b", "d", "d1", "d2"}));
+    ASSERT_EQ(root->Children().size(), 2u);
+    EXPECT_EQ(log, (std::vector<std::string>{"awake a", "awake b", "awake c", "awake d", "destroy a",
+                                             "destroy c"}));
+}
+
+TEST(NodeTest, TransformsWhileDrawingAreTheFreshOnes) {
+    auto root = Node::Create<Node>(nullptr, "root");
+    root->localPosition = {1, -2, 0.5f};
+    root->localScale = {2, 0.5f, 3};
+    root->localRotation = 30;
+    auto mid = Node::Create<Node>(root.get(), "mid");
+    mid->localPosition = {0.3f, 4, 1};
+    mid->localScale = {-1, 1.5f, 1};
+    mid->localRotation = -75;
+    auto leaf = Node::Create<Node>(mid.get(), "leaf");
+    leaf->localPosition = {2, 0, 0};
+    const Vec3 points[] = {{}, {1, 1, 0}, {-0.5f, 2, 1}};
+    std::vector<Vec3> fresh;
+    for (const Vec3& p : points)
+        fresh.push_back(leaf->TransformPoint(p));
+    Node::BeginDrawing();
+    for (size_t i = 0; i < fresh.size(); ++i)
+        ExpectNear(leaf->TransformPoint(points[i]), fresh[i]);
+    Node::EndDrawing();
+    // Outside drawing a moved parent moves its children at once.
+    root->localPosition = {0, 0, 0};
+    const Vec3 moved = leaf->TransformPoint({});
+    EXPECT_GT(std::abs(moved.x - fresh[0].x) + std::abs(moved.y - fresh[0].y), 0.5f);
+    Node::BeginDrawing();
+    ExpectNear(leaf->TransformPoint({}), moved);
+    Node::EndDrawing();
 }
 
 TEST(NodeTest, WorldAndLocalTransformsWithScaleAndRotation) {

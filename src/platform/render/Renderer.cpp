@@ -13,9 +13,8 @@ namespace {
 
 void CollectSprites(Node& node, std::vector<Sprite*>& out) {
     for (auto& child : node.Children()) {
-        if (child->IsDestroyed() || !child->ActiveSelf() || dynamic_cast<Canvas*>(child.get())) continue;
-        if (auto* s = dynamic_cast<Sprite*>(child.get()); s && s->visible && !s->image.empty())
-            out.push_back(s);
+        if (child->IsDestroyed() || !child->ActiveSelf() || child->Is(NodeKind::Canvas)) continue;
+        if (child->Is(NodeKind::Sprite)) out.push_back(static_cast<Sprite*>(child.get()));
         CollectSprites(*child, out);
     }
 }
@@ -42,14 +41,29 @@ void Renderer::DrawFrame(const Camera& camera) {
     EndFrame();
 }
 
-void Renderer::DrawWorld(const Camera& camera) {
-    std::vector<Sprite*> sprites;
+void Renderer::RefreshSprites() {
+    if (spritesVersion == Node::TreeVersion()) return;
+    sprites.clear();
     auto& scenes = SceneManager::Get();
     if (scenes.Root().ActiveSelf()) CollectSprites(scenes.Root(), sprites);
     if (scenes.Persistent().ActiveSelf()) CollectSprites(scenes.Persistent(), sprites);
-    std::stable_sort(sprites.begin(), sprites.end(),
-                     [](const Sprite* a, const Sprite* b) { return a->sortingOrder < b->sortingOrder; });
-    for (auto* s : sprites) {
+    spritesVersion = Node::TreeVersion();
+}
+
+void Renderer::DrawWorld(const Camera& camera) {
+    RefreshSprites();
+    // Layers and visibility change without the tree changing: they are read each frame.
+    drawOrder.clear();
+    for (size_t i = 0; i < sprites.size(); ++i) {
+        Sprite* s = sprites[i];
+        if (s->visible && !s->image.empty()) drawOrder.push_back({s, s->sortingOrder, static_cast<int>(i)});
+    }
+    std::sort(drawOrder.begin(), drawOrder.end(), [](const Drawable& a, const Drawable& b) {
+        return a.sortingOrder != b.sortingOrder ? a.sortingOrder < b.sortingOrder : a.treeIndex < b.treeIndex;
+    });
+    Node::BeginDrawing();
+    for (const auto& d : drawOrder) {
+        const Sprite* s = d.sprite;
         const float hw = s->size.x * 0.5f, hh = s->size.y * 0.5f;
         const Vec3 local[4] = {{-hw, hh, 0}, {hw, hh, 0}, {hw, -hh, 0}, {-hw, -hh, 0}};
         Vec2 corners[4];
@@ -57,6 +71,7 @@ void Renderer::DrawWorld(const Camera& camera) {
             corners[i] = camera.WorldToCanvas(s->TransformPoint(local[i]));
         DrawImageQuad(s->image, corners, s->color);
     }
+    Node::EndDrawing();
 }
 
 void Renderer::DrawCanvases() {
@@ -70,15 +85,14 @@ void Renderer::DrawCanvases() {
     }
 }
 
-std::vector<Vec2> RoundedRectOutline(const Rect& r, float radius, int segments) {
+void RoundedRectOutline(const Rect& r, float radius, int segments, std::vector<Vec2>& points) {
     segments = std::max(1, segments);
     radius = std::clamp(radius, 0.0f, std::min(r.w, r.h) * 0.5f);
     const Vec2 centres[4] = {{r.x + radius, r.y + radius},
                              {r.Right() - radius, r.y + radius},
                              {r.Right() - radius, r.Bottom() - radius},
                              {r.x + radius, r.Bottom() - radius}};
-    std::vector<Vec2> points;
-    points.reserve(4 * static_cast<size_t>(segments + 1));
+    points.clear();
     constexpr float quarter = std::numbers::pi_v<float> * 0.5f;
     for (int c = 0; c < 4; ++c) {
         // y grows downwards, so increasing angles run clockwise on screen; the top-left corner
@@ -93,7 +107,6 @@ std::vector<Vec2> RoundedRectOutline(const Rect& r, float radius, int segments) 
             points.push_back({centres[c].x + d.x * radius, centres[c].y + d.y * radius});
         }
     }
-    return points;
 }
 
 void Renderer::FillRect(const Rect& r, Color color, float cornerRadius) {
@@ -107,12 +120,16 @@ void Renderer::FillRect(const Rect& r, Color color, float cornerRadius) {
     // A cross of two rectangles and a fan at each corner: no long thin triangles, which
     // software rasterisers drop.
     const float rad = std::min(cornerRadius, std::min(r.w, r.h) * 0.5f);
-    const auto outline = RoundedRectOutline(r, rad, CornerSegments(rad));
-    std::vector<Vec2> tris;
-    tris.reserve(12 + outline.size() * 3);
+    RoundedRectOutline(r, rad, CornerSegments(rad), outline);
+    auto& tris = shape;
+    tris.clear();
+    const auto add = [&tris](std::initializer_list<Vec2> points) {
+        for (const Vec2& p : points)
+            tris.push_back(p);
+    };
     const auto quad = [&](float l, float t, float rt, float b) {
         if (rt <= l || b <= t) return;
-        tris.insert(tris.end(), {{l, t}, {rt, t}, {rt, b}, {l, t}, {rt, b}, {l, b}});
+        add({{l, t}, {rt, t}, {rt, b}, {l, t}, {rt, b}, {l, b}});
     };
     quad(r.x + rad, r.y, r.Right() - rad, r.Bottom());
     quad(r.x, r.y + rad, r.x + rad, r.Bottom() - rad);
@@ -124,7 +141,7 @@ void Renderer::FillRect(const Rect& r, Color color, float cornerRadius) {
     const size_t perCorner = outline.size() / 4;
     for (size_t c = 0; c < 4; ++c)
         for (size_t i = 0; i + 1 < perCorner; ++i)
-            tris.insert(tris.end(), {centres[c], outline[c * perCorner + i], outline[c * perCorner + i + 1]});
+            add({centres[c], outline[c * perCorner + i], outline[c * perCorner + i + 1]});
     FillTriangles(tris, color);
 }
 
@@ -132,14 +149,17 @@ void Renderer::StrokeRect(const Rect& r, Color color, float width, float cornerR
     if (r.Empty() || color.a <= 0 || width <= 0) return;
     width = std::min(width, std::min(r.w, r.h) * 0.5f);
     const int segments = CornerSegments(cornerRadius);
-    const auto outer = RoundedRectOutline(r, cornerRadius, segments);
-    const auto inner = RoundedRectOutline({r.x + width, r.y + width, r.w - 2 * width, r.h - 2 * width},
-                                          cornerRadius - width, segments);
-    std::vector<Vec2> tris;
-    tris.reserve(outer.size() * 6);
+    auto& outer = outline;
+    auto& inner = innerOutline;
+    RoundedRectOutline(r, cornerRadius, segments, outer);
+    RoundedRectOutline({r.x + width, r.y + width, r.w - 2 * width, r.h - 2 * width}, cornerRadius - width,
+                       segments, inner);
+    auto& tris = shape;
+    tris.clear();
     for (size_t i = 0; i < outer.size(); ++i) {
         const size_t j = (i + 1) % outer.size();
-        tris.insert(tris.end(), {outer[i], outer[j], inner[j], outer[i], inner[j], inner[i]});
+        for (const Vec2& p : {outer[i], outer[j], inner[j], outer[i], inner[j], inner[i]})
+            tris.push_back(p);
     }
     FillTriangles(tris, color);
 }

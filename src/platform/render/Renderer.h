@@ -2,6 +2,7 @@
 
 #include "platform/render/RenderTypes.h"
 
+#include <cstdint>
 #include <filesystem>
 #include <span>
 #include <string_view>
@@ -9,6 +10,7 @@
 
 class Camera;
 class Node;
+class Sprite;
 
 // Draws a frame: the world sprites through the camera, then the UI canvases. Backends supply a
 // few primitives in logical pixels (540 x 960, origin top-left); the shapes, the traversal of
@@ -66,13 +68,28 @@ class Renderer {
     virtual void SetClip(const Rect* clip) = 0;
 
   private:
+    struct Drawable {
+        Sprite* sprite = nullptr;
+        int sortingOrder = 0;
+        int treeIndex = 0;
+    };
     [[nodiscard]] int CornerSegments(float radius) const;
     void DrawWorld(const Camera& camera);
     void DrawCanvases();
+    // The sprites of the active scene trees, in tree order, found again only when the tree changed.
+    void RefreshSprites();
 
     std::vector<Rect> clips;
+    std::vector<Sprite*> sprites;
+    std::uint64_t spritesVersion = 0;
+    // Kept between frames so that drawing a frame allocates nothing once it ran.
+    std::vector<Drawable> drawOrder;
+    std::vector<Vec2> outline;
+    std::vector<Vec2> innerOutline;
+    std::vector<Vec2> shape;
 };
 
 // Outline of a rectangle with rounded corners, clockwise from the top-left corner, with the same
 // number of points (segments + 1 per corner) for every radius, so two outlines join into a ring.
-[[nodiscard]] std::vector<Vec2> RoundedRectOutline(const Rect& r, float radius, int segments);
+// Replaces what `points` held.
+void RoundedRectOutline(const Rect& r, float radius, int segments, std::vector<Vec2>& points);

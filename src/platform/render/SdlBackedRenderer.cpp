@@ -11,8 +11,10 @@
 #include <cmath>
 #include <librsvg/rsvg.h>
 #include <map>
+#include <optional>
 #include <set>
 #include <string>
+#include <tuple>
 #include <vector>
 
 namespace {
@@ -38,9 +40,56 @@ int SizeBucket(float pixels) {
 
 bool IsSvg(std::string_view path) {
     if (path.size() < 4) return false;
-    std::string ext(path.substr(path.size() - 4));
-    std::transform(ext.begin(), ext.end(), ext.begin(), [](unsigned char c) { return std::tolower(c); });
-    return ext == ".svg";
+    const std::string_view ext = path.substr(path.size() - 4);
+    return std::equal(ext.begin(), ext.end(), ".svg",
+                      [](char a, char b) { return std::tolower(static_cast<unsigned char>(a)) == b; });
+}
+
+// A picture at one raster size (0 x 0 for pictures drawn at their own size). The keys are looked
+// up every frame through views, so a lookup makes no string.
+template <typename Text> struct ImageKeyOf {
+    Text path;
+    int w = 0;
+    int h = 0;
+};
+using ImageKey = ImageKeyOf<std::string>;
+struct ImageKeyLess {
+    using is_transparent = void;
+    template <typename A, typename B> bool operator()(const ImageKeyOf<A>& a, const ImageKeyOf<B>& b) const {
+        return std::tie(a.w, a.h) != std::tie(b.w, b.h) ? std::tie(a.w, a.h) < std::tie(b.w, b.h)
+                                                        : std::string_view(a.path) < std::string_view(b.path);
+    }
+};
+
+// A text in one look: size, weight, colour, wrapping and alignment.
+template <typename Text> struct TextKeyOf {
+    Text text;
+    int pixelSize = 0;
+    bool bold = false;
+    Uint32 rgb = 0;
+    int wrapPixels = 0;
+    TextAlign align = TextAlign::Center;
+    [[nodiscard]] auto Look() const { return std::tie(pixelSize, bold, rgb, wrapPixels, align); }
+};
+using TextKey = TextKeyOf<std::string>;
+struct TextKeyLess {
+    using is_transparent = void;
+    template <typename A, typename B> bool operator()(const TextKeyOf<A>& a, const TextKeyOf<B>& b) const {
+        return a.Look() != b.Look() ? a.Look() < b.Look()
+                                    : std::string_view(a.text) < std::string_view(b.text);
+    }
+};
+
+// Whether the triangles are the two of an upright, unflipped picture (as DrawImageQuad makes
+// them): such a picture is a plain copy, much cheaper than triangles for the software renderer.
+std::optional<SDL_FRect> UprightQuad(std::span<const TexVertex> t) {
+    if (t.size() != 6) return std::nullopt;
+    const Vec2 uv[6] = {{0, 0}, {1, 0}, {1, 1}, {0, 0}, {1, 1}, {0, 1}};
+    for (size_t i = 0; i < 6; ++i)
+        if (t[i].uv != uv[i]) return std::nullopt;
+    const Vec2 a = t[0].position, b = t[1].position, c = t[2].position, d = t[5].position;
+    if (a.y != b.y || b.x != c.x || c.y != d.y || d.x != a.x || b.x <= a.x || d.y <= a.y) return std::nullopt;
+    return SDL_FRect{a.x, a.y, b.x - a.x, d.y - a.y};
 }
 
 std::filesystem::path FontPath(bool bold) {
@@ -91,22 +140,18 @@ class SdlTextureCache {
 
     // Null when the picture cannot be had (logged once per path).
     const Entry* Image(std::string_view path, Vec2 pixelSize) {
-        std::string key(path);
         const bool svg = IsSvg(path);
-        int w = 0, h = 0;
-        if (svg) {
-            w = SizeBucket(pixelSize.x);
-            h = SizeBucket(pixelSize.y);
-            key += '@' + std::to_string(w) + 'x' + std::to_string(h);
-        }
+        const ImageKeyOf<std::string_view> key{path, svg ? SizeBucket(pixelSize.x) : 0,
+                                               svg ? SizeBucket(pixelSize.y) : 0};
         if (auto it = images.find(key); it != images.end()) return Touch(it->second);
-        if (missing.contains(std::string(path))) return nullptr;
+        if (missing.contains(path)) return nullptr;
+        int w = key.w, h = key.h;
         SDL_Texture* tex = svg ? RasteriseSvg(path, w, h) : LoadPicture(path, w, h);
         if (!tex) {
-            missing.insert(std::string(path));
+            missing.emplace(path);
             return nullptr;
         }
-        auto& e = images[key];
+        auto& e = images[ImageKey{std::string(path), key.w, key.h}];
         e = {tex, w, h, frame};
         return &e;
     }
@@ -115,10 +160,9 @@ class SdlTextureCache {
                       TextAlign align) {
         if (text.empty() || pixelSize <= 0) return nullptr;
         const SDL_Color c = ToSdl(color);
-        std::string key(text);
-        key += '\x1f' + std::to_string(pixelSize) + (bold ? 'b' : 'r') + std::to_string(c.r) + ',' +
-               std::to_string(c.g) + ',' + std::to_string(c.b) + '/' + std::to_string(wrapPixels) + '/' +
-               std::to_string(static_cast<int>(align));
+        const TextKeyOf<std::string_view> key{
+            text,       pixelSize, bold, static_cast<Uint32>(c.r) << 16 | static_cast<Uint32>(c.g) << 8 | c.b,
+            wrapPixels, align};
         if (auto it = texts.find(key); it != texts.end()) return Touch(it->second);
         TTF_Font* font = Font(pixelSize, bold);
         if (!font) return nullptr;
@@ -143,7 +187,7 @@ class SdlTextureCache {
         SDL_FreeSurface(surface);
         if (!tex) return nullptr;
         SDL_SetTextureBlendMode(tex, SDL_BLENDMODE_BLEND);
-        auto& e = texts[key];
+        auto& e = texts[TextKey{s, key.pixelSize, key.bold, key.rgb, key.wrapPixels, key.align}];
         e = {tex, w, h, frame};
         return &e;
     }
@@ -156,13 +200,16 @@ class SdlTextureCache {
 
     [[nodiscard]] size_t Count() const { return images.size() + texts.size(); }
 
+    // The vertices of the shape being drawn, kept so that a draw allocates nothing.
+    std::vector<SDL_Vertex> vertices;
+
   private:
     const Entry* Touch(Entry& e) {
         e.lastUsed = frame;
         return &e;
     }
 
-    void Evict(std::map<std::string, Entry>& entries) {
+    template <typename Map> void Evict(Map& entries) {
         if (entries.size() <= CacheSoftLimit) return;
         std::erase_if(entries, [this](auto& kv) {
             if (frame - kv.second.lastUsed < EvictAfterFrames) return false;
@@ -258,11 +305,11 @@ class SdlTextureCache {
     }
 
     SDL_Renderer* sdl;
-    std::map<std::string, Entry> images;
-    std::map<std::string, Entry> texts;
+    std::map<ImageKey, Entry, ImageKeyLess> images;
+    std::map<TextKey, Entry, TextKeyLess> texts;
     std::map<std::string, RsvgHandle*> svgs;
     std::map<int, TTF_Font*> fonts;
-    std::set<std::string> missing;
+    std::set<std::string, std::less<>> missing;
     std::set<std::string> logged;
     std::int64_t frame = 0;
 };
@@ -313,7 +360,8 @@ void SdlBackedRenderer::EndFrame() {
 void SdlBackedRenderer::FillTriangles(std::span<const Vec2> triangles, Color color) {
     if (!sdl || clipEmpty || triangles.size() < 3 || color.a <= 0) return;
     const SDL_Color c = ToSdl(color);
-    std::vector<SDL_Vertex> v(triangles.size() / 3 * 3);
+    auto& v = cache->vertices;
+    v.resize(triangles.size() / 3 * 3);
     for (size_t i = 0; i < v.size(); ++i)
         v[i] = {{triangles[i].x, triangles[i].y}, c, {0, 0}};
     SDL_RenderGeometry(sdl, nullptr, v.data(), static_cast<int>(v.size()), nullptr, 0);
@@ -331,7 +379,17 @@ void SdlBackedRenderer::DrawImage(std::string_view image, std::span<const TexVer
         return;
     }
     const SDL_Color c = ToSdl(tint);
-    std::vector<SDL_Vertex> v(triangles.size() / 3 * 3);
+    if (const auto rect = UprightQuad(triangles)) {
+        SDL_SetTextureColorMod(e->texture, c.r, c.g, c.b);
+        SDL_SetTextureAlphaMod(e->texture, c.a);
+        SDL_RenderCopyF(sdl, e->texture, nullptr, &*rect);
+        return;
+    }
+    // The tint is in the vertices; what a copy left on the texture must not tint it again.
+    SDL_SetTextureColorMod(e->texture, 255, 255, 255);
+    SDL_SetTextureAlphaMod(e->texture, 255);
+    auto& v = cache->vertices;
+    v.resize(triangles.size() / 3 * 3);
     for (size_t i = 0; i < v.size(); ++i)
         v[i] = {
             {triangles[i].position.x, triangles[i].position.y}, c, {triangles[i].uv.x, triangles[i].uv.y}};

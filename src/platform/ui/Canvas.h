@@ -12,7 +12,9 @@
 class Canvas : public Node {
   public:
     explicit Canvas(std::string name = "Canvas", int sortingOrder = 0)
-        : Node(std::move(name)), sortingOrder(sortingOrder) {}
+        : Node(std::move(name)), sortingOrder(sortingOrder) {
+        AddKind(NodeKind::Canvas);
+    }
 
     int sortingOrder = 0;
 
@@ -22,9 +24,16 @@ class Canvas : public Node {
         std::optional<Rect> clip; // the clipping of scroll lists above the element
     };
     // Every active element of this canvas in drawing order (parents before children), after
-    // laying the layouts out. Elements of nested canvases belong to those canvases.
-    [[nodiscard]] std::vector<Item> Collect();
+    // laying the layouts out. Elements of nested canvases belong to those canvases. The list is
+    // the canvas's own and is replaced by the next call.
+    [[nodiscard]] const std::vector<Item>& Collect();
 
-    // The active canvases under the scene roots, in drawing order.
-    [[nodiscard]] static std::vector<Canvas*> AllCanvases();
+    // The active canvases under the scene roots, in drawing order; valid until the tree changes.
+    [[nodiscard]] static const std::vector<Canvas*>& AllCanvases();
+    // Lays out every canvas as drawing does: for reading where controls are when frames are not
+    // drawn.
+    static void ArrangeAll();
+
+  private:
+    std::vector<Item> items;
 };

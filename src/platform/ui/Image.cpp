@@ -11,9 +11,10 @@ TexVertex At(const Rect& r, Vec2 uv) {
     return {{r.x + uv.x * r.w, r.y + uv.y * r.h}, uv};
 }
 
-void Quad(std::vector<TexVertex>& out, const Rect& r, Vec2 uv0, Vec2 uv1) {
+void Quad(FillTriangles& out, const Rect& r, Vec2 uv0, Vec2 uv1) {
     const TexVertex a = At(r, uv0), b = At(r, {uv1.x, uv0.y}), c = At(r, uv1), d = At(r, {uv0.x, uv1.y});
-    out.insert(out.end(), {a, b, c, a, c, d});
+    for (const TexVertex& v : {a, b, c, a, c, d})
+        out.Add(v);
 }
 
 // The point of the unit square's edge seen from its centre at `angle` (radians, y down).
@@ -27,8 +28,8 @@ Vec2 EdgePoint(float angle) {
 Image::Image(std::string name, Rect rect, std::string img)
     : UiElement(std::move(name), rect), image(std::move(img)) {}
 
-std::vector<TexVertex> FillGeometry(const Rect& r, FillMethod method, float amount) {
-    std::vector<TexVertex> out;
+FillTriangles FillGeometry(const Rect& r, FillMethod method, float amount) {
+    FillTriangles out;
     amount = std::clamp(amount, 0.0f, 1.0f);
     if (amount <= 0 || r.Empty()) return out;
     switch (method) {
@@ -42,13 +43,15 @@ std::vector<TexVertex> FillGeometry(const Rect& r, FillMethod method, float amou
         constexpr float pi = std::numbers::pi_v<float>;
         const float start = -pi / 2, end = start + amount * 2 * pi;
         // Corners must be points of the outline, or the edges between samples cut them off.
-        std::vector<float> angles{start};
+        std::array<float, 6> angles{start};
+        size_t n = 1;
         for (float corner : {-pi / 4, pi / 4, 3 * pi / 4, 5 * pi / 4})
-            if (corner > start && corner < end) angles.push_back(corner);
-        angles.push_back(end);
+            if (corner > start && corner < end) angles[n++] = corner;
+        angles[n++] = end;
         const TexVertex centre = At(r, {0.5f, 0.5f});
-        for (size_t i = 0; i + 1 < angles.size(); ++i)
-            out.insert(out.end(), {centre, At(r, EdgePoint(angles[i])), At(r, EdgePoint(angles[i + 1]))});
+        for (size_t i = 0; i + 1 < n; ++i)
+            for (const TexVertex& v : {centre, At(r, EdgePoint(angles[i])), At(r, EdgePoint(angles[i + 1]))})
+                out.Add(v);
         break;
     }
     }
@@ -66,5 +69,5 @@ void Image::Draw(Renderer& renderer, const UiFrame& frame) {
     const auto tris = FillGeometry(r, fillMethod, fillAmount);
     if (tris.empty()) return;
     const float scale = renderer.OutputScale();
-    renderer.DrawImage(image, tris, {r.w * scale, r.h * scale}, tint);
+    renderer.DrawImage(image, tris.Triangles(), {r.w * scale, r.h * scale}, tint);
 }

@@ -3,8 +3,9 @@
 #include "platform/render/RenderTypes.h"
 #include "platform/ui/UiElement.h"
 
+#include <array>
+#include <span>
 #include <string>
-#include <vector>
 
 // How much of a picture shows: horizontal fills from the left, vertical from the bottom,
 // radial clockwise from twelve o'clock.
@@ -23,5 +24,17 @@ class Image : public UiElement {
     void Draw(Renderer& renderer, const UiFrame& frame) override;
 };
 
+// The triangles that show part of a picture: at most five (a radial fill cut at the corners).
+struct FillTriangles {
+    std::array<TexVertex, 15> vertices{};
+    size_t count = 0;
+
+    void Add(const TexVertex& v) { vertices[count++] = v; }
+    [[nodiscard]] std::span<const TexVertex> Triangles() const { return {vertices.data(), count}; }
+    [[nodiscard]] bool empty() const { return count == 0; }
+    [[nodiscard]] const TexVertex* begin() const { return vertices.data(); }
+    [[nodiscard]] const TexVertex* end() const { return vertices.data() + count; }
+};
+
 // The triangles that show `amount` of a picture drawn over `r`.
-[[nodiscard]] std::vector<TexVertex> FillGeometry(const Rect& r, FillMethod method, float amount);
+[[nodiscard]] FillTriangles FillGeometry(const Rect& r, FillMethod method, float amount);

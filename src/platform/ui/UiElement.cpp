@@ -2,9 +2,8 @@
 
 #include "platform/ui/Canvas.h"
 
-#include <vector>
-
 UiElement::UiElement(std::string name, Rect rect) : Node(std::move(name)) {
+    AddKind(NodeKind::UiElement);
     SetRect(rect);
 }
 
@@ -18,7 +17,8 @@ UiFrame ComposeFrame(const UiFrame& parent, const Node& node) {
     const Vec2 s = node.localScale.XY();
     Vec2 pivotPoint;
     float alpha = 1;
-    if (const auto* e = dynamic_cast<const UiElement*>(&node)) {
+    if (node.Is(NodeKind::UiElement)) {
+        const auto* e = static_cast<const UiElement*>(&node);
         pivotPoint = {e->pivot.x * e->size.x, e->pivot.y * e->size.y};
         alpha = e->alpha;
     }
@@ -26,18 +26,20 @@ UiFrame ComposeFrame(const UiFrame& parent, const Node& node) {
     return {parent.Apply(local), {parent.scale.x * s.x, parent.scale.y * s.y}, parent.alpha * alpha};
 }
 
+namespace {
+// The mapping of `node` from the canvas down; recursion keeps it allocation-free.
+UiFrame FrameOf(const Node* node) {
+    if (!node || node->Is(NodeKind::Canvas)) return {};
+    return ComposeFrame(FrameOf(node->Parent()), *node);
+}
+} // namespace
+
 UiFrame UiElement::Frame() const {
-    std::vector<const Node*> chain;
-    for (const Node* n = this; n && !dynamic_cast<const Canvas*>(n); n = n->Parent())
-        chain.push_back(n);
-    UiFrame frame;
-    for (auto it = chain.rbegin(); it != chain.rend(); ++it)
-        frame = ComposeFrame(frame, **it);
-    return frame;
+    return FrameOf(this);
 }
 
 Canvas* UiElement::GetCanvas() const {
     for (Node* n = Parent(); n; n = n->Parent())
-        if (auto* c = dynamic_cast<Canvas*>(n)) return c;
+        if (n->Is(NodeKind::Canvas)) return static_cast<Canvas*>(n);
     return nullptr;
 }

@@ -12,6 +12,7 @@
 #include "platform/ui/ScrollList.h"
 
 #include <fstream>
+#include <functional>
 #include <gtest/gtest.h>
 
 namespace {
@@ -127,6 +128,47 @@ TEST_F(OffscreenTest, InactiveAndInvisibleSpritesAreNotDrawn) {
     Draw();
     EXPECT_TRUE(Near(WorldPixel({-1, 0}), {0, 0, 0, 255}));
     EXPECT_TRUE(Near(WorldPixel({1, 0}), {0, 0, 0, 255}));
+}
+
+// The renderer keeps its list of sprites between frames: what changes after a frame must show
+// in the next one.
+TEST_F(OffscreenTest, ChangesBetweenFramesShowInTheNextFrame) {
+    camera.backgroundColor = {0, 0, 0, 1};
+    auto red = AddSprite("art/white.svg", {0, 0, 0}, 1, {1, 0, 0, 1});
+    auto blue = AddSprite("art/white.svg", {0.5f, 0, 0}, 0, {0, 0, 1, 1});
+    Draw();
+    EXPECT_TRUE(Near(WorldPixel({0.25f, 0}), {255, 0, 0, 255})) << Show(WorldPixel({0.25f, 0}));
+    struct Step {
+        const char* what;
+        std::function<void()> change;
+        Vec2 at;
+        Rgba expected;
+    };
+    std::shared_ptr<Sprite> added;
+    const Step steps[] = {
+        {"a raised layer", [&] { blue->sortingOrder = 2; }, {0.25f, 0}, {0, 0, 255, 255}},
+        {"a sprite hidden", [&] { blue->visible = false; }, {0.25f, 0}, {255, 0, 0, 255}},
+        {"a sprite added",
+         [&] {
+             added = AddSprite("art/white.svg", {-2, 0, 0}, 0, {0, 1, 0, 1});
+         },
+         {-2, 0},
+         {0, 255, 0, 255}},
+        {"a parent turned off", [&] { red->SetActive(false); }, {-0.25f, 0}, {0, 0, 0, 255}},
+        {"a sprite moved",
+         [&] {
+             added->localPosition = {2, 0, 0};
+         },
+         {2, 0},
+         {0, 255, 0, 255}},
+        {"a sprite destroyed", [&] { added->Destroy(); }, {2, 0}, {0, 0, 0, 255}},
+    };
+    for (const auto& step : steps) {
+        step.change();
+        Draw();
+        EXPECT_TRUE(Near(WorldPixel(step.at), step.expected))
+            << step.what << ": " << Show(WorldPixel(step.at));
+    }
 }
 
 TEST_F(OffscreenTest, SvgIsRasterisedWithItsTransparency) {

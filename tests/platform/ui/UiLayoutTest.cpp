@@ -115,7 +115,7 @@ TEST_F(UiTest, ButtonLabelFollowsTheButtonsSize) {
 }
 
 // Whether a point of the unit square is covered by the triangles.
-bool Covered(const std::vector<TexVertex>& tris, Vec2 p) {
+bool Covered(std::span<const TexVertex> tris, Vec2 p) {
     const auto side = [](Vec2 a, Vec2 b, Vec2 c) {
         return (b.x - a.x) * (c.y - a.y) - (b.y - a.y) * (c.x - a.x);
     };
@@ -152,7 +152,7 @@ TEST(FillGeometryTest, ShowsThePartOfThePictureTheAmountAsksFor) {
     };
     for (const auto& c : cases) {
         const auto tris = FillGeometry({0, 0, 1, 1}, c.method, c.amount);
-        EXPECT_EQ(Covered(tris, c.point), c.covered) << c.name;
+        EXPECT_EQ(Covered(tris.Triangles(), c.point), c.covered) << c.name;
         for (auto& v : tris) {
             EXPECT_NEAR(v.uv.x, v.position.x, 1e-5) << c.name << ": the picture is cut, not squeezed";
             EXPECT_NEAR(v.uv.y, v.position.y, 1e-5) << c.name;

@@ -1,0 +1,71 @@
+// Heap allocations of one frame of the game's own code on a 9 × 9 board: every operator new of
+// the process is counted (what SDL, cairo and SQLite allocate with malloc is not), while the
+// board stands still and while it cascades, drawn by the software renderer or not drawn.
+#include "PlaySession.h"
+
+#include <atomic>
+#include <benchmark/benchmark.h>
+#include <cstdlib>
+#include <new>
+
+namespace {
+std::atomic<std::int64_t> allocations{0};
+} // namespace
+
+// The replacements pair malloc with free themselves; the compiler sees only new and free.
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
+
+void* operator new(std::size_t size) {
+    allocations.fetch_add(1, std::memory_order_relaxed);
+    if (void* p = std::malloc(size == 0 ? 1 : size)) return p;
+    throw std::bad_alloc();
+}
+void operator delete(void* p) noexcept {
+    std::free(p);
+}
+void operator delete(void* p, std::size_t) noexcept {
+    std::free(p);
+}
+
+namespace {
+// Arguments: drawn (1: the software renderer, 0: not drawn), cascading (1) or still (0).
+void BM_AllocationsPerBoardFrame(benchmark::State& state) {
+    const bool drawn = state.range(0) != 0, cascading = state.range(1) != 0;
+    PlaySession s(drawn ? RendererKind::Offscreen : RendererKind::Off);
+    if (!s.content) {
+        state.SkipWithError("no content");
+        return;
+    }
+    s.endless = true;
+    s.Load(BenchLevel(9, 1000));
+    auto* board = MatchBoard::Instance();
+    s.driver->RunFrames(90); // the briefing and the first fill are over; pictures are cached
+    std::int64_t counted = 0, frames = 0;
+    for (auto _ : state) {
+        if (PlaySession::PiecesMove(*board) != cascading) {
+            state.PauseTiming();
+            const bool ready =
+                cascading ? s.StartCascade(*board)
+                          : s.driver->RunUntil([&] { return !PlaySession::PiecesMove(*board); }, 600);
+            state.ResumeTiming();
+            if (!ready) {
+                state.SkipWithError("the board did not get into the asked state");
+                break;
+            }
+        }
+        const std::int64_t before = allocations.load(std::memory_order_relaxed);
+        s.engine->RunFrame(1.0f / 30);
+        counted += allocations.load(std::memory_order_relaxed) - before;
+        ++frames;
+    }
+    state.counters["allocs_per_frame"] =
+        static_cast<double>(counted) / static_cast<double>(std::max<std::int64_t>(1, frames));
+}
+BENCHMARK(BM_AllocationsPerBoardFrame)
+    ->ArgNames({"drawn", "cascading"})
+    ->Args({1, 0})
+    ->Args({1, 1})
+    ->Args({0, 0})
+    ->Args({0, 1})
+    ->Unit(benchmark::kMicrosecond);
+} // namespace
