@@ -85,12 +85,13 @@ void Location::InitTimer() {
             [this](int period, int passed) { ContractsTimePassed(period, passed); });
     }
     if (cUT->IsWork) return;
-    cUT->Init(Prefix());
+    cUT->Init(Prefix(), difficulty.GetContractsUpdTime());
     if (!UpdateTimer::Exist(Prefix())) cUT->StartTimer(difficulty.GetContractsUpdTime());
 }
 
 void Location::ContractsTimePassed(int period, int passed) {
-    const int n = period > 0 ? passed / period : 0;
+    // No more than the location holds: a clock moved on by years would otherwise spin here.
+    const int n = std::min(period > 0 ? passed / period : 0, difficulty.GetMaxContractsCount());
     for (int i = 0; i < n; ++i)
         AddSingleContract();
     if (cUT) cUT->StartTimer(difficulty.GetContractsUpdTime());

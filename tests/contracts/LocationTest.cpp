@@ -191,6 +191,25 @@ TEST_F(LocationTest, TheTimerAddsOneContractPerPeriodPassedUpToTheMaximum) {
     EXPECT_EQ(back.AvailableContracts().size(), 5u) << "never above the maximum";
 }
 
+TEST_F(LocationTest, AClockMovedAYearOnAndBackKeepsTheContractsComingEveryPeriod) {
+    auto& l = Open(Settings(1, 0, 4, 100));
+    while (l.AvailableContracts().size() > 1)
+        l.DeleteAvailableContract(0);
+    clock.Advance(std::chrono::hours(24 * 365));
+    l.ContractsTimer()->update();
+    EXPECT_EQ(l.AvailableContracts().size(), 4u) << "a year of periods fills the list, no more";
+    while (l.AvailableContracts().size() > 1)
+        l.DeleteAvailableContract(0);
+    Restart();
+    clock.Advance(-std::chrono::hours(24 * 365));
+    auto& back = Open(Settings(1, 0, 4, 100));
+    for (int second = 0; second < 350; ++second) {
+        clock.AdvanceSeconds(1);
+        back.ContractsTimer()->update();
+    }
+    EXPECT_EQ(back.AvailableContracts().size(), 4u) << "a timer started in the year ahead runs from now";
+}
+
 TEST_F(LocationTest, LaunchingAContractClearsTheProgressOfAnotherLocation) {
     Open({Settings(1, 0, 2), Settings(2, 0, 2)});
     auto a = map->GetLocation(1);
