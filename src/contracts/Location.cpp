@@ -7,6 +7,7 @@
 #include "platform/KeyValueStore.h"
 #include "platform/Log.h"
 #include "platform/SceneManager.h"
+#include "platform/StoredValue.h"
 #include "platform/services/LocalizationService.h"
 #include "player/GameStatistic.h"
 #include "player/MatchPlayer.h"
@@ -51,10 +52,10 @@ void Location::start() {
     if (blocked) return;
     LoadTool();
     LoadContracts();
-    const int wasStarted = Prefs().GetInt(StartedKey(), 0);
+    const bool wasStarted = StoredFlag(StartedKey(), false);
     Prefs().SetInt(StartedKey(), 1);
     InitTimer();
-    if (wasStarted == 0) AddAllContracts();
+    if (!wasStarted) AddAllContracts();
 }
 
 void Location::onDestroy() {
@@ -118,9 +119,17 @@ void Location::LoadContracts() {
     if (ids.empty()) return;
     int bonus = 0;
     for (const auto& piece : SplitIds(ids)) {
+        if (piece.empty()) continue;
         const std::string key = Prefix() + piece + ".dat";
+        if (piece.find_first_not_of("0123456789") != std::string::npos) {
+            Log::Error(ContractsKey() + ": " + StoredTextShown(piece) + " is no contract id, left out");
+            continue;
+        }
         const std::string text = Prefs().GetString(key);
-        if (text.empty()) continue;
+        if (text.empty()) {
+            Log::Error(ContractsKey() + " lists " + piece + " but " + key + " holds no record; left out");
+            continue;
+        }
         auto c = Contract::FromJsonText(text);
         if (!c) {
             Log::Error("contract record " + key + " does not parse; it is kept and left out");
@@ -220,8 +229,8 @@ void Location::DeleteAvailableContract(int pos) {
 
 int Location::GetNextContractId() {
     // A damaged stored value restarts the numbering rather than overflowing it.
-    const int last = Prefs().GetInt(LastContractIdKey, 0);
-    const int next = last < 0 || last == std::numeric_limits<int>::max() ? 1 : last + 1;
+    const int last = StoredInt(LastContractIdKey, 0, 0, std::numeric_limits<int>::max());
+    const int next = last == std::numeric_limits<int>::max() ? 1 : last + 1;
     Prefs().SetInt(LastContractIdKey, next);
     return next;
 }

@@ -4,6 +4,7 @@
 #include "platform/KeyValueStore.h"
 #include "platform/Log.h"
 #include "platform/MathUtil.h"
+#include "platform/StoredValue.h"
 
 #include <algorithm>
 #include <charconv>
@@ -62,8 +63,8 @@ GlobalTimer::GlobalTimer(std::string_view timerName, double longest) : name(time
     }
     const WallTime now = Clock().Now();
     lastDT = currentDT = now;
-    startDT = DTFromSring(Prefs().GetString(startTickSaveKey));
-    endDT = DTFromSring(Prefs().GetString(endTickSaveKey));
+    startDT = StoredInstant(startTickSaveKey);
+    endDT = StoredInstant(endTickSaveKey);
     Log::Info("-------------------- continue timer: " + name + " ; end time: " + FormatDateTime(endDT) +
               " ------------------------");
     Log::Info("-------------------- startDT: " + FormatDateTime(startDT) + " ------------------------");

@@ -153,7 +153,10 @@ void Plant::LoadQueue() {
     const std::string key = SaveKey("progress");
     const std::string text = Prefs().GetString(key);
     Log::Info(text);
-    if (text.empty()) return;
+    if (text.empty()) {
+        if (Prefs().HasKey(key)) Log::Error(key + ": an empty text, the queue starts empty");
+        return;
+    }
     const auto j = ParseJson(text);
     const Json* list = j && j->is_object() ? JsonArray(*j, "list") : nullptr;
     if (!list || !list->is_array()) {

@@ -74,7 +74,7 @@ TEST_F(GlobalTimerTest, UnreadableEndReadsAsNowAndCompletes) {
     store.SetString("t_startTick", "03/07/2021 17:05:09");
     store.SetString("t_endTick", "02/31/2021 10:00:00");
     GlobalTimer t("t");
-    EXPECT_TRUE(Logged("02/31/2021 10:00:00--> Bad Format"));
+    EXPECT_TRUE(Logged("t_endTick: 02/31/2021 10:00:00--> Bad Format"));
     Completion c;
     auto conn = Watch(t, c);
     t.Update();
