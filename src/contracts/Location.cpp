@@ -135,6 +135,10 @@ void Location::LoadContracts() {
             Log::Error("contract record " + key + " does not parse; it is kept and left out");
             continue;
         }
+        // Moves are saved with the board they led to: moves without a board are a damaged record.
+        if (c->completeMoves > 0 && c->gridState.empty())
+            Log::Error(key + ": " + std::to_string(c->completeMoves) +
+                       " moves made but no board; the contract goes on from a new board");
         if (!c->CheckMap()) {
             Log::Info("contract lost, ID :" + std::to_string(c->id));
             continue;

@@ -135,6 +135,7 @@ TEST_F(LocationTest, AMissingOrBadRecordCostsOnlyItself) {
     ASSERT_EQ(l.AvailableContracts().size(), 1u);
     EXPECT_EQ(l.AvailableContracts().front()->id, 1);
     EXPECT_TRUE(store.HasKey("location_1_3.dat")) << "a record that does not parse is kept";
+    EXPECT_TRUE(Logged("location_1_contracts lists 2 but location_1_2.dat holds no record; left out"));
     l.AddSingleContract();
     EXPECT_EQ(store.GetString("location_1_contracts"), "1;4;");
     // A contract whose level is gone is dropped with its log line.
@@ -144,6 +145,16 @@ TEST_F(LocationTest, AMissingOrBadRecordCostsOnlyItself) {
     l.LoadContracts();
     EXPECT_TRUE(Logged("contract lost, ID :1"));
     EXPECT_EQ(l.AvailableContracts().size(), 1u);
+    // Moves made without the board they led to, and a list with a piece that is no id.
+    auto started = l.AvailableContracts().front();
+    started->completeMoves = 2;
+    started->gridState.clear();
+    started->SaveContract();
+    store.SetString("location_1_contracts", store.GetString("location_1_contracts") + "x7;");
+    l.LoadContracts();
+    EXPECT_TRUE(Logged("location_1_" + std::to_string(started->id) +
+                       ".dat: 2 moves made but no board; the contract goes on from a new board"));
+    EXPECT_TRUE(Logged("location_1_contracts: \"x7\" is no contract id, left out"));
 }
 
 TEST_F(LocationTest, ADoneThreeStarContractIsSettledOnceWithOneExtraContract) {
