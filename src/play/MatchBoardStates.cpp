@@ -84,6 +84,8 @@ void MatchBoard::CollectState() {
     }
     SetControlActivity(true, true);
     WinContr->CheckResult();
+    // A won play stops the state machine: the move is saved with the win.
+    if (WinContr->Result == GameResult::Win) SettleMove();
     if (!grid->GetFreeCells(true).empty()) {
         MbState = MatchBoardState::Fill;
         return;
