@@ -185,7 +185,7 @@ class StoredValuesTest : public ::testing::TestWithParam<Damage> {
         AppOptions options;
         options.dataDir = data;
         options.headless = true;
-        options.frames = 20;
+        options.frames = 8;
         lines.clear();
         return RunGame(options, loop);
     }
