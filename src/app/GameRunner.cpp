@@ -189,6 +189,8 @@ int RunGame(const AppOptions& options, const std::function<int(Engine&)>& loop) 
         return 1;
     }
     Log::SetFile(dataDir / "sortopolis.log");
+    // Until the save is ours: a second copy, refused, must leave the running copy's log alone.
+    Log::HoldFileLines();
     if (!options.root.empty()) SetAssetRoot(options.root);
     Log::Info("game data from " + AssetRoot().string());
     ResetGameGlobals();
@@ -202,6 +204,7 @@ int RunGame(const AppOptions& options, const std::function<int(Engine&)>& loop) 
     }
     int code = 1;
     auto opened = SqliteStore::Open(dataDir / "sortopolis.db");
+    Log::ReleaseFileLines(opened.store != nullptr);
     if (!opened.store) {
         std::cerr << opened.error << '\n';
     } else {

@@ -236,6 +236,9 @@ std::optional<StackWrapper> SpawnController::LoadStack() const {
     Log::Info("Load stack: " + text);
     if (text.empty()) return std::nullopt;
     auto j = ParseJson(text);
-    if (!j) return std::nullopt;
-    return StackWrapper::FromJson(*j);
+    auto stack = j ? StackWrapper::FromJson(*j) : std::nullopt;
+    if (!stack)
+        Log::Error(std::string(SaveLastStackKey) +
+                   " does not read as a spawn stack; the play draws a new one");
+    return stack;
 }

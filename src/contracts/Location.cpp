@@ -7,6 +7,7 @@
 #include "platform/KeyValueStore.h"
 #include "platform/Log.h"
 #include "platform/SceneManager.h"
+#include "platform/StoredValue.h"
 #include "platform/services/LocalizationService.h"
 #include "player/GameStatistic.h"
 #include "player/MatchPlayer.h"
@@ -51,10 +52,10 @@ void Location::start() {
     if (blocked) return;
     LoadTool();
     LoadContracts();
-    const int wasStarted = Prefs().GetInt(StartedKey(), 0);
+    const bool wasStarted = StoredFlag(StartedKey(), false);
     Prefs().SetInt(StartedKey(), 1);
     InitTimer();
-    if (wasStarted == 0) AddAllContracts();
+    if (!wasStarted) AddAllContracts();
 }
 
 void Location::onDestroy() {
@@ -85,12 +86,13 @@ void Location::InitTimer() {
             [this](int period, int passed) { ContractsTimePassed(period, passed); });
     }
     if (cUT->IsWork) return;
-    cUT->Init(Prefix());
+    cUT->Init(Prefix(), difficulty.GetContractsUpdTime());
     if (!UpdateTimer::Exist(Prefix())) cUT->StartTimer(difficulty.GetContractsUpdTime());
 }
 
 void Location::ContractsTimePassed(int period, int passed) {
-    const int n = period > 0 ? passed / period : 0;
+    // No more than the location holds: a clock moved on by years would otherwise spin here.
+    const int n = std::min(period > 0 ? passed / period : 0, difficulty.GetMaxContractsCount());
     for (int i = 0; i < n; ++i)
         AddSingleContract();
     if (cUT) cUT->StartTimer(difficulty.GetContractsUpdTime());
@@ -117,14 +119,26 @@ void Location::LoadContracts() {
     if (ids.empty()) return;
     int bonus = 0;
     for (const auto& piece : SplitIds(ids)) {
+        if (piece.empty()) continue;
         const std::string key = Prefix() + piece + ".dat";
+        if (piece.find_first_not_of("0123456789") != std::string::npos) {
+            Log::Error(ContractsKey() + ": " + StoredTextShown(piece) + " is no contract id, left out");
+            continue;
+        }
         const std::string text = Prefs().GetString(key);
-        if (text.empty()) continue;
+        if (text.empty()) {
+            Log::Error(ContractsKey() + " lists " + piece + " but " + key + " holds no record; left out");
+            continue;
+        }
         auto c = Contract::FromJsonText(text);
         if (!c) {
             Log::Error("contract record " + key + " does not parse; it is kept and left out");
             continue;
         }
+        // Moves are saved with the board they led to: moves without a board are a damaged record.
+        if (c->completeMoves > 0 && c->gridState.empty())
+            Log::Error(key + ": " + std::to_string(c->completeMoves) +
+                       " moves made but no board; the contract goes on from a new board");
         if (!c->CheckMap()) {
             Log::Info("contract lost, ID :" + std::to_string(c->id));
             continue;
@@ -219,8 +233,8 @@ void Location::DeleteAvailableContract(int pos) {
 
 int Location::GetNextContractId() {
     // A damaged stored value restarts the numbering rather than overflowing it.
-    const int last = Prefs().GetInt(LastContractIdKey, 0);
-    const int next = last < 0 || last == std::numeric_limits<int>::max() ? 1 : last + 1;
+    const int last = StoredInt(LastContractIdKey, 0, 0, std::numeric_limits<int>::max());
+    const int next = last == std::numeric_limits<int>::max() ? 1 : last + 1;
     Prefs().SetInt(LastContractIdKey, next);
     return next;
 }

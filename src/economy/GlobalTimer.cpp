@@ -4,6 +4,7 @@
 #include "platform/KeyValueStore.h"
 #include "platform/Log.h"
 #include "platform/MathUtil.h"
+#include "platform/StoredValue.h"
 
 #include <algorithm>
 #include <charconv>
@@ -54,18 +55,37 @@ GlobalTimer::GlobalTimer(std::string_view timerName, float daySpan, float hoursS
               " -----------------------");
 }
 
-GlobalTimer::GlobalTimer(std::string_view timerName) : name(timerName) {
+GlobalTimer::GlobalTimer(std::string_view timerName, double longest) : name(timerName) {
     SetKeys();
     if (!Exist(name)) {
         inert = true;
         return;
     }
-    lastDT = currentDT = Clock().Now();
-    startDT = DTFromSring(Prefs().GetString(startTickSaveKey));
-    endDT = DTFromSring(Prefs().GetString(endTickSaveKey));
+    const WallTime now = Clock().Now();
+    lastDT = currentDT = now;
+    startDT = StoredInstant(startTickSaveKey);
+    endDT = StoredInstant(endTickSaveKey);
     Log::Info("-------------------- continue timer: " + name + " ; end time: " + FormatDateTime(endDT) +
               " ------------------------");
     Log::Info("-------------------- startDT: " + FormatDateTime(startDT) + " ------------------------");
+    auto length = std::max(WallTime::duration::zero(), endDT - startDT);
+    if (longest > 0) length = std::min(length, duration_cast<WallTime::duration>(Seconds(longest)));
+    if (startDT > now)
+        Replan(now, length, length, "starts in the future");
+    else if (endDT - now > length)
+        Replan(now, length, length, "ends further ahead than its length");
+}
+
+void GlobalTimer::Replan(WallTime now, WallTime::duration length, WallTime::duration left,
+                         std::string_view why) {
+    const WallTime oldStart = startDT, oldEnd = endDT;
+    startDT = now - (length - left);
+    endDT = now + left;
+    Prefs().SetString(startTickSaveKey, FormatDateTime(startDT));
+    Prefs().SetString(endTickSaveKey, FormatDateTime(endDT));
+    Log::Info("timer " + name + " " + std::string(why) + " (" + FormatDateTime(oldStart) + " - " +
+              FormatDateTime(oldEnd) + "): planned again from now, " +
+              SecondsText(duration_cast<Seconds>(left).count()) + " s left, until " + FormatDateTime(endDT));
 }
 
 void GlobalTimer::SetKeys() {
@@ -75,8 +95,16 @@ void GlobalTimer::SetKeys() {
 
 void GlobalTimer::Update() {
     if (inert || passed || !Exist(name)) return;
-    // The clock may be moved backwards; the timer then waits instead of running back.
-    currentDT = std::max(Clock().Now(), currentDT);
+    const WallTime now = Clock().Now();
+    // A clock moved back by more than a moment: the timer keeps what it had left. Smaller
+    // steps back are waited out, so a timer never runs back.
+    if (now < currentDT - std::chrono::seconds(1)) {
+        const auto left = std::max(WallTime::duration::zero(), endDT - currentDT);
+        lastDT -= currentDT - now;
+        Replan(now, std::max(left, endDT - startDT), left, "saw the clock go back");
+        currentDT = now;
+    }
+    currentDT = std::max(now, currentDT);
     if (currentDT >= endDT) {
         RemoveAllPrefs();
         passed = true;

@@ -153,7 +153,10 @@ void Plant::LoadQueue() {
     const std::string key = SaveKey("progress");
     const std::string text = Prefs().GetString(key);
     Log::Info(text);
-    if (text.empty()) return;
+    if (text.empty()) {
+        if (Prefs().HasKey(key)) Log::Error(key + ": an empty text, the queue starts empty");
+        return;
+    }
     const auto j = ParseJson(text);
     const Json* list = j && j->is_object() ? JsonArray(*j, "list") : nullptr;
     if (!list || !list->is_array()) {
@@ -200,10 +203,15 @@ void Plant::ReplanIfClockWentBack() {
     const auto& last = queue.back();
     if (!last->HasPlan()) return;
     const double ahead = std::chrono::duration_cast<Seconds>(last->PlannedEnd() - now).count();
+    const auto first = FirstNotComplete();
+    const double startsIn = first && first->HasPlan()
+                                ? std::chrono::duration_cast<Seconds>(first->PlannedStart() - now).count()
+                                : 0;
     // A second of slack: planned instants are whole seconds.
-    if (ahead <= length + 1) return;
+    if (ahead <= length + 1 && startsIn <= 1) return;
     Log::Error(SaveKey("progress") + ": planned " + NumberText(ahead) + " s ahead for a queue of " +
-               NumberText(length) + " s (the clock went back); planned again from now");
+               NumberText(length) + " s, starting in " + NumberText(startsIn) +
+               " s (the clock went back); planned again from now");
     for (const auto& b : queue)
         b->ClearPlan();
     PlanFinishTimes(0);
@@ -284,8 +292,18 @@ std::shared_ptr<ProcessedBlock> Plant::FirstNotComplete() const {
     return nullptr;
 }
 
+void Plant::KeepPlansAfterClockWentBack(WallTime::duration jump) {
+    Log::Info(SaveKey("progress") + ": the clock went back " +
+              NumberText(std::chrono::duration_cast<Seconds>(jump).count()) +
+              " s; every block keeps the time it had left");
+    for (const auto& b : queue)
+        if (!b->complete) b->ShiftPlan(-jump);
+    SaveQueue();
+}
+
 void Plant::update() {
     const WallTime now = Clock().Now();
+    if (now + std::chrono::seconds(1) < lastFrame && !blocked) KeepPlansAfterClockWentBack(lastFrame - now);
     const double delta = std::max(0.0, std::chrono::duration_cast<Seconds>(now - lastFrame).count());
     lastFrame = now;
     if (blocked) return;

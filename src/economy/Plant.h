@@ -108,6 +108,8 @@ class Plant : public Node {
     void Connect(const std::shared_ptr<ProcessedBlock>& block);
     void PlanFinishTimes(double delta);
     void ReplanIfClockWentBack();
+    // The clock went back while the plant works: every plan keeps the time it had left.
+    void KeepPlansAfterClockWentBack(WallTime::duration jump);
     [[nodiscard]] std::shared_ptr<ProcessedBlock> FirstNotComplete() const;
     void TrackLastFinish();
     bool Deliver(int outputID);

@@ -112,6 +112,13 @@ void ProcessedBlock::ClearPlan() {
     endKnown = false;
 }
 
+void ProcessedBlock::ShiftPlan(WallTime::duration by) {
+    if (!HasPlan()) return;
+    SetStart(tStart + by);
+    SetEnd0(tEnd_0 + by);
+    SetEndN(tEnd_n + by);
+}
+
 Json ProcessedBlock::ToJson() const {
     Json j = Json::object();
     j["dtEndString_n"] = dtEndString_n;

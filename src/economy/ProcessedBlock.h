@@ -34,6 +34,8 @@ class ProcessedBlock {
     [[nodiscard]] WallTime PlannedStart() const { return tStart; }
     // Forgets the plan (the clock went back): the planner sets it anew.
     void ClearPlan();
+    // Moves the planned instants by `by` (the clock jumped while the block ran).
+    void ShiftPlan(WallTime::duration by);
 
     [[nodiscard]] Json ToJson() const;
     // A stored block; null when it cannot be used. A rule that cannot be read is replaced by

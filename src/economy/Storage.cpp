@@ -35,7 +35,10 @@ StorageData ParseRecord(std::string_view text, std::string& faults) {
         else
             note("level is not a whole number, read as 0");
     }
-    if (!j->contains("garbage")) return data;
+    if (!j->contains("garbage")) {
+        note("no garbage in it, the storage holds nothing");
+        return data;
+    }
     const Json* garbage = JsonObject(*j, "garbage");
     const Json* list = garbage ? JsonArray(*garbage, "list") : nullptr;
     if (!list || !list->is_array()) {
@@ -109,6 +112,8 @@ void Storage::Load() {
     const std::string text = Prefs().GetString(storageKey);
     std::string faults;
     StorageData data = ParseRecord(text, faults);
+    if (text.empty() && Prefs().HasKey(storageKey))
+        faults = "an empty text; the storage starts empty at level 0";
     if (data.level < 0 || data.level > MaxLevel()) {
         const int held = std::clamp(data.level, 0, MaxLevel());
         faults += (faults.empty() ? "" : "; ") + std::string("level ") + std::to_string(data.level) +

@@ -18,12 +18,12 @@ Split SplitSeconds(int total) {
 }
 } // namespace
 
-void UpdateTimer::Init(std::string_view name) {
+void UpdateTimer::Init(std::string_view name, int longest) {
     timerName = std::string(name);
     if (debugTimer) Log::Info("Timer : " + timerName + "-> init");
     if (!GlobalTimer::Exist(timerName)) return;
     if (debugTimer) Log::Info("Timer : " + timerName + "-> start old timer");
-    Attach(std::make_shared<GlobalTimer>(timerName));
+    Attach(std::make_shared<GlobalTimer>(timerName, longest));
     IsWork = true;
     // The time left is known now; waiting for the first tick would let a rewarded video in the
     // first second after loading see nothing left and finish the upgrade.

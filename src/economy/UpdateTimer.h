@@ -18,8 +18,9 @@ class UpdateTimer : public Node {
   public:
     explicit UpdateTimer(std::string nodeName = "UpdateTimer") : Node(std::move(nodeName)) {}
 
-    // Remembers the name and continues the stored timer of that name, if there is one.
-    void Init(std::string_view name);
+    // Remembers the name and continues the stored timer of that name, if there is one;
+    // `longest` (seconds, when above 0) is the most it can run (GlobalTimer).
+    void Init(std::string_view name, int longest = 0);
     void StartTimer(int secondsSpan);
     // Adds (negative: removes) time to the running timer; reaching 0 completes the upgrade.
     void AddUpgradeTime(int secondsSpan);

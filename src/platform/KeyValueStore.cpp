@@ -7,6 +7,11 @@ KeyValueStore*& Installed() {
     static KeyValueStore* store = nullptr;
     return store;
 }
+
+unsigned& Installs() {
+    static unsigned count = 0;
+    return count;
+}
 } // namespace
 
 KeyValueStore& Prefs() {
@@ -17,4 +22,9 @@ KeyValueStore& Prefs() {
 
 void SetPrefs(KeyValueStore* store) {
     Installed() = store;
+    ++Installs();
+}
+
+unsigned PrefsInstalls() {
+    return Installs();
 }

@@ -31,3 +31,5 @@ class KeyValueStore {
 // The store the game uses; the application or a test installs it.
 KeyValueStore& Prefs();
 void SetPrefs(KeyValueStore* store);
+// Counts the stores installed so far: what was said about the values of one is new for the next.
+[[nodiscard]] unsigned PrefsInstalls();

@@ -5,11 +5,13 @@
 #include "platform/Engine.h"
 #include "platform/KeyValueStore.h"
 #include "platform/Log.h"
+#include "platform/StoredValue.h"
 #include "platform/ui/UiElement.h"
 #include "play/BoosterFunc.h"
 #include "play/MatchBoard.h"
 
 #include <algorithm>
+#include <limits>
 
 Booster::Booster(BoosterObjectData data, bool save, const std::string& savePrefix)
     : bData(std::move(data)), saveData(save) {
@@ -17,8 +19,8 @@ Booster::Booster(BoosterObjectData data, bool save, const std::string& savePrefi
     int stored = 0;
     if (saveData) {
         KeyValueStore& store = Prefs();
-        if (!store.HasKey(saveKey) || store.GetInt(saveKey, -1) < 0) store.SetInt(saveKey, 0);
-        stored = store.GetInt(saveKey);
+        stored = StoredInt(saveKey, 0, 0, std::numeric_limits<int>::max());
+        if (!store.HasKey(saveKey) || store.GetInt(saveKey, -1) != stored) store.SetInt(saveKey, stored);
     }
     SetCount(stored);
     Log::Info("Create - " + ToString());

@@ -38,6 +38,8 @@ void MatchBoard::awake() {
 }
 
 void MatchBoard::onDestroy() {
+    // A move cut off before it settled (a quit) saves nothing of itself.
+    moveWrites.reset();
     connections.clear();
     cellInputs.clear();
     if (auto* pad = TouchPad::Instance()) pad->HitTargets = nullptr;
@@ -266,6 +268,16 @@ void MatchBoard::DestroyGrid() {
     }
     for (auto* c : FindAll<GridCell>())
         c->Destroy();
+}
+
+void MatchBoard::HoldMoveWrites() {
+    if (!moveWrites) moveWrites = std::make_unique<WriteHold>();
+}
+
+void MatchBoard::SettleMove() {
+    if (!moveWrites) return;
+    moveWrites->Release();
+    moveWrites.reset();
 }
 
 // Winning, pause, undo

@@ -4,6 +4,7 @@
 #include "platform/Event.h"
 #include "platform/Node.h"
 #include "platform/SingleInstance.h"
+#include "platform/WriteHold.h"
 #include "play/BoardSettings.h"
 #include "play/PlayContext.h"
 #include "play/TargetData.h"
@@ -155,6 +156,11 @@ class MatchBoard : public Node, public SingleInstance<MatchBoard> {
     void IddleState();
     void LevelWinHandler();
     void BindTouchInput();
+    // A move's effects (the tool's wear, parts, stars, the settled board with its collected
+    // counts) reach the store in the frame the move settles; a kill before keeps the state
+    // before the swipe.
+    void HoldMoveWrites();
+    void SettleMove();
     void MakeBomb(MatchGroup& m, BombDir dir);
     void SetMatchBomb(GridCell* c, int id, BombDir dir, BombType type);
     std::shared_ptr<Node> MakeFlyer(const Template& tmpl, Vec3 position, const std::string& image,
@@ -170,4 +176,5 @@ class MatchBoard : public Node, public SingleInstance<MatchBoard> {
     std::vector<std::unique_ptr<GridCellInput>> cellInputs;
     std::vector<std::shared_ptr<TweenSeq>> flyers;
     std::vector<Connection> connections;
+    std::unique_ptr<WriteHold> moveWrites; // while a move settles
 };

@@ -84,11 +84,14 @@ void MatchBoard::CollectState() {
     }
     SetControlActivity(true, true);
     WinContr->CheckResult();
+    // A won play stops the state machine: the move is saved with the win.
+    if (WinContr->Result == GameResult::Win) SettleMove();
     if (!grid->GetFreeCells(true).empty()) {
         MbState = MatchBoardState::Fill;
         return;
     }
     MbState = MatchBoardState::ShowEstimate;
+    SettleMove();
     const auto result = WinContr->Result;
     auto tool = Context.tool;
     if (tool && tool->Force() <= 0 && result != GameResult::WinAuto && result != GameResult::Win)
@@ -204,6 +207,7 @@ void MatchBoard::MatchEndSwapHandler(GridCell*) {
         return;
     }
     SetControlActivity(true, true);
+    HoldMoveWrites();
     WinContr->MakeMove();
     MbState = MatchBoardState::Fill;
 }
@@ -213,6 +217,7 @@ void MatchBoard::ApplyBooster(GridCell* gCell) {
     if (!Context.boosters.HasActive || !Context.boosters.HasActive() || !gCell) return;
     MbState = MatchBoardState::Waiting;
     SetControlActivity(false, false);
+    HoldMoveWrites();
     Context.boosters.ApplyActive(*gCell, [this] { MbState = MatchBoardState::Fill; });
 }
 
@@ -220,6 +225,7 @@ void MatchBoard::ExplodeClickBomb(GridCell* c) {
     if (!c || !c->DynamicClickBomb()) return;
     MbState = MatchBoardState::Waiting;
     SetControlActivity(false, false);
+    HoldMoveWrites();
     WinContr->MakeMove();
     c->ExplodeBomb(0, settings.showBombExplode, settings.showWhirlWind, true, settings.dragExplode, true,
                    settings.flyCollected, [this] { MbState = MatchBoardState::Fill; });

@@ -4,8 +4,10 @@
 #include "platform/DateTimeText.h"
 #include "platform/KeyValueStore.h"
 #include "platform/Log.h"
+#include "platform/StoredValue.h"
 
 #include <algorithm>
+#include <limits>
 #include <sstream>
 
 namespace {
@@ -44,10 +46,20 @@ void GameStatistic::onDestroy() {
     UnregisterInstance();
 }
 
+namespace {
+// A list that is there but empty is no list the game wrote.
+void ReportEmpty(std::string_view key) {
+    if (Prefs().HasKey(key)) Log::Error(std::string(key) + ": an empty text, counted as empty");
+}
+} // namespace
+
 std::vector<Json> GameStatistic::LoadContracts(std::string_view key) {
     std::vector<Json> list;
     const std::string text = Prefs().GetString(key);
-    if (text.empty()) return list;
+    if (text.empty()) {
+        ReportEmpty(key);
+        return list;
+    }
     auto parsed = ParseJson(text);
     const Json* items = parsed ? JsonArray(*parsed, "list") : nullptr;
     if (!items) {
@@ -61,8 +73,14 @@ std::vector<Json> GameStatistic::LoadContracts(std::string_view key) {
 
 void GameStatistic::LoadCollection(ObjectSetCollection& collection, std::string_view key) {
     const std::string text = Prefs().GetString(key);
-    if (text.empty()) return;
-    if (auto parsed = ObjectSetCollection::FromJsonText(text))
+    if (text.empty()) {
+        ReportEmpty(key);
+        return;
+    }
+    const auto j = ParseJson(text);
+    if (j && j->is_object() && !j->contains("list"))
+        Log::Error(std::string(key) + " holds no list; counted as empty");
+    if (auto parsed = j ? ObjectSetCollection::FromJson(*j) : std::nullopt)
         collection = std::move(*parsed);
     else
         Log::Error(std::string(key) + " does not parse; kept as it is, counted as empty");
@@ -76,8 +94,10 @@ void GameStatistic::Load() {
     LoadCollection(utilized, UtilizedKey);
     LoadCollection(selled, SelledKey);
     LoadCollection(lost, LostKey);
-    sellCoins = Prefs().GetFloat(SellCoinsKey, 0);
-    utilizeCoins = Prefs().GetFloat(UtilizeCoinsKey, 0);
+    constexpr float most = std::numeric_limits<float>::max();
+    sellCoins = StoredFloat(SellCoinsKey, 0, 0, most);
+    // Utilizing costs: its sum is below 0.
+    utilizeCoins = StoredFloat(UtilizeCoinsKey, 0, -most, most);
     LoadDaily();
 }
 

@@ -1,6 +1,7 @@
 #include "player/LevelUpEvents.h"
 
 #include "platform/KeyValueStore.h"
+#include "platform/StoredValue.h"
 #include "player/MatchPlayer.h"
 
 #include <memory>
@@ -74,7 +75,7 @@ void LevelUpEvents::MapStep(int newDiffLevel, const Action& continuation) {
 }
 
 bool LevelUpEvents::RateAnswered() {
-    return Prefs().GetInt(RateGameKey, 0) != 0;
+    return StoredFlag(RateGameKey, false);
 }
 
 void LevelUpEvents::AnswerRate() {

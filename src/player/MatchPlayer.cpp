@@ -4,10 +4,12 @@
 #include "platform/DateTimeText.h"
 #include "platform/KeyValueStore.h"
 #include "platform/Log.h"
+#include "platform/StoredValue.h"
 
 #include <algorithm>
 #include <climits>
 #include <cmath>
+#include <limits>
 
 namespace {
 const std::string coinsKey = MatchPlayer::savePrefix + "coins";
@@ -72,21 +74,27 @@ void MatchPlayer::StartSequence() {
     // Each value is read with its own default: one that cannot be read (another kind of value)
     // takes the default, and the stored value stays, since loading writes nothing.
     loading = true;
-    SetCoinsCount(load ? store.GetFloat(coinsKey, static_cast<float>(settings.defCoinsCount))
-                       : static_cast<float>(settings.defCoinsCount));
-    SetLifesCount(load ? store.GetInt(lifeKey, settings.defLifesCount) : settings.defLifesCount);
+    constexpr int most = std::numeric_limits<int>::max();
+    const auto defCoins = static_cast<float>(settings.defCoinsCount);
+    // A wallet that is no number counts as empty.
+    SetCoinsCount(load ? StoredFloat(coinsKey, defCoins, 0, std::numeric_limits<float>::max(), 0.0f)
+                       : defCoins);
+    SetLifesCount(load ? StoredInt(lifeKey, settings.defLifesCount, 0, settings.maxLifesCount)
+                       : settings.defLifesCount);
     LoadTopPassedLevel();
     HardMode mode = settings.defHardMode;
     if (load) {
-        const int m = store.GetInt(hardModeKey, static_cast<int>(settings.defHardMode));
-        if (m == 0 || m == 1) mode = static_cast<HardMode>(m);
+        mode =
+            StoredFlag(hardModeKey, settings.defHardMode == HardMode::Hard) ? HardMode::Hard : HardMode::Easy;
     }
     SetHardMode(mode);
     std::string name = load ? store.GetString(fullNameKey, settings.defFullName) : settings.defFullName;
+    if (name.empty() && load) Log::Error(fullNameKey + ": an empty name, read as " + settings.defFullName);
     SetFullName(name.empty() ? settings.defFullName : name);
-    SetDiamondsCount(load ? store.GetInt(diamondsKey, settings.defDiamondsCount) : settings.defDiamondsCount);
-    SetPartsCount(load ? store.GetInt(partsKey, settings.defPartsCount) : settings.defPartsCount);
-    SetExperienceCount(load ? store.GetInt(experienceKey, settings.defExperienceCount)
+    SetDiamondsCount(load ? StoredInt(diamondsKey, settings.defDiamondsCount, 0, most)
+                          : settings.defDiamondsCount);
+    SetPartsCount(load ? StoredInt(partsKey, settings.defPartsCount, 0, most) : settings.defPartsCount);
+    SetExperienceCount(load ? StoredInt(experienceKey, settings.defExperienceCount, 0, most)
                             : settings.defExperienceCount);
     loading = false;
 
@@ -98,15 +106,14 @@ void MatchPlayer::StartSequence() {
 void MatchPlayer::LoadTopPassedLevel() {
     topPassedLevel = -1;
     // The level list adds one to it: a corrupt huge value must not overflow there.
-    if (settings.saveData)
-        topPassedLevel = std::clamp(Prefs().GetInt(topPassedLevelKey, -1), -1, maxTrackedLevels - 1);
+    if (settings.saveData) topPassedLevel = StoredInt(topPassedLevelKey, -1, -1, maxTrackedLevels - 1);
 }
 
 void MatchPlayer::LoadLevelLists() {
     const int last = std::min(topPassedLevel, maxTrackedLevels - 1);
     for (int i = 0; i <= last; ++i) {
-        levelsStars.push_back(std::clamp(Prefs().GetInt(LevelStarsKey(i)), 0, settings.maxStarsCount));
-        levelsScores.push_back(std::max(0, Prefs().GetInt(LevelScoresKey(i))));
+        levelsStars.push_back(StoredInt(LevelStarsKey(i), 0, 0, settings.maxStarsCount));
+        levelsScores.push_back(StoredInt(LevelScoresKey(i), 0, 0, std::numeric_limits<int>::max()));
     }
 }
 
@@ -194,7 +201,7 @@ void MatchPlayer::AddFbCoins() {
 }
 
 bool MatchPlayer::FbGiftGiven() const {
-    return settings.saveData ? Prefs().GetInt(coinsFbKey, 0) != 0 : fbGiftGivenMemory;
+    return settings.saveData ? StoredFlag(coinsFbKey, false) : fbGiftGivenMemory;
 }
 
 void MatchPlayer::SetFbGiftGiven(bool given) {
@@ -333,8 +340,7 @@ void MatchPlayer::PassLevel() {
 }
 
 int MatchPlayer::GetLevelStars(int level) const {
-    if (settings.saveData)
-        return std::clamp(Prefs().GetInt(LevelStarsKey(level), 0), 0, settings.maxStarsCount);
+    if (settings.saveData) return StoredInt(LevelStarsKey(level), 0, 0, settings.maxStarsCount);
     if (level < 0 || static_cast<size_t>(level) >= levelsStars.size()) return 0;
     return levelsStars[static_cast<size_t>(level)];
 }
@@ -344,10 +350,9 @@ std::optional<WallTime> MatchPlayer::InfiniteLifeEnd() const {
     std::optional<int> hours = infLifeHoursMemory;
     if (settings.saveData) {
         if (!Prefs().HasKey(infLifeEndKey)) return std::nullopt;
-        end = GlobalTimer::DTFromSring(Prefs().GetString(infLifeEndKey));
+        end = StoredInstant(infLifeEndKey);
         // Saves from before the length was stored have none; their end stands as it is.
-        if (Prefs().HasKey(infLifeHoursKey))
-            hours = std::clamp(Prefs().GetInt(infLifeHoursKey, 0), 0, maxInfiniteLifeHours);
+        if (Prefs().HasKey(infLifeHoursKey)) hours = StoredInt(infLifeHoursKey, 0, 0, maxInfiniteLifeHours);
     }
     if (!end || !hours) return end;
     const WallTime latest = Clock().Now() + std::chrono::hours(*hours);

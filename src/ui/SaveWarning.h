@@ -10,6 +10,10 @@ class SaveWarning : public UiElement {
   public:
     explicit SaveWarning(Rect rect);
 
+    // The map's strip has a canvas of its own, drawn above the windows (100) and below the
+    // tutorial's hand: an open window must not hide that nothing is saved.
+    static constexpr int CanvasOrder = 110;
+
     void awake() override;
     void update() override;
 

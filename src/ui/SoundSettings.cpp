@@ -1,6 +1,7 @@
 #include "ui/SoundSettings.h"
 
 #include "platform/KeyValueStore.h"
+#include "platform/StoredValue.h"
 #include "platform/audio/Audio.h"
 
 #include <algorithm>
@@ -34,15 +35,15 @@ void SoundSettings::Load() {
 }
 
 bool SoundSettings::SoundOn() {
-    return Prefs().GetInt(soundKey, 1) != 0;
+    return StoredFlag(soundKey, true);
 }
 
 bool SoundSettings::MusicOn() {
-    return Prefs().GetInt(musicKey, 1) != 0;
+    return StoredFlag(musicKey, true);
 }
 
 float SoundSettings::Volume() {
-    return Clamped(Prefs().GetFloat(volumeKey, 1));
+    return StoredFloat(volumeKey, 1, 0, 1);
 }
 
 void SoundSettings::SetSoundOn(bool on) {

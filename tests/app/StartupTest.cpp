@@ -2,6 +2,7 @@
 #include "app/GameRunner.h"
 #include "platform/Json.h"
 #include "platform/Log.h"
+#include "platform/SqliteStore.h"
 #include "platform/TempDir.h"
 #include "platform/render/AssetRoot.h"
 #include "player/MatchPlayer.h"
@@ -120,4 +121,16 @@ TEST_F(StartupTest, TheProfileRunsItsStartChecksAgainstTheLoadedContent) {
     MatchPlayer::CurrentLevel = 28; // one past the last of the 28 levels
     ASSERT_EQ(Start(told), 0) << told;
     EXPECT_NE(std::find(lines.begin(), lines.end(), missing + "28"), lines.end());
+}
+
+TEST_F(StartupTest, ASecondCopyIsRefusedWithoutWritingIntoTheRunningCopysLog) {
+    const auto data = dir / "data";
+    std::filesystem::create_directories(data);
+    auto running = SqliteStore::Open(data / "sortopolis.db");
+    ASSERT_TRUE(running.store);
+    { std::ofstream(data / "sortopolis.log") << "2026-12-25 17:24:56 I the running copy\n"; }
+    std::string told;
+    EXPECT_EQ(Start(told), 1);
+    EXPECT_NE(told.find("The game is already running"), std::string::npos) << told;
+    EXPECT_EQ(ReadText(data / "sortopolis.log"), "2026-12-25 17:24:56 I the running copy\n");
 }

@@ -135,6 +135,7 @@ TEST_F(LocationTest, AMissingOrBadRecordCostsOnlyItself) {
     ASSERT_EQ(l.AvailableContracts().size(), 1u);
     EXPECT_EQ(l.AvailableContracts().front()->id, 1);
     EXPECT_TRUE(store.HasKey("location_1_3.dat")) << "a record that does not parse is kept";
+    EXPECT_TRUE(Logged("location_1_contracts lists 2 but location_1_2.dat holds no record; left out"));
     l.AddSingleContract();
     EXPECT_EQ(store.GetString("location_1_contracts"), "1;4;");
     // A contract whose level is gone is dropped with its log line.
@@ -144,6 +145,16 @@ TEST_F(LocationTest, AMissingOrBadRecordCostsOnlyItself) {
     l.LoadContracts();
     EXPECT_TRUE(Logged("contract lost, ID :1"));
     EXPECT_EQ(l.AvailableContracts().size(), 1u);
+    // Moves made without the board they led to, and a list with a piece that is no id.
+    auto started = l.AvailableContracts().front();
+    started->completeMoves = 2;
+    started->gridState.clear();
+    started->SaveContract();
+    store.SetString("location_1_contracts", store.GetString("location_1_contracts") + "x7;");
+    l.LoadContracts();
+    EXPECT_TRUE(Logged("location_1_" + std::to_string(started->id) +
+                       ".dat: 2 moves made but no board; the contract goes on from a new board"));
+    EXPECT_TRUE(Logged("location_1_contracts: \"x7\" is no contract id, left out"));
 }
 
 TEST_F(LocationTest, ADoneThreeStarContractIsSettledOnceWithOneExtraContract) {
@@ -189,6 +200,25 @@ TEST_F(LocationTest, TheTimerAddsOneContractPerPeriodPassedUpToTheMaximum) {
     clock.AdvanceSeconds(1000);
     back.ContractsTimer()->update();
     EXPECT_EQ(back.AvailableContracts().size(), 5u) << "never above the maximum";
+}
+
+TEST_F(LocationTest, AClockMovedAYearOnAndBackKeepsTheContractsComingEveryPeriod) {
+    auto& l = Open(Settings(1, 0, 4, 100));
+    while (l.AvailableContracts().size() > 1)
+        l.DeleteAvailableContract(0);
+    clock.Advance(std::chrono::hours(24 * 365));
+    l.ContractsTimer()->update();
+    EXPECT_EQ(l.AvailableContracts().size(), 4u) << "a year of periods fills the list, no more";
+    while (l.AvailableContracts().size() > 1)
+        l.DeleteAvailableContract(0);
+    Restart();
+    clock.Advance(-std::chrono::hours(24 * 365));
+    auto& back = Open(Settings(1, 0, 4, 100));
+    for (int second = 0; second < 350; ++second) {
+        clock.AdvanceSeconds(1);
+        back.ContractsTimer()->update();
+    }
+    EXPECT_EQ(back.AvailableContracts().size(), 4u) << "a timer started in the year ahead runs from now";
 }
 
 TEST_F(LocationTest, LaunchingAContractClearsTheProgressOfAnotherLocation) {

@@ -2,6 +2,7 @@
 
 #include "TimerFixture.h"
 
+#include <algorithm>
 #include <chrono>
 #include <memory>
 
@@ -73,7 +74,7 @@ TEST_F(GlobalTimerTest, UnreadableEndReadsAsNowAndCompletes) {
     store.SetString("t_startTick", "03/07/2021 17:05:09");
     store.SetString("t_endTick", "02/31/2021 10:00:00");
     GlobalTimer t("t");
-    EXPECT_TRUE(Logged("02/31/2021 10:00:00--> Bad Format"));
+    EXPECT_TRUE(Logged("t_endTick: 02/31/2021 10:00:00--> Bad Format"));
     Completion c;
     auto conn = Watch(t, c);
     t.Update();
@@ -176,16 +177,66 @@ TEST_F(GlobalTimerTest, ClockMovedBackwardsNeverRunsTheTimerBack) {
     EXPECT_GE(c.passed, c.length);
 }
 
-TEST_F(GlobalTimerTest, ContinuedTimerWhoseStartLiesAheadShowsNoNegativeTime) {
-    { GlobalTimer started("t", 0, 1, 0, 0); }
-    clock.Advance(-1h);
-    GlobalTimer t("t");
-    clock.Advance(2s);
+// A clock moved back, while the game runs or while it is closed, never makes an hour's timer
+// wait for the date it was started on: it completes once, after what it had left.
+TEST_F(GlobalTimerTest, AClockMovedBackReplansTheTimerFromNowWithWhatWasLeft) {
+    constexpr auto year = 24h * 365;
+    struct Case {
+        const char* what;
+        std::chrono::hours startedAhead; // the clock when the timer started, from now
+        std::chrono::minutes ran;        // before the clock moves
+        std::chrono::hours moved;
+        bool restarted; // the game was closed while the clock moved
+        std::chrono::minutes left;
+    };
+    const Case cases[] = {
+        {"a day back while running", 0h, 10min, -24h, false, 50min},
+        {"a day back while closed: nothing known to have passed", 0h, 10min, -24h, true, 60min},
+        {"started a year on, then back while running", year, 5min, -year, false, 55min},
+        {"started a year on, then back while closed", year, 5min, -year, true, 60min},
+        {"a year on while running", 0h, 5min, year, false, 0min},
+    };
+    const WallTime origin = clock.Now();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        store.DeleteAll();
+        clock.Set(origin + c.startedAhead);
+        auto t = std::make_unique<GlobalTimer>("t", 0, 1, 0, 0);
+        clock.Advance(c.ran);
+        t->Update();
+        clock.Advance(c.moved);
+        if (c.restarted) t = std::make_unique<GlobalTimer>("t");
+        Completion done;
+        auto watch = Watch(*t, done);
+        const WallTime moved = clock.Now();
+        while (done.count == 0 && clock.Now() - moved < 48h) {
+            t->Update();
+            if (done.count == 0) clock.Advance(10s);
+        }
+        ASSERT_EQ(done.count, 1);
+        const auto took = std::chrono::duration_cast<std::chrono::seconds>(clock.Now() - moved);
+        EXPECT_NEAR(static_cast<double>(took.count()), static_cast<double>(c.left.count() * 60), 10.0);
+        EXPECT_LE(done.length, 3601) << "the length stays an hour";
+        EXPECT_FALSE(GlobalTimer::Exist("t"));
+        clock.Advance(year);
+        t->Update();
+        EXPECT_EQ(done.count, 1) << "completes once";
+    }
+}
+
+TEST_F(GlobalTimerTest, AStoredEndFurtherAheadThanTheOwnersLengthIsHeldToIt) {
+    store.SetString("t_startTick", "garbage");
+    store.SetString("t_endTick", "03/07/2022 18:05:09");
+    GlobalTimer t("t", 300);
+    EXPECT_EQ(store.GetString("t_endTick"), "03/07/2021 18:10:09");
+    EXPECT_TRUE(std::any_of(lines.begin(), lines.end(), [](const std::string& l) {
+        return l.starts_with("timer t ends further ahead than its length");
+    }));
+    Completion done;
+    auto watch = Watch(t, done);
+    clock.Advance(301s);
     t.Update();
-    EXPECT_EQ(t.days + t.hours + t.minutes, 0);
-    EXPECT_FLOAT_EQ(t.seconds, 0);
-    EXPECT_EQ(t.rest_hours, 1) << "never more left than the timer's length";
-    EXPECT_EQ(t.rest_minutes, 0);
+    EXPECT_EQ(done.count, 1);
 }
 
 TEST_F(GlobalTimerTest, NewTimerOverwritesTheStoredOne) {

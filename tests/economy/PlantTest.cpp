@@ -196,6 +196,25 @@ TEST_F(PlantTest, AClockMovedBackADayReplansTheQueueAndDeliversEachBlockOnce) {
     EXPECT_EQ(storage->CountById(2001), 3);
 }
 
+TEST_F(PlantTest, AClockMovedBackWhileThePlantWorksKeepsEachBlocksTimeLeft) {
+    store.SetInt("plant_7_level", 1);
+    clock.Set(At(12, 0));
+    Launch();
+    Queue(2);
+    Run(600);
+    clock.Advance(-24h);
+    Frame();
+    EXPECT_EQ(plant->Queue()[0]->dtEndString_n, "03/06/2021 12:30:00")
+        << "20 minutes left for the first block, as before the clock moved";
+    Run(20 * 60 + 5, 5);
+    EXPECT_EQ(stats.entries, 1);
+    Run(30 * 60, 5);
+    EXPECT_EQ(stats.entries, 2);
+    clock.Advance(24h);
+    Run(60);
+    EXPECT_EQ(stats.entries, 2) << "the clock set right again delivers nothing twice";
+}
+
 TEST_F(PlantTest, TheQueueIsSavedEveryTenSecondsOfProcessing) {
     Launch();
     Queue(1);

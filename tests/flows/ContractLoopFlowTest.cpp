@@ -41,8 +41,13 @@
 #include "ui/map/Tutorial.h"
 
 #include <algorithm>
+#include <filesystem>
 #include <gtest/gtest.h>
+#include <map>
 #include <memory>
+#include <sqlite3.h>
+#include <string>
+#include <vector>
 
 // The whole game headless: the real scenes, content and SQLite store, driven through the pointer
 // like a person; Boot() and Shutdown() start and end one run of the game over the same store file.
@@ -215,7 +220,112 @@ bool AnswerYes(BoardDriver& driver, std::string_view window) {
         }
     return false;
 }
+
+namespace fs = std::filesystem;
+
+// Every row of a saved game, read straight from its file (the write-ahead log applied), the way
+// a restarted game finds it.
+using Rows = std::map<std::string, std::string>;
+
+Rows ReadRows(const fs::path& file) {
+    Rows rows;
+    sqlite3* db = nullptr;
+    if (sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READWRITE, nullptr) == SQLITE_OK) {
+        sqlite3_stmt* s = nullptr;
+        if (sqlite3_prepare_v2(db, "SELECT key, quote(value) FROM prefs", -1, &s, nullptr) == SQLITE_OK)
+            while (sqlite3_step(s) == SQLITE_ROW)
+                rows[reinterpret_cast<const char*>(sqlite3_column_text(s, 0))] =
+                    reinterpret_cast<const char*>(sqlite3_column_text(s, 1));
+        sqlite3_finalize(s);
+    }
+    sqlite3_close(db);
+    return rows;
+}
+
+// What a kill right now leaves on the disk: the file and its write-ahead log as they stand.
+fs::path CopySave(const fs::path& save, const fs::path& into) {
+    fs::create_directories(into);
+    for (const char* suffix : {"", "-wal"}) {
+        const fs::path from = save.string() + suffix;
+        if (fs::exists(from))
+            fs::copy_file(from, into / (save.filename().string() + suffix),
+                          fs::copy_options::overwrite_existing);
+    }
+    return into / save.filename();
+}
+
+// The keys whose values differ between two saves.
+std::vector<std::string> Differing(const Rows& a, const Rows& b) {
+    std::vector<std::string> keys;
+    for (const auto& [key, value] : a)
+        if (auto it = b.find(key); it == b.end() || it->second != value) keys.push_back(key);
+    for (const auto& [key, value] : b)
+        if (!a.contains(key)) keys.push_back(key);
+    return keys;
+}
 } // namespace
+
+TEST_F(ContractLoopFlow, AKillAtAnyFrameOfAMoveKeepsTheSaveBeforeOrAfterIt) {
+    const fs::path save = dir / "sortopolis.db";
+    ASSERT_TRUE(ClickButton(*driver, "QuickPlayButton"));
+    StartPlay(*driver);
+    ASSERT_TRUE(driver->RunUntil(
+        [] { return BoardBot::WaitsForPlayer() && MatchGUIController::Instance()->HasNoPopUp(); }, 600));
+    driver->RunFrames(2);
+    const Rows before = ReadRows(CopySave(save, dir / "before"));
+
+    BoardBot bot(*driver);
+    const auto move = bot.ChooseMove(*MatchBoard::Instance());
+    ASSERT_TRUE(move);
+    driver->Swipe(*move->from, *move->to);
+    std::vector<fs::path> kills;
+    for (int frame = 0; frame < 600 && !BoardBot::WaitsForPlayer(); ++frame) {
+        driver->RunFrames(1);
+        kills.push_back(CopySave(save, dir / ("frame" + std::to_string(frame))));
+    }
+    ASSERT_TRUE(BoardBot::WaitsForPlayer()) << "the move settled";
+    driver->RunFrames(1);
+    const Rows after = ReadRows(CopySave(save, dir / "after"));
+    const std::string forceKey = "tool_location_1_force";
+    ASSERT_TRUE(after.contains(forceKey));
+    EXPECT_NE(before.contains(forceKey) ? before.at(forceKey) : "", after.at(forceKey))
+        << "the move wore the tool";
+    ASSERT_GT(kills.size(), 10u) << "the move took frames to settle";
+
+    int keptBefore = 0;
+    std::string halfMoves; // the kills that are neither, with the keys that differ from after
+    for (const auto& kill : kills) {
+        const Rows rows = ReadRows(kill);
+        if (rows == before) {
+            ++keptBefore;
+            continue;
+        }
+        const auto diff = Differing(rows, after);
+        if (diff.empty()) continue;
+        halfMoves += " " + kill.parent_path().filename().string() + ":";
+        for (const auto& key : diff)
+            halfMoves += " " + key;
+    }
+    EXPECT_EQ(halfMoves, "") << "of " << kills.size() << " frames";
+    EXPECT_GT(keptBefore, 0);
+    Shutdown();
+
+    // The game started on a save killed in the middle of the move finds the contract and the tool
+    // as they were before it.
+    fs::remove(save.string() + "-wal");
+    const fs::path killed = kills[kills.size() / 2];
+    fs::copy_file(killed, save, fs::copy_options::overwrite_existing);
+    if (fs::exists(killed.string() + "-wal")) fs::copy_file(killed.string() + "-wal", save.string() + "-wal");
+    Boot();
+    ASSERT_TRUE(ClickButton(*driver, "QuickPlayButton"));
+    StartPlay(*driver);
+    ASSERT_TRUE(driver->RunUntil([] { return BoardBot::WaitsForPlayer(); }, 600));
+    ASSERT_NE(Location::CurrentContract, nullptr);
+    EXPECT_EQ(Location::CurrentContract->completeMoves, 0);
+    EXPECT_EQ(std::to_string(MatchScene::Play().tool->Force()),
+              before.count(forceKey) ? before.at(forceKey) : "")
+        << "the tool is as it was before the move";
+}
 
 TEST_F(ContractLoopFlow, ALeftContractResumesItsBoardAndCountsInTheRunAndAfterARestart) {
     const int id = First().AvailableContracts().front()->id;

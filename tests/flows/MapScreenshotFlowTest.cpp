@@ -1,9 +1,12 @@
+#include "../platform/TempDir.h"
 #include "MapFlowFixture.h"
 #include "ScreenChecks.h"
 #include "app/BoardBot.h"
 #include "economy/EconomyStatistics.h"
 #include "economy/Plant.h"
 #include "platform/DateTimeText.h"
+#include "platform/FaultyVfs.h"
+#include "platform/SqliteStore.h"
 #include "platform/services/LocalizationService.h"
 #include "platform/ui/Label.h"
 #include "play/MatchBoard.h"
@@ -50,6 +53,29 @@ class MapScreenshotFlow : public MapFlow {
 
     std::string language;
 };
+
+TEST_F(MapScreenshotFlow, TheStripSayingNothingIsSavedStaysAboveAnOpenWindow) {
+    TempDir dir;
+    FaultyVfs::Register();
+    SqliteStore::Options options;
+    options.vfs = FaultyVfs::Name;
+    auto saved = SqliteStore::Open(dir / "save.db", options).store;
+    ASSERT_TRUE(saved);
+    SetPrefs(saved.get());
+    Press("SettingsButton");
+    ASSERT_NE(Window("SettingsWindow"), nullptr);
+    FaultyVfs::DoomOpenFiles(SQLITE_FULL);
+    saved->SetInt("tvmatch_parts", 936);
+    driver->RunFrames(12);
+    ASSERT_TRUE(saved->SavesFailing());
+    auto& renderer = static_cast<OffscreenRenderer&>(engine->GetRenderer());
+    const auto p = renderer.PixelAt(124, 139);
+    EXPECT_GT(static_cast<int>(p.r) - static_cast<int>(p.g), 100)
+        << "the strip is red over the window's shade";
+    SaveScreenshot("map_saves_failing_window.png");
+    engine.reset();
+    SetPrefs(&store);
+}
 
 TEST_F(MapScreenshotFlow, EveryScreenOfTheMapDrawsItsPicturesAndFitsItsEnglishTexts) {
     Tour("en");

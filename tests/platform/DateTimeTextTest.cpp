@@ -1,5 +1,6 @@
 #include "platform/DateTimeText.h"
 
+#include "ZoneGuard.h"
 #include "platform/Log.h"
 
 #include <cstdlib>
@@ -11,26 +12,6 @@
 
 namespace {
 using namespace std::chrono;
-
-// Pins the local time zone for one test; restores the previous one afterwards.
-class ZoneGuard {
-  public:
-    explicit ZoneGuard(const char* zone) {
-        if (const char* old = std::getenv("TZ")) previous = old;
-        setenv("TZ", zone, 1);
-        tzset();
-    }
-    ~ZoneGuard() {
-        if (previous)
-            setenv("TZ", previous->c_str(), 1);
-        else
-            unsetenv("TZ");
-        tzset();
-    }
-
-  private:
-    std::optional<std::string> previous;
-};
 
 const WallTime March7 = system_clock::from_time_t(1615140309); // 2021-03-07 18:05:09 UTC
 
@@ -85,6 +66,17 @@ TEST(DateTimeTextTest, UnreadableTextsAreNone) {
     for (const char* text : texts)
         EXPECT_FALSE(ParseDateTime(text).has_value()) << '"' << text << '"';
     EXPECT_TRUE(ParseDateTime("02/29/2024 10:00:00").has_value());
+}
+
+TEST(DateTimeTextTest, TheRepeatedHourOfAutumnReadsAsOneOfItsTwoInstants) {
+    ZoneGuard berlin("Europe/Berlin");
+    const auto first = system_clock::from_time_t(1635640200); // 2021-10-31 00:30 UTC, 02:30 summer time
+    const auto second = first + hours(1);                     // 01:30 UTC, 02:30 winter time
+    ASSERT_EQ(FormatDateTime(first), "10/31/2021 02:30:00");
+    ASSERT_EQ(FormatDateTime(second), "10/31/2021 02:30:00");
+    const auto read = ParseDateTime("10/31/2021 02:30:00");
+    ASSERT_TRUE(read);
+    EXPECT_TRUE(*read == first || *read == second);
 }
 
 TEST(DateTimeTextTest, YearsTheClockCannotHoldAreNotRead) {

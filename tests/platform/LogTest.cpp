@@ -6,6 +6,8 @@
 #include <fstream>
 #include <gtest/gtest.h>
 #include <iterator>
+#include <regex>
+#include <sstream>
 
 namespace {
 namespace fs = std::filesystem;
@@ -42,7 +44,8 @@ TEST_F(LogTest, AWriteTheDiskRefusedDoesNotStopLaterLines) {
         Log::Info("before the disk filled up");
         rlimit limit{};
         getrlimit(RLIMIT_FSIZE, &limit);
-        if (!LimitFileSize(fs::file_size(file))) return 11;
+        // Room for the start of the next line only, as a disk that fills up in its middle.
+        if (!LimitFileSize(fs::file_size(file) + 13)) return 11;
         Log::Info(std::string(4000, 'x'));
         if (setrlimit(RLIMIT_FSIZE, &limit) != 0) return 12;
         Log::Info("after the disk had room again");
@@ -52,6 +55,11 @@ TEST_F(LogTest, AWriteTheDiskRefusedDoesNotStopLaterLines) {
     const std::string text = ReadFile(file);
     EXPECT_NE(text.find("before the disk filled up"), std::string::npos);
     EXPECT_NE(text.find("after the disk had room again"), std::string::npos) << text;
+    // The refused line is left out whole: every line starts with its time and kind.
+    const std::regex whole(R"(\d{4}-\d\d-\d\d \d\d:\d\d:\d\d [IE] [^\n]*)");
+    std::istringstream lines(text);
+    for (std::string line; std::getline(lines, line);)
+        EXPECT_TRUE(std::regex_match(line, whole)) << "a torn line: " << line.substr(0, 60);
 }
 
 TEST_F(LogTest, TheFileRotatesAndKeepsABoundedNumberOfOldOnes) {

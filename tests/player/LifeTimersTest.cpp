@@ -118,3 +118,26 @@ TEST_F(LifeTimersTest, InfiniteLifeContinuesAfterARestart) {
     EXPECT_FALSE(player->HasInfiniteLife());
     EXPECT_EQ(player->Life(), 3);
 }
+
+// The clock moved back or on by a day or a year while a life refills and infinite life runs: the
+// refill keeps the time it had left, infinite life ends when its hours are up, nothing comes twice.
+TEST_F(LifeTimersTest, AClockMovedWhileTheLifeTimersRunKeepsWhatTheyHadLeft) {
+    for (const auto moved : {-24h, 24h, -24h * 365, 24h * 365}) {
+        SCOPED_TRACE(std::chrono::duration_cast<std::chrono::hours>(moved).count());
+        if (refill) refill->Destroy();
+        if (infinite) infinite->Destroy();
+        store.DeleteAll();
+        store.SetInt("tvmatch_life", 3);
+        Launch();
+        StartTimers();
+        Frames(10min);
+        clock.Advance(moved);
+        Frames(20min + 2s);
+        EXPECT_EQ(player->Life(), 4) << "one refill: on at once, or back after the 20 minutes it had left";
+        player->StartInfiniteLife(1);
+        Frames(30min);
+        clock.Advance(-moved);
+        Frames(30min + 2s);
+        EXPECT_FALSE(player->HasInfiniteLife()) << "an hour of infinite life lasts an hour";
+    }
+}

@@ -412,7 +412,7 @@ TEST_F(MatchPlayerTest, UnreadableInfiniteLifeEndMeansNoInfiniteLife) {
     store.SetString("tvmatch_inflifetsend", "tomorrow");
     auto& p = Launch();
     EXPECT_FALSE(p.HasInfiniteLife());
-    EXPECT_TRUE(Logged("tomorrow--> Bad Format"));
+    EXPECT_TRUE(Logged("tvmatch_inflifetsend: tomorrow--> Bad Format"));
 }
 
 TEST_F(MatchPlayerTest, WithoutSavingNothingIsReadOrWritten) {

@@ -93,7 +93,8 @@ void MapScene::awake() {
         connections.push_back(l->ChangeBlockedStateEvent.Subscribe([this](bool) { Localize(); }));
     }
     BuildBar(*hud);
-    Node::Create<SaveWarning>(hud, Rect{120, 122, 300, 34});
+    Node::Create<SaveWarning>(Node::Create<Canvas>(this, "SaveWarningCanvas", SaveWarning::CanvasOrder).get(),
+                              Rect{120, 122, 300, 34});
     Node::Create<RewardFlights>(this);
 
     if (auto* p = Input::Instance())

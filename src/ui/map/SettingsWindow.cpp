@@ -1,6 +1,7 @@
 #include "ui/map/SettingsWindow.h"
 
 #include "platform/KeyValueStore.h"
+#include "platform/StoredValue.h"
 #include "platform/services/LocalizationService.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Label.h"
@@ -20,7 +21,7 @@ void SettingsWindow::Open() {
 }
 
 bool SettingsWindow::LoggedIn() {
-    return Prefs().GetInt(LoginKey, 0) != 0;
+    return StoredFlag(LoginKey, false);
 }
 
 void SettingsWindow::Login_Click() {

@@ -7,6 +7,7 @@
 #include "platform/Engine.h"
 #include "platform/KeyValueStore.h"
 #include "platform/SceneManager.h"
+#include "platform/StoredValue.h"
 #include "platform/Time.h"
 #include "platform/services/LocalizationService.h"
 #include "platform/ui/Button.h"
@@ -70,7 +71,7 @@ void ShowSwapHand(Node& sceneRoot) {
 } // namespace
 
 bool Tutorial::Done(std::string_view step) {
-    return Skipped() || Prefs().GetInt(StepKey(step), 0) != 0;
+    return Skipped() || StoredFlag(StepKey(step), false);
 }
 
 void Tutorial::MarkDone(std::string_view step) {
@@ -78,7 +79,7 @@ void Tutorial::MarkDone(std::string_view step) {
 }
 
 bool Tutorial::Skipped() {
-    return Prefs().GetInt(SkippedKey, 0) != 0;
+    return StoredFlag(SkippedKey, false);
 }
 
 void Tutorial::Skip() {
