@@ -104,7 +104,10 @@ void GameStatistic::Load() {
 void GameStatistic::LoadDaily() {
     daily.clear();
     const std::string text = Prefs().GetString(DailyKey);
-    if (text.empty()) return;
+    if (text.empty()) {
+        ReportEmpty(DailyKey);
+        return;
+    }
     auto parsed = ParseJson(text);
     const Json* items = parsed ? JsonArray(*parsed, "list") : nullptr;
     if (!items) {
