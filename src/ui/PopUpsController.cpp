@@ -76,11 +76,22 @@ bool PopUpsController::MoveFocus(int step) {
 }
 
 bool PopUpsController::PressFocused() {
+    if (!TakesInput()) return false;
     Button* b = Focused();
     if (!b && MoveFocus(0)) b = Focused();
     if (!b) return false;
-    b->ClickEvent.Raise();
+    b->Press();
     return true;
+}
+
+bool PopUpsController::TakesInput() const {
+    return phase == Phase::Open && Time::unscaledTime() >= inertUntil;
+}
+
+void PopUpsController::OnControlActed() {
+    // Long enough to swallow a double click, short enough not to be felt.
+    constexpr float ActedPause = 0.25f;
+    inertUntil = Time::unscaledTime() + ActedPause;
 }
 
 void PopUpsController::ShowWindow() {

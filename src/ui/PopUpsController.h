@@ -37,6 +37,10 @@ class PopUpsController : public Panel {
     [[nodiscard]] Button* Focused() const;
     // The back button (Escape) on this window; it closes it unless the window says otherwise.
     virtual void Back() { CloseWindow(); }
+    // One press, one action: the controls take nothing while the window enters or leaves, nor
+    // for a moment after one of them acted (a double click buys once).
+    [[nodiscard]] bool TakesInput() const override;
+    void OnControlActed() override;
 
     void awake() override;
     void update() override;
@@ -69,4 +73,5 @@ class PopUpsController : public Panel {
     Connection languageChange;
     Phase phase = Phase::Idle;
     float phaseTime = 0;
+    float inertUntil = 0; // unscaled time
 };

@@ -7,6 +7,7 @@
 #include "ui/FooterBoosterHelper.h"
 #include "ui/FooterGUIController.h"
 #include "ui/PopUpsController.h"
+#include "ui/ShopBoosterWindowController.h"
 
 #include <string_view>
 
@@ -339,4 +340,76 @@ TEST(ShopProducts, EveryShippedOfferSellsABoosterOfTheCatalogue) {
         EXPECT_FALSE(InGamePurchaser::Parse(c.text, "shop.json", error)) << c.text;
         EXPECT_NE(error.find(c.field), std::string::npos) << error;
     }
+}
+
+// One arming strikes one cell: a pause or a trip to the background in the middle of the swing
+// gives the board back its locked controls, so a second tap, another booster's button and a swipe
+// all wait for the hammer to finish.
+TEST_F(BoosterFlow, OneArmingStrikesOneCellAcrossAPauseOrAFocusLoss) {
+    struct Case {
+        const char* why;
+        InputKind first, second;
+    } const cases[] = {
+        {"Escape twice", InputKind::Back, InputKind::Back},
+        {"focus lost and back", InputKind::FocusLost, InputKind::FocusGained},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.why);
+        PlayPlain();
+        Cell(3, 3).SetObject(A);
+        Cell(4, 4).SetObject(A);
+        ASSERT_TRUE(Settle());
+        Booster& hammer = Stock("BoosterHammer");
+        Booster& bomb = Stock("BoosterBomb");
+        hammer.SetCount(3);
+        bomb.SetCount(1);
+        const int moves = Board()->WinContr->MovesRest;
+        const int before = Collected(A);
+        Arm(hammer);
+        driver->Tap(Cell(3, 3));
+        ASSERT_EQ(hammer.Count(), 2);
+        engine->GetInput().Inject(c.first);
+        driver->RunFrames(12); // the pause window's entrance, if one opens
+        engine->GetInput().Inject(c.second);
+        driver->RunFrames(2);
+        ASSERT_TRUE(hammer.Working()) << "the hammer still swings";
+        driver->Tap(Cell(4, 4));
+        driver->Click(Button(bomb));
+        driver->Swipe(Cell(1, 2), Cell(0, 2));
+        ASSERT_TRUE(driver->RunUntil([&] { return Booster::ActiveBooster == nullptr; }, 300));
+        ASSERT_TRUE(Settle());
+        EXPECT_EQ(hammer.Count(), 2) << "spent once";
+        EXPECT_EQ(Collected(A) - before, 1) << "one cell struck, no swap taken";
+        EXPECT_EQ(Board()->WinContr->MovesRest, moves) << "the swipe was refused";
+        EXPECT_EQ(bomb.Count(), 1);
+        EXPECT_FALSE(bomb.IsActive()) << "the bomb's button did not take over";
+        EXPECT_EQ(Time::timeScale(), 1);
+        EXPECT_TRUE(MatchGUIController::Instance()->HasNoPopUp()) << "no pause window under a booster";
+    }
+}
+
+// Two clicks on Buy five frames apart are one press: one purchase.
+TEST_F(BoosterFlow, ADoubleClickOnBuyBuysOnce) {
+    PlayPlain();
+    auto* player = MatchPlayer::Instance();
+    player->SetDiamondsCount(20);
+    Booster& bomb = Stock("BoosterBomb");
+    bomb.SetCount(0);
+    MatchGUIController::Instance()->ShowInGameShopBooster(std::to_string(bomb.bData.id));
+    ShopBoosterWindowController* shop = nullptr;
+    ASSERT_TRUE(
+        driver->RunUntil([&] { return (shop = OpenWindow<ShopBoosterWindowController>()) != nullptr; }, 60));
+    ASSERT_FALSE(shop->lines.empty());
+    ::Button& buy = *shop->lines.front()->buyButton;
+    const int price = shop->lines.front()->price;
+    driver->Click(buy);
+    driver->RunFrames(3);
+    driver->Click(buy);
+    driver->RunFrames(2);
+    const auto* product = InGamePurchaser::Instance()->ProductFor(bomb.bData.id);
+    EXPECT_EQ(bomb.Count(), product->thingCount) << "bought once";
+    EXPECT_EQ(player->Diamonds(), 20 - price);
+    driver->RunFrames(10);
+    driver->Click(buy);
+    EXPECT_EQ(bomb.Count(), 2 * product->thingCount) << "a later click buys again";
 }

@@ -241,3 +241,20 @@ TEST_F(MapFlow, TheBackButtonClosesTheWindowInFrontThenTheLocationThenAsksToLeav
     back();
     EXPECT_NE(Window("QuestionWindow"), nullptr);
 }
+
+// One press, one action: taps that follow the tap on a location land on its list while the
+// camera still flies there and must not open a contract's description.
+TEST_F(MapFlow, FastTapsOnALocationOpenItsListAndNoContract) {
+    Button* location = Control("Location1");
+    ASSERT_NE(location, nullptr);
+    for (int i = 0; i < 3; ++i) {
+        driver->Click(*location);
+        driver->RunFrames(1);
+    }
+    driver->RunFrames(20);
+    auto* view = MapScene::Instance()->OpenLocation();
+    ASSERT_NE(view, nullptr);
+    EXPECT_FALSE(view->description->ActiveSelf()) << "no description was tapped open";
+    Press("ContractLine");
+    EXPECT_TRUE(view->description->ActiveSelf()) << "a tap after the flight opens it";
+}

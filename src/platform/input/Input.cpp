@@ -11,10 +11,13 @@
 #include <algorithm>
 
 namespace {
-// A control inside a button that cannot be pressed takes nothing either.
-bool UnderDisabledButton(const UiElement& e) {
-    for (const Node* n = &e; n && !dynamic_cast<const Canvas*>(n); n = n->Parent())
+// A control inside a button that cannot be pressed takes nothing either, nor anything inside an
+// element that takes no input for now.
+bool Inert(const UiElement& e) {
+    for (const Node* n = &e; n && !dynamic_cast<const Canvas*>(n); n = n->Parent()) {
         if (auto* b = dynamic_cast<const Button*>(n); b && !b->interactable) return true;
+        if (auto* u = dynamic_cast<const UiElement*>(n); u && n != &e && !u->TakesInput()) return true;
+    }
     return false;
 }
 
@@ -144,7 +147,7 @@ UiElement* Input::RaycastUi(Vec2 canvasPosition) const {
             UiElement* e = it->element;
             if (!e->Tappable() || (it->clip && !it->clip->Contains(canvasPosition))) continue;
             if (!it->frame.Apply(Rect{0, 0, e->size.x, e->size.y}).Contains(canvasPosition)) continue;
-            if (UnderDisabledButton(*e)) continue;
+            if (Inert(*e)) continue;
             return e;
         }
     }

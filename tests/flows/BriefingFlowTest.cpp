@@ -1,0 +1,44 @@
+#include "BoardFlowFixture.h"
+#include "ui/MatchWindows.h"
+
+// The briefing before a play: the board waits behind it.
+class BriefingFlow : public BoardFlow {};
+
+// Shipped Training levels with overlay and underlay targets: their first fill leaves holes where
+// the supply holds those kinds, and nothing may be refilled, collected or counted until the
+// player presses Play.
+TEST_F(BriefingFlow, ALevelWithOverlayTargetsWaitsBehindTheBriefingUntilPlayIsPressed) {
+    struct Case {
+        int file; // level_NN.json
+        unsigned seed;
+        const char* why;
+    } const cases[] = {
+        {4, 1, "mud overlays"},
+        {14, 1, "mud over toxic underlays"},
+        {14, 2, "mud over toxic underlays"},
+        {18, 3, "a timed level"},
+    };
+    for (const auto& [file, seed, why] : cases) {
+        SCOPED_TRACE(std::string(why) + ", seed " + std::to_string(seed));
+        Random::Seed(seed);
+        level = content->levelSets.at(static_cast<size_t>(file - 1));
+        showMission = true;
+        Load();
+        ASSERT_TRUE(driver->RunUntil([&] { return Board()->CanPlay(); }, 10));
+        const int moves = Board()->WinContr->MovesRest;
+        const int time = Board()->WinContr->TimeRest;
+        driver->RunFrames(150);
+        auto* mission = OpenWindow<MissionWindow>();
+        ASSERT_NE(mission, nullptr) << "Play was never pressed";
+        EXPECT_NE(Board()->MbState, MatchBoardState::Fill);
+        EXPECT_NE(Board()->MbState, MatchBoardState::Collect);
+        EXPECT_EQ(Board()->WinContr->Result, GameResult::None);
+        EXPECT_EQ(Board()->WinContr->MovesRest, moves);
+        EXPECT_EQ(Board()->WinContr->TimeRest, time) << "the clock has not started";
+        for (const auto& t : Board()->Targets)
+            EXPECT_EQ(t->CurrCount, 0) << "target " << t->ID << " was collected behind the window";
+        driver->Click(*mission->playButton);
+        EXPECT_TRUE(Settle()) << "the play begins with Play";
+        EXPECT_TRUE(Grid().GetFreeCells(true).empty()) << "and refills the holes";
+    }
+}
