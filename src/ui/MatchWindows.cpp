@@ -253,24 +253,55 @@ void LooseWindow::Map_Click() {
     SceneLoader::Load(0);
 }
 
-ToolRepairWindow::ToolRepairWindow() : PopUpsController("ToolRepairWindow", {50, 300, 440, 360}) {
+ToolRepairWindow::ToolRepairWindow() : PopUpsController("ToolRepairWindow", {50, 260, 440, 440}) {
     Panel& box = Box();
     titleLabel = Text(box, {20, 16, 400, 50}, "", 30, true);
-    textLabel = Text(box, {20, 70, 400, 170}, "", 22);
-    videoButton = MakeButton(box, {230, 270, 190, 64}, "Video", Green);
+    textLabel = Text(box, {20, 70, 400, 100}, "", 22);
+    percentLabel = Text(box, {20, 176, 190, 70}, "", 18);
+    movesLabel = Text(box, {230, 176, 190, 70}, "", 18);
+    partsButton = MakeButton(box, {20, 252, 190, 64}, "Parts", MapLook::Orange);
+    partsButton->GetLabel().fontSize = 20;
+    partsButton->GetLabel().wrap = true;
+    videoButton = MakeButton(box, {230, 252, 190, 64}, "Video", Green);
     videoButton->GetLabel().fontSize = 20;
     videoButton->GetLabel().wrap = true;
-    mapButton = MakeButton(box, {20, 270, 190, 64}, "Map", Grey);
+    mapButton = MakeButton(box, {125, 350, 190, 64}, "Map", Grey);
+    partsButton->ClickEvent.AddListener([this] { Parts_Click(); });
     videoButton->ClickEvent.AddListener([this] { Video_Click(); });
     mapButton->ClickEvent.AddListener([this] { Map_Click(); });
     videoButton->SetActive(Tool::CurrentTool() || MatchScene::Play().tool);
+    // Parts repair the location's own tool; a play without one offers the video only.
+    const bool parts = Tool::CurrentTool() != nullptr;
+    partsButton->SetActive(parts);
+    percentLabel->SetActive(parts);
 }
 
 void ToolRepairWindow::RefreshWindow() {
     titleLabel->text = Tr("tool_repair_title");
     textLabel->text = Tr("tool_repair_text");
     videoButton->SetText(Tr("tool_repair_video"));
+    movesLabel->text = TrFormat("tool_broken_repair_moves", std::to_string(Tool::videoRepairMoves));
     mapButton->SetText(Tr("button_map"));
+    if (auto tool = Tool::CurrentTool()) {
+        const int price = tool->repairData.parts;
+        percentLabel->text = TrFormat("tool_broken_repair_percent", std::to_string(tool->repairData.percent));
+        partsButton->SetText(TrFormat("tool_repair_parts", std::to_string(price)));
+        auto* player = MatchPlayer::Instance();
+        partsButton->GetLabel().color =
+            player && player->Parts() < price ? MapLook::Lacking : Color{1, 1, 1, 1};
+    }
+}
+
+void ToolRepairWindow::Parts_Click() {
+    auto tool = Tool::CurrentTool();
+    if (!tool) return;
+    const ActionReply reply = tool->RepairWithParts();
+    if (!reply.done) {
+        MapLook::ShowReply(reply);
+        return;
+    }
+    repaired = true;
+    CloseWindow();
 }
 
 void ToolRepairWindow::Video_Click() {

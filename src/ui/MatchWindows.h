@@ -96,18 +96,24 @@ class LooseWindow : public PopUpsController {
     Button* mapButton = nullptr;
 };
 
-// The tool of the contract has no force left: a video restores 5 force (never past the maximum)
-// and closes the window; Map leaves the play. Without a tool to repair only Map is offered.
+// The tool of the contract has no force left: parts give back a share of its maximum (at the
+// price shown, highlighted when lacking), a video restores 5 force (never past the maximum); both
+// close the window and the play goes on. Map leaves the play. Without a tool only Map is offered.
 class ToolRepairWindow : public PopUpsController {
   public:
     ToolRepairWindow();
     void RefreshWindow() override;
+    // Pays the parts and gives back a share of the force; too few parts only warn.
+    void Parts_Click();
     void Video_Click();
     void Map_Click();
 
-    bool repaired = false; // closed after a granted video: the play goes on
+    bool repaired = false; // closed after a repair: the play goes on
     Label* titleLabel = nullptr;
     Label* textLabel = nullptr;
+    Label* percentLabel = nullptr;
+    Label* movesLabel = nullptr;
+    Button* partsButton = nullptr;
     Button* videoButton = nullptr;
     Button* mapButton = nullptr;
 };
