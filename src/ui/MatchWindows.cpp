@@ -49,6 +49,24 @@ std::string Money(float price) {
     return s;
 }
 
+// One icon per (kind, count) in a row of `parent` from its left edge, with "x" and the count
+// under it when `counts` is set.
+void IconRow(UiElement& parent, const std::vector<std::pair<int, int>>& kinds, bool counts, float pitch) {
+    const auto* board = MatchBoard::Instance();
+    const BoardObjectsSet* set = board ? board->MatchSet() : nullptr;
+    float x = 0;
+    for (const auto& [id, count] : kinds) {
+        const auto* o = set ? set->GetObject(id) : nullptr;
+        const float side = pitch - 10;
+        auto* icon =
+            Node::Create<Image>(&parent, "Icon", Rect{x + 5, 0, side, side}, o ? o->GuiImage : std::string{})
+                .get();
+        icon->raycastTarget = false;
+        if (counts) Text(parent, {x, side + 2, pitch, 32}, "x" + std::to_string(count), 22, true);
+        x += pitch;
+    }
+}
+
 // The description of a mission level from the tables, or as the level file wrote it when the
 // tables have none for it.
 std::string MissionDescription(const LevelConstructSet& level) {
@@ -126,10 +144,12 @@ void MissionWindow::RefreshWindow() {
     auto* board = MatchBoard::Instance();
     if (!board) return;
     const auto contract = MatchScene::Play().contract;
-    if (contract)
+    if (contract) {
         titleLabel->text = TrFormat("mission_contract_title", std::to_string(contract->ElementsCount()));
-    else if (const auto* lc = board->LcSet(); lc && lc->levelMission)
+        RefreshContract(*contract);
+    } else if (const auto* lc = board->LcSet(); lc && lc->levelMission) {
         descriptionLabel->text = MissionDescription(*lc);
+    }
     if (const auto* w = board->WinContr.get()) {
         if (contract)
             limitLabel->text = TrFormat("mission_moves_for_stars", std::to_string(contract->Moves()));
@@ -139,31 +159,61 @@ void MissionWindow::RefreshWindow() {
             limitLabel->text = TrFormat("mission_moves", std::to_string(w->movesCostrain));
     }
     if (emptyLabel) emptyLabel->text = Tr("mission_collect_any");
-    if (FindChild("Targets")) return;
-    auto* list = Node::Create<UiElement>(&Box(), "Targets", Rect{20, 150, 420, 230}).get();
+    if (FindChild("Targets") || Box().FindChild("Targets")) return;
+    const float top = contract ? 214 : 150;
+    auto* list = Node::Create<UiElement>(&Box(), "Targets", Rect{20, top, 420, 380 - top}).get();
     list->raycastTarget = false;
-    const BoardObjectsSet* set = board->MatchSet();
-    int i = 0;
-    for (const auto& t : board->Targets) {
-        if (t->NeedCount <= 0) continue;
-        const float x = static_cast<float>(i % 4) * 105.0f;
-        const float y = static_cast<float>(i / 4) * 125.0f;
-        auto* icon = Node::Create<Image>(list, "Icon", Rect{x + 12, y, 80, 80},
-                                         set ? t->GetImage(*set) : std::string{})
-                         .get();
-        icon->raycastTarget = false;
-        Text(*list, {x, y + 82, 105, 36}, "x" + std::to_string(t->NeedCount), 24, true);
-        ++i;
+    std::vector<std::pair<int, int>> kinds;
+    if (contract && contract->Percentage() != 0) {
+        // A volume contract asks for a share of all pieces: its kinds, without counts or the parts.
+        for (const auto& e : contract->Elements().ObjectsList())
+            if (e && e->ID() != BoardObjectsSet::FirstMatchID && e->Count() > 0)
+                kinds.emplace_back(e->ID(), 0);
+        IconRow(*list, kinds, false, 70);
+        return;
     }
-    if (i == 0) emptyLabel = Text(*list, {0, 80, 420, 60}, Tr("mission_collect_any"), 24);
+    for (const auto& t : board->Targets)
+        if (t->NeedCount > 0) kinds.emplace_back(t->ID, t->NeedCount);
+    for (size_t row = 0; row * 4 < kinds.size(); ++row) {
+        auto* line =
+            Node::Create<UiElement>(list, "Row", Rect{0, static_cast<float>(row) * 120.0f, 420, 120}).get();
+        line->raycastTarget = false;
+        IconRow(*line,
+                {kinds.begin() + static_cast<long>(row * 4),
+                 kinds.begin() + static_cast<long>(std::min(kinds.size(), row * 4 + 4))},
+                true, 105);
+    }
+    if (kinds.empty()) emptyLabel = Text(*list, {0, 80, 420, 60}, Tr("mission_collect_any"), 24);
 }
 
-VictoryWindow::VictoryWindow() : PopUpsController("VictoryWindow", {40, 260, 460, 400}) {
+void MissionWindow::RefreshContract(const PlayContract& contract) {
+    // Price and reward above the moves, the task below them.
+    if (!priceLabel) {
+        Panel& box = Box();
+        priceLabel = Text(box, {20, 62, 420, 36}, "", 28, true);
+        priceLabel->color = {1, 0.85f, 0.35f, 1};
+        descriptionLabel->SetRect({20, 98, 420, 30});
+        limitLabel->SetRect({20, 132, 420, 36});
+        taskLabel = Text(box, {20, 172, 420, 36}, "", 22, true);
+    }
+    priceLabel->text = "$" + Money(contract.Price());
+    descriptionLabel->text = contract.FeatureReward() > 0
+                                 ? TrFormat("contract_reward", std::to_string(contract.Moves())) + " " +
+                                       std::to_string(contract.FeatureReward())
+                                 : Tr("contract_featured_no_reward");
+    taskLabel->text = contract.Percentage() != 0
+                          ? TrFormat("contract_volume_description", std::to_string(contract.Percentage()))
+                          : Tr("contract_target_description");
+}
+
+VictoryWindow::VictoryWindow() : PopUpsController("VictoryWindow", {40, 220, 460, 500}) {
     Panel& box = Box();
     titleLabel = Text(box, {20, 16, 420, 56}, "", 38, true);
     starsLabel = Text(box, {20, 80, 420, 60}, "", 40, true);
     rewardLabel = Text(box, {20, 150, 420, 130}, "", 24);
-    continueButton = MakeButton(box, {120, 310, 220, 64}, "Continue", Green);
+    collectedRow = Node::Create<UiElement>(&box, "Collected", Rect{20, 290, 420, 100}).get();
+    collectedRow->raycastTarget = false;
+    continueButton = MakeButton(box, {120, 410, 220, 64}, "Continue", Green);
     continueButton->ClickEvent.AddListener([this] { CloseContract_Click(); });
 }
 
@@ -181,6 +231,20 @@ void VictoryWindow::RefreshWindow() {
             reward += "   " + TrFormat("victory_parts", std::to_string(contract->FeatureReward()));
         if (stars > 2) reward += "\n" + Tr("victory_bonus_contract");
         rewardLabel->text = reward;
+        // What was collected of the garbage kinds, with the counts.
+        if (collectedRow->Children().empty()) {
+            std::vector<std::pair<int, int>> kinds;
+            for (const auto& e : contract->Collected().ObjectsList())
+                if (e && e->ID() >= 1000 && e->ID() <= 9999 && e->Count() > 0)
+                    kinds.emplace_back(e->ID(), e->Count());
+            const float pitch = kinds.size() > 6 ? 420.0f / static_cast<float>(kinds.size()) : 70.0f;
+            auto* row = Node::Create<UiElement>(collectedRow, "Row",
+                                                Rect{(420 - pitch * static_cast<float>(kinds.size())) / 2, 0,
+                                                     pitch * static_cast<float>(kinds.size()), 100})
+                            .get();
+            row->raycastTarget = false;
+            IconRow(*row, kinds, true, pitch);
+        }
     } else {
         rewardLabel->text = Tr("victory_level_complete");
     }
@@ -287,8 +351,9 @@ void ToolRepairWindow::RefreshWindow() {
         percentLabel->text = TrFormat("tool_broken_repair_percent", std::to_string(tool->repairData.percent));
         partsButton->SetText(TrFormat("tool_repair_parts", std::to_string(price)));
         auto* player = MatchPlayer::Instance();
-        partsButton->GetLabel().color =
-            player && player->Parts() < price ? MapLook::Lacking : Color{1, 1, 1, 1};
+        const bool lacking = player && player->Parts() < price;
+        partsButton->color = lacking ? Grey : MapLook::Orange;
+        partsButton->GetLabel().color = lacking ? MapLook::Lacking : Color{1, 1, 1, 1};
     }
 }
 

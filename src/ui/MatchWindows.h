@@ -9,6 +9,7 @@
 class Booster;
 class Button;
 class Label;
+class PlayContract;
 class Slider;
 
 // The plain windows of the match scene, built from the UI controls. Each window only shows data
@@ -38,7 +39,9 @@ class MessageWindow : public PopUpsController {
 };
 
 // The briefing before a play: the limits, the targets with their required counts, and the buttons
-// Play (closes and starts the play) and Map (closes and loads the map).
+// Play (closes and starts the play) and Map (closes and loads the map). A contract's briefing also
+// shows its price and feature reward; a volume contract's names its share and shows its kinds
+// without counts.
 class MissionWindow : public PopUpsController {
   public:
     MissionWindow();
@@ -51,12 +54,17 @@ class MissionWindow : public PopUpsController {
     Button* mapButton = nullptr;
     Label* titleLabel = nullptr;
     Label* limitLabel = nullptr;
-    Label* descriptionLabel = nullptr;
+    Label* descriptionLabel = nullptr; // a mission's story; a contract's feature reward
     Label* emptyLabel = nullptr;
+    Label* priceLabel = nullptr; // a contract's
+    Label* taskLabel = nullptr;  // a contract's: its share or its targets
+
+  private:
+    void RefreshContract(const PlayContract& contract);
 };
 
-// After a won play: the stars, the rewards of a contract, and Continue, which pays the contract,
-// then plays the end-of-match queue whose last step loads the map.
+// After a won play: the stars, the rewards of a contract and what it collected, and Continue,
+// which pays the contract, then plays the end-of-match queue whose last step loads the map.
 class VictoryWindow : public PopUpsController {
   public:
     VictoryWindow();
@@ -73,6 +81,7 @@ class VictoryWindow : public PopUpsController {
     Label* titleLabel = nullptr;
     Label* starsLabel = nullptr;
     Label* rewardLabel = nullptr;
+    UiElement* collectedRow = nullptr; // one icon and count per garbage kind collected
     int shownStars = 0;
 
   private:
