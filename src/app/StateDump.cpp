@@ -8,6 +8,8 @@
 #include "platform/Engine.h"
 #include "platform/SceneManager.h"
 #include "platform/Time.h"
+#include "platform/input/Input.h"
+#include "platform/render/Renderer.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Label.h"
 #include "play/MatchBoard.h"
@@ -142,15 +144,20 @@ Json Windows() {
     return list;
 }
 
-// The buttons a press can reach now, where a script presses them.
+// The buttons a press can reach now, where a script presses them: only those that a press at
+// the listed place would press (on the screen, not under a window, not scrolled out of a list).
 Json Buttons() {
     Json list = Json::array();
-    auto collect = [&list](Node& root) {
-        for (auto* b : root.FindAll<Button>())
-            if (b->ActiveInHierarchy() && b->interactable && !b->IsDestroyed())
-                list.push_back({{"name", b->Name()},
-                                {"text", b->GetLabel().text},
-                                {"screen", Point(b->CanvasRect().Center())}});
+    auto* input = Input::Instance();
+    auto collect = [&list, input](Node& root) {
+        for (auto* b : root.FindAll<Button>()) {
+            if (!b->ActiveInHierarchy() || !b->interactable || b->IsDestroyed()) continue;
+            const Vec2 at = b->CanvasRect().Center();
+            const bool onScreen =
+                at.x >= 0 && at.y >= 0 && at.x < Renderer::LogicalWidth && at.y < Renderer::LogicalHeight;
+            if (!onScreen || !input || input->PressTarget(at) != b) continue;
+            list.push_back({{"name", b->Name()}, {"text", b->GetLabel().text}, {"screen", Point(at)}});
+        }
     };
     collect(SceneManager::Get().Root());
     collect(SceneManager::Get().Persistent());

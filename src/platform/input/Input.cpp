@@ -154,6 +154,11 @@ UiElement* Input::RaycastUi(Vec2 canvasPosition) const {
     return nullptr;
 }
 
+UiElement* Input::PressTarget(Vec2 canvasPosition) const {
+    UiElement* hit = RaycastUi(canvasPosition);
+    return hit ? PointerHandlerOf(hit) : nullptr;
+}
+
 std::vector<std::shared_ptr<Node>> Input::RaycastWorld(Vec2 worldPosition) const {
     std::vector<WorldHit> hits;
     auto& scenes = SceneManager::Get();

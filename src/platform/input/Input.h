@@ -55,6 +55,9 @@ class Input : public SingleInstance<Input> {
 
     // The control that a press at this canvas position would reach; null when none.
     [[nodiscard]] UiElement* RaycastUi(Vec2 canvasPosition) const;
+    // The element that would take a press there (the control hit or the ancestor that handles
+    // its pointer); null when none.
+    [[nodiscard]] UiElement* PressTarget(Vec2 canvasPosition) const;
     // Nodes with a collider under the world point, frontmost first.
     [[nodiscard]] std::vector<std::shared_ptr<Node>> RaycastWorld(Vec2 worldPosition) const;
 
