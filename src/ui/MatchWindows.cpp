@@ -19,6 +19,7 @@
 #include "player/MatchPlayer.h"
 #include "ui/MatchGUIController.h"
 #include "ui/MatchScene.h"
+#include "ui/MissionBoosterHelper.h"
 #include "ui/RewardedVideos.h"
 #include "ui/SceneLoader.h"
 #include "ui/SoundSettings.h"
@@ -117,14 +118,18 @@ void MessageWindow::RefreshWindow() {
     if (noButton) noButton->SetText(Shown(noText));
 }
 
-MissionWindow::MissionWindow() : PopUpsController("MissionWindow", {40, 230, 460, 480}) {
+MissionWindow::MissionWindow() : PopUpsController("MissionWindow", {40, 200, 460, 550}) {
     Panel& box = Box();
     titleLabel = Text(box, {20, 16, 420, 50}, "", 32, true);
     descriptionLabel = Text(box, {20, 64, 420, 40}, "", 20);
     descriptionLabel->color = {0.8f, 0.85f, 0.9f, 1};
     limitLabel = Text(box, {20, 102, 420, 36}, "", 24);
-    playButton = MakeButton(box, {250, 395, 180, 64}, "Play", Green);
-    mapButton = MakeButton(box, {30, 395, 180, 64}, "Map", Grey);
+    playButton = MakeButton(box, {250, 465, 180, 64}, "Play", Green);
+    mapButton = MakeButton(box, {30, 465, 180, 64}, "Map", Grey);
+    // The boosters to pick for this play, after Play in the keyboard's order.
+    auto* boosters = Node::Create<UiElement>(&box, "Boosters", Rect{11, 390, 438, 50}).get();
+    boosters->raycastTarget = false;
+    MissionBoosterHelper::CreateRow(*boosters, 48);
     playButton->ClickEvent.AddListener([this] { CloseWindow(); });
     mapButton->ClickEvent.AddListener([this] {
         toMap = true;
@@ -289,12 +294,16 @@ void VictoryWindow::CloseContract_Click() {
     gui->PlayMatchMapEndActions();
 }
 
-LooseWindow::LooseWindow() : PopUpsController("LooseWindow", {50, 330, 440, 300}) {
+LooseWindow::LooseWindow() : PopUpsController("LooseWindow", {50, 300, 440, 360}) {
     Panel& box = Box();
     titleLabel = Text(box, {20, 16, 400, 56}, "", 34, true);
     textLabel = Text(box, {20, 80, 400, 110}, "", 24);
-    replayButton = MakeButton(box, {230, 210, 180, 64}, "Replay", Green);
-    mapButton = MakeButton(box, {30, 210, 180, 64}, "Map", Grey);
+    replayButton = MakeButton(box, {230, 270, 180, 64}, "Replay", Green);
+    mapButton = MakeButton(box, {30, 270, 180, 64}, "Map", Grey);
+    // Boosters picked here go with the replay.
+    auto* boosters = Node::Create<UiElement>(&box, "Boosters", Rect{4, 196, 432, 48}).get();
+    boosters->raycastTarget = false;
+    MissionBoosterHelper::CreateRow(*boosters, 48);
     replayButton->ClickEvent.AddListener([this] { Replay_Click(); });
     mapButton->ClickEvent.AddListener([this] { Map_Click(); });
 }

@@ -1,11 +1,14 @@
 #include "BoardFlowFixture.h"
 #include "board/objects/OverlayObject.h"
+#include "platform/ui/Label.h"
 #include "play/Booster.h"
 #include "play/BoosterFunc.h"
 #include "play/BoostersHolder.h"
 #include "play/InGamePurchaser.h"
 #include "ui/FooterBoosterHelper.h"
 #include "ui/FooterGUIController.h"
+#include "ui/MatchWindows.h"
+#include "ui/MissionBoosterHelper.h"
 #include "ui/PopUpsController.h"
 #include "ui/ShopBoosterWindowController.h"
 
@@ -412,4 +415,66 @@ TEST_F(BoosterFlow, ADoubleClickOnBuyBuysOnce) {
     driver->RunFrames(10);
     driver->Click(buy);
     EXPECT_EQ(bomb.Count(), 2 * product->thingCount) << "a later click buys again";
+}
+
+// Boosters picked in the briefing: a tap picks one that is owned (and frames it), a second drops
+// the pick, one not owned cannot be picked and its "+" opens the shop; a won play clears the picks.
+TEST_F(BoosterFlow, TheBriefingPicksOwnedBoostersAndAWinClearsThePicks) {
+    store.SetInt("tvmatch_booster300000", 2);
+    MakeLevel(6, 6, 1, 3);
+    showMission = true;
+    Play();
+    MissionWindow* mission = nullptr;
+    ASSERT_TRUE(driver->RunUntil([&] { return (mission = OpenWindow<MissionWindow>()) != nullptr; }, 60));
+    auto helperOf = [&](Booster& b) -> MissionBoosterHelper* {
+        MissionBoosterHelper* found = nullptr;
+        mission->Visit([&](Node& n) {
+            if (auto* h = dynamic_cast<MissionBoosterHelper*>(&n); h && h->booster == &b) found = h;
+        });
+        return found;
+    };
+    Booster& bomb = Stock("BoosterBomb");
+    Booster& hammer = Stock("BoosterHammer");
+    ASSERT_EQ(bomb.Count(), 2);
+    ASSERT_EQ(hammer.Count(), 0);
+    auto* bombButton = helperOf(bomb);
+    auto* hammerButton = helperOf(hammer);
+    ASSERT_NE(bombButton, nullptr);
+    ASSERT_NE(hammerButton, nullptr);
+    EXPECT_EQ(bombButton->boosterCounter->text, "2");
+    driver->Click(*bombButton->boosterButton);
+    EXPECT_TRUE(bomb.Use);
+    EXPECT_TRUE(bombButton->pickedFrame->ActiveSelf());
+    driver->RunFrames(10);
+    driver->Click(*bombButton->boosterButton);
+    EXPECT_FALSE(bomb.Use) << "a second tap drops the pick";
+    driver->RunFrames(10);
+    driver->Click(*hammerButton->boosterButton);
+    EXPECT_FALSE(hammer.Use) << "none owned: nothing to pick";
+    driver->RunFrames(10);
+    driver->Click(*bombButton->boosterButton);
+    ASSERT_TRUE(bomb.Use);
+    driver->RunFrames(10);
+    driver->Click(*hammerButton->shopButton);
+    EXPECT_TRUE(
+        driver->RunUntil([] { return MatchGUIController::Instance()->IsOpen("ShopBoosterWindow"); }, 30));
+    for (auto& w : std::vector(MatchGUIController::Instance()->PopupsList()))
+        if (auto p = LockAlive(w); p && p->Name() == "ShopBoosterWindow") p->CloseWindow();
+    driver->RunFrames(20);
+    driver->Click(*mission->playButton);
+    ASSERT_TRUE(driver->RunUntil([] { return MatchGUIController::Instance()->HasNoPopUp(); }, 60));
+    ASSERT_TRUE(Settle());
+    EXPECT_EQ(bomb.Count(), 2) << "a pick spends nothing";
+    Paint({{0, 0, A}, {0, 1, A}, {1, 2, A}});
+    ASSERT_TRUE(Settle());
+    driver->Swipe(Cell(1, 2), Cell(0, 2));
+    ASSERT_TRUE(driver->RunUntil([&] { return Board()->WinContr->Result == GameResult::Win; }, 300))
+        << Board()->WinContr->MovesRest << " moves left, " << Collected(A) << " collected, "
+        << static_cast<int>(Board()->WinContr->Result);
+    EXPECT_FALSE(bomb.Use) << "the win clears the picks";
+    LooseWindow loose;
+    int rowButtons = 0;
+    loose.Visit([&](Node& n) { rowButtons += dynamic_cast<MissionBoosterHelper*>(&n) != nullptr; });
+    EXPECT_EQ(rowButtons, static_cast<int>(catalogue->BoosterObjects().size()))
+        << "the failure window offers them too";
 }

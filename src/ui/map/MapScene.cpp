@@ -17,6 +17,8 @@
 #include "platform/ui/Canvas.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/Label.h"
+#include "play/BoostersHolder.h"
+#include "player/MatchPlayer.h"
 #include "services/AdsControl.h"
 #include "ui/MatchGUIController.h"
 #include "ui/SaveWarning.h"
@@ -69,6 +71,8 @@ void MapScene::awake() {
         Log::Error(error);
         return;
     }
+    // Boosters picked for a play are dropped on the way back to the map.
+    if (auto* p = MatchPlayer::Instance(); p && p->BoostHolder()) p->BoostHolder()->ClearUse();
     BuildOverview();
 
     auto canvas = Node::Create<Canvas>(this, "Hud", 0);
