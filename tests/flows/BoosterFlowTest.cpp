@@ -12,6 +12,8 @@
 #include "ui/PopUpsController.h"
 #include "ui/ShopBoosterWindowController.h"
 
+#include <map>
+#include <set>
 #include <string_view>
 
 namespace {
@@ -44,6 +46,52 @@ class BoosterFlow : public BoardFlow {
     void Arm(Booster& b) {
         driver->Click(Button(b));
         driver->RunFrames(1);
+    }
+    // The kinds on the board, as a multiset.
+    [[nodiscard]] std::multiset<int> Pieces() const {
+        std::multiset<int> out;
+        for (int r = 0; r < Grid().vertSize; ++r)
+            for (int c = 0; c < Grid().horSize; ++c)
+                if (int k = Kind(r, c)) out.insert(k);
+        return out;
+    }
+    // The kinds held by the cells, as a multiset.
+    [[nodiscard]] std::multiset<int> KindsOf(const std::set<std::pair<int, int>>& cells) const {
+        std::multiset<int> out;
+        for (const auto& [r, c] : cells)
+            if (int k = Kind(r, c)) out.insert(k);
+        return out;
+    }
+    // What the targets counted of each kind since `before` (every kind is a target of the
+    // contract of PlayCounted).
+    [[nodiscard]] std::multiset<int> CountedSince(const std::map<int, int>& before) const {
+        std::multiset<int> out;
+        for (const auto& t : Board()->Targets)
+            for (int n = t->CurrCount - (before.count(t->ID) ? before.at(t->ID) : 0); n > 0; --n)
+                out.insert(t->ID);
+        return out;
+    }
+    [[nodiscard]] std::map<int, int> Counts() const {
+        std::map<int, int> out;
+        for (const auto& t : Board()->Targets)
+            out[t->ID] = t->CurrCount;
+        return out;
+    }
+    // PlayPlain's board in a contract that counts every kind it collects, and is never done.
+    void PlayCounted() {
+        auto c = std::make_shared<MemoryContract>();
+        for (int id : {A, Pattern[0], Pattern[1], Pattern[2], Pattern[3]}) {
+            c->elements.AddById(id, 60);
+            c->toCollect.AddById(id, 500);
+        }
+        play.contract = c;
+        PlayPlain();
+    }
+    // Taps the cell with the armed booster and runs until the booster hands the board back (its
+    // emptied cells not yet refilled).
+    void Strike(int row, int column) {
+        driver->Tap(Cell(row, column));
+        ASSERT_TRUE(driver->RunUntil([&] { return Board()->MbState == MatchBoardState::Fill; }, 300));
     }
     [[nodiscard]] int Collected(int id) const {
         for (const auto& t : Board()->Targets)
@@ -133,7 +181,7 @@ TEST_F(BoosterFlow, AreasOfTheGridKindsAtCornersAndLonePieces) {
 }
 
 TEST_F(BoosterFlow, ABombBoosterCollectsItsAreaCountsTargetsAndIsNoMove) {
-    PlayPlain();
+    PlayCounted();
     // Three pieces of A in the corner area: the targets count them.
     Cell(4, 4).SetObject(A);
     Cell(5, 5).SetObject(A);
@@ -142,14 +190,22 @@ TEST_F(BoosterFlow, ABombBoosterCollectsItsAreaCountsTargetsAndIsNoMove) {
     Booster& bomb = Stock("BoosterBomb");
     bomb.SetCount(2);
     const int moves = Board()->WinContr->MovesRest;
+    std::set<std::pair<int, int>> square;
+    for (int r = 3; r < 6; ++r)
+        for (int c = 3; c < 6; ++c)
+            square.insert({r, c});
+    const auto area = KindsOf(square);
+    const auto before = Counts();
     Arm(bomb);
     driver->Tap(Cell(5, 5));
     EXPECT_EQ(bomb.Count(), 1) << "spent at the tap";
-    ASSERT_TRUE(driver->RunUntil([&] { return Booster::ActiveBooster == nullptr; }, 300));
+    ASSERT_TRUE(driver->RunUntil([&] { return Board()->MbState == MatchBoardState::Fill; }, 300));
+    EXPECT_EQ(CountedSince(before), area) << "the corner's 3 x 3, every piece of it and nothing else";
+    const int collected = Collected(A) - before.at(A);
     ASSERT_TRUE(Settle());
     EXPECT_EQ(bomb.Count(), 1) << "spent once";
     EXPECT_EQ(Board()->WinContr->MovesRest, moves) << "a booster is never a move";
-    EXPECT_GE(Collected(A), 3);
+    EXPECT_EQ(collected, 3) << "the three pieces of A in the area";
     EXPECT_FALSE(Alive(bomb.SceneObject));
 }
 
@@ -190,30 +246,44 @@ TEST_F(BoosterFlow, AHammerOnAChainedPieceSpendsItCracksTheChainAndLeavesThePiec
 }
 
 TEST_F(BoosterFlow, TheWandCollectsEveryPieceOfTheKindAndTheMagnetItsRowAndColumn) {
-    PlayPlain();
+    PlayCounted();
     Cell(0, 0).SetObject(A);
     Cell(5, 5).SetObject(A);
     Cell(2, 4).SetObject(A);
     ASSERT_TRUE(Settle());
+    std::set<std::pair<int, int>> ofA;
+    for (int r = 0; r < 6; ++r)
+        for (int c = 0; c < 6; ++c)
+            if (Kind(r, c) == A) ofA.insert({r, c});
+    ASSERT_GE(ofA.size(), 3u);
+    const auto beforeWand = Counts();
     Booster& wand = Stock("BoosterWand");
     wand.SetCount(1);
     Arm(wand);
-    driver->Tap(Cell(5, 5));
+    Strike(5, 5);
+    const std::vector<int> allOfA(ofA.size(), A);
+    EXPECT_EQ(CountedSince(beforeWand), std::multiset<int>(allOfA.begin(), allOfA.end()))
+        << "every piece of A on the board, and only those";
+    EXPECT_EQ(wand.Count(), 0);
     ASSERT_TRUE(driver->RunUntil([&] { return Booster::ActiveBooster == nullptr; }, 300));
     ASSERT_TRUE(Settle());
-    EXPECT_GE(Collected(A), 3);
-    EXPECT_EQ(wand.Count(), 0);
 
     Booster& magnet = Stock("BoosterMagnet");
     magnet.SetCount(1);
-    const int before = Collected(A);
     Paint({{0, 3, A}, {4, 0, A}});
     ASSERT_TRUE(Settle());
+    std::set<std::pair<int, int>> cross;
+    for (int i = 0; i < 6; ++i) {
+        cross.insert({4, i});
+        cross.insert({i, 3});
+    }
+    const auto area = KindsOf(cross);
+    const auto before = Counts();
     Arm(magnet);
-    driver->Tap(Cell(4, 3));
+    Strike(4, 3);
+    EXPECT_EQ(CountedSince(before), area) << "the whole row and column of the hit cell";
+    EXPECT_EQ(Collected(A) - before.at(A), 2) << "both pieces of A on the row and the column";
     ASSERT_TRUE(driver->RunUntil([&] { return Booster::ActiveBooster == nullptr; }, 300));
-    ASSERT_TRUE(Settle());
-    EXPECT_GE(Collected(A) - before, 2) << "both pieces of A on the row and the column";
 }
 
 TEST_F(BoosterFlow, InstantBoostersActAtOnceAndAreSpentEvenWithoutEffect) {
@@ -253,6 +323,11 @@ TEST_F(BoosterFlow, TheShuffleKeepsThePiecesAndLocksTheBoardUntilItSettles) {
     PlayPlain();
     Booster& shuffle = Stock("BoosterShuffle");
     shuffle.SetCount(1);
+    const auto before = Pieces();
+    std::vector<int> layout;
+    for (int r = 0; r < 6; ++r)
+        for (int c = 0; c < 6; ++c)
+            layout.push_back(Kind(r, c));
     Arm(shuffle);
     EXPECT_EQ(shuffle.Count(), 0);
     EXPECT_FALSE(Board()->WaitsForPlayer()) << "no booster or swap while the pieces jump";
@@ -261,6 +336,14 @@ TEST_F(BoosterFlow, TheShuffleKeepsThePiecesAndLocksTheBoardUntilItSettles) {
     bomb.FooterClickEventHandler();
     EXPECT_FALSE(bomb.IsActive()) << "refused while the board moves";
     EXPECT_EQ(bomb.Count(), 1) << "and not spent";
+    // When the pieces have landed, before anything is collected: the same pieces, mixed.
+    ASSERT_TRUE(driver->RunUntil([&] { return Grid().NoPhys(); }, 120));
+    EXPECT_EQ(Pieces(), before) << "every piece kept, none added";
+    std::vector<int> mixed;
+    for (int r = 0; r < 6; ++r)
+        for (int c = 0; c < 6; ++c)
+            mixed.push_back(Kind(r, c));
+    EXPECT_NE(mixed, layout) << "and moved";
     ASSERT_TRUE(Settle());
     bomb.FooterClickEventHandler();
     EXPECT_TRUE(bomb.IsActive()) << "accepted once the board waits again";
