@@ -8,12 +8,11 @@
 #include "platform/Engine.h"
 #include "platform/SceneManager.h"
 #include "platform/Time.h"
-#include "platform/input/Input.h"
-#include "platform/render/Renderer.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Label.h"
 #include "play/MatchBoard.h"
 #include "player/MatchPlayer.h"
+#include "ui/KeyFocus.h"
 #include "ui/MatchGUIController.h"
 #include "ui/MatchHeader.h"
 #include "ui/PopUpsController.h"
@@ -148,19 +147,11 @@ Json Windows() {
 // the listed place would press (on the screen, not under a window, not scrolled out of a list).
 Json Buttons() {
     Json list = Json::array();
-    auto* input = Input::Instance();
-    auto collect = [&list, input](Node& root) {
-        for (auto* b : root.FindAll<Button>()) {
-            if (!b->ActiveInHierarchy() || !b->interactable || b->IsDestroyed()) continue;
-            const Vec2 at = b->CanvasRect().Center();
-            const bool onScreen =
-                at.x >= 0 && at.y >= 0 && at.x < Renderer::LogicalWidth && at.y < Renderer::LogicalHeight;
-            if (!onScreen || !input || input->PressTarget(at) != b) continue;
-            list.push_back({{"name", b->Name()}, {"text", b->GetLabel().text}, {"screen", Point(at)}});
-        }
-    };
-    collect(SceneManager::Get().Root());
-    collect(SceneManager::Get().Persistent());
+    for (Node* root : {&SceneManager::Get().Root(), &SceneManager::Get().Persistent()})
+        for (Button* b : ReachableButtons(*root))
+            list.push_back({{"name", b->Name()},
+                            {"text", b->GetLabel().text},
+                            {"screen", Point(b->CanvasRect().Center())}});
     return list;
 }
 } // namespace

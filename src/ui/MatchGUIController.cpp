@@ -72,7 +72,7 @@ void MatchGUIController::OnKey(Key key) {
     case Key::Select:
         top->PressFocused();
         break;
-    case Key::Fullscreen:
+    default:
         break;
     }
 }

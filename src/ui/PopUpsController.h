@@ -2,6 +2,7 @@
 
 #include "platform/Event.h"
 #include "platform/ui/Panel.h"
+#include "ui/KeyFocus.h"
 #include "ui/WindowOpions.h"
 
 #include <string>
@@ -68,8 +69,7 @@ class PopUpsController : public Panel {
 
     Panel* box = nullptr;
     Vec3 home; // where the box stands once shown
-    std::weak_ptr<Node> focused;
-    std::weak_ptr<Node> focusFrame;
+    KeyFocus focus;
     Connection languageChange;
     Phase phase = Phase::Idle;
     float phaseTime = 0;

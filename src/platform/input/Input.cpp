@@ -52,6 +52,9 @@ namespace {
 constexpr std::pair<Key, std::string_view> KeyNames[] = {
     {Key::Left, "Left"},     {Key::Right, "Right"}, {Key::Up, "Up"},           {Key::Down, "Down"},
     {Key::Select, "Select"}, {Key::Tab, "Tab"},     {Key::BackTab, "BackTab"}, {Key::Fullscreen, "F11"},
+    {Key::Number1, "1"},     {Key::Number2, "2"},   {Key::Number3, "3"},       {Key::Number4, "4"},
+    {Key::Number5, "5"},     {Key::Number6, "6"},   {Key::Number7, "7"},       {Key::Number8, "8"},
+    {Key::Number9, "9"},
 };
 } // namespace
 
@@ -59,6 +62,11 @@ std::string_view KeyName(Key key) {
     for (const auto& [k, name] : KeyNames)
         if (k == key) return name;
     return {};
+}
+
+int KeyNumber(Key key) {
+    const int n = static_cast<int>(key) - static_cast<int>(Key::Number1) + 1;
+    return n >= 1 && n <= 9 ? n : 0;
 }
 
 std::optional<Key> KeyByName(std::string_view name) {

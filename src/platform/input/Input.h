@@ -27,9 +27,31 @@ enum class InputKind {
 };
 
 // The keys the game plays with: arrows, Space or Enter (Select), Tab, Shift+Tab (BackTab) and F11.
-enum class Key { Left, Right, Up, Down, Select, Tab, BackTab, Fullscreen };
+enum class Key {
+    Left,
+    Right,
+    Up,
+    Down,
+    Select,
+    Tab,
+    BackTab,
+    Fullscreen,
+    // The number keys 1 … 9, in order.
+    Number1,
+    Number2,
+    Number3,
+    Number4,
+    Number5,
+    Number6,
+    Number7,
+    Number8,
+    Number9,
+};
 
-// The names of the keys in recordings ("Left", "Select", "F11" …); Escape is the back button.
+// 1 … 9 for a number key, 0 for any other.
+[[nodiscard]] int KeyNumber(Key key);
+
+// The names of the keys in recordings ("Left", "Select", "F11", "1" …); Escape is the back button.
 [[nodiscard]] std::string_view KeyName(Key key);
 [[nodiscard]] std::optional<Key> KeyByName(std::string_view name);
 

@@ -22,6 +22,7 @@
 #include "services/AdsControl.h"
 #include "ui/MatchGUIController.h"
 #include "ui/SaveWarning.h"
+#include "ui/SceneKeys.h"
 #include "ui/map/AwayWindow.h"
 #include "ui/map/LocationView.h"
 #include "ui/map/MapHeader.h"
@@ -74,6 +75,7 @@ void MapScene::awake() {
     // Boosters picked for a play are dropped on the way back to the map.
     if (auto* p = MatchPlayer::Instance(); p && p->BoostHolder()) p->BoostHolder()->ClearUse();
     BuildOverview();
+    Node::Create<SceneKeys>(this, false);
 
     auto canvas = Node::Create<Canvas>(this, "Hud", 0);
     hud = canvas.get();
