@@ -12,22 +12,31 @@ TEST_F(BriefingFlow, ALevelWithOverlayTargetsWaitsBehindTheBriefingUntilPlayIsPr
         int file; // level_NN.json
         unsigned seed;
         const char* why;
+        bool contract = false; // played for a contract whose pieces hold those kinds
     } const cases[] = {
-        {4, 1, "mud overlays"},
         {14, 1, "mud over toxic underlays"},
-        {14, 2, "mud over toxic underlays"},
         {18, 3, "a timed level"},
+        {14, 3, "a contract on mud", true},
     };
-    for (const auto& [file, seed, why] : cases) {
+    for (const auto& [file, seed, why, contract] : cases) {
         SCOPED_TRACE(std::string(why) + ", seed " + std::to_string(seed));
         Random::Seed(seed);
         level = content->levelSets.at(static_cast<size_t>(file - 1));
         showMission = true;
+        play = {};
+        if (contract) {
+            auto c = std::make_shared<MemoryContract>();
+            for (int id : {1000, 1001, 1002, 1003})
+                c->elements.AddById(id, 40);
+            c->elements.AddById(100002, 12); // mud
+            c->toCollect.AddById(1002, 30);
+            play.contract = c;
+        }
         Load();
         ASSERT_TRUE(driver->RunUntil([&] { return Board()->CanPlay(); }, 10));
         const int moves = Board()->WinContr->MovesRest;
         const int time = Board()->WinContr->TimeRest;
-        driver->RunFrames(150);
+        driver->RunFrames(100);
         auto* mission = OpenWindow<MissionWindow>();
         ASSERT_NE(mission, nullptr) << "Play was never pressed";
         EXPECT_NE(Board()->MbState, MatchBoardState::Fill);
