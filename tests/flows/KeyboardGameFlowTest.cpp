@@ -67,6 +67,13 @@ class KeyboardGame : public MapFlow {
 };
 
 TEST_F(KeyboardGame, ANewPlayerWinsTheFirstContractAndIsBackOnTheMapByKeysAlone) {
+    // A true first start, with the tutorial and its tips.
+    store.DeleteKey(Tutorial::SkippedKey);
+    Shutdown();
+    Launch(RendererKind::None);
+    ASSERT_TRUE(driver->RunUntil([] { return TopWindow() != nullptr; }, 120)) << "the first tip";
+    Press(Key::Select);
+    ASSERT_TRUE(driver->RunUntil([] { return MatchGUIController::Instance()->HasNoPopUp(); }, 60));
     // The map: Tab to the first location, Enter opens its list.
     ASSERT_TRUE(TabTo("Location1"));
     Press(Key::Select);
@@ -92,6 +99,11 @@ TEST_F(KeyboardGame, ANewPlayerWinsTheFirstContractAndIsBackOnTheMapByKeysAlone)
     ASSERT_FALSE(cursor->Cell()->IsDisabled);
     int moves = 0;
     for (int frames = 0; frames < 30 * 60 * 4 && !(TopWindow() && TopWindow()->Name() == "VictoryWindow");) {
+        if (TopWindow()) {
+            Press(Key::Select); // a tip of the tutorial: OK
+            ++frames;
+            continue;
+        }
         if (BoardBot::WaitsForPlayer()) {
             ASSERT_TRUE(KeyMove(bot)) << "after " << moves << " moves";
             ++moves;
