@@ -301,9 +301,9 @@ LooseWindow::LooseWindow() : PopUpsController("LooseWindow", {50, 300, 440, 360}
     replayButton = MakeButton(box, {230, 270, 180, 64}, "Replay", Green);
     mapButton = MakeButton(box, {30, 270, 180, 64}, "Map", Grey);
     // Boosters picked here go with the replay.
-    auto* boosters = Node::Create<UiElement>(&box, "Boosters", Rect{4, 196, 432, 48}).get();
+    auto* boosters = Node::Create<UiElement>(&box, "Boosters", Rect{13, 196, 414, 46}).get();
     boosters->raycastTarget = false;
-    MissionBoosterHelper::CreateRow(*boosters, 48);
+    MissionBoosterHelper::CreateRow(*boosters, 46);
     replayButton->ClickEvent.AddListener([this] { Replay_Click(); });
     mapButton->ClickEvent.AddListener([this] { Map_Click(); });
 }
