@@ -14,6 +14,7 @@
 #include "play/MatchBoard.h"
 #include "play/StarsGuiController.h"
 #include "player/MatchPlayer.h"
+#include "ui/KeyFocus.h"
 #include "ui/MatchGUIController.h"
 #include "ui/MatchHeader.h"
 #include "ui/PopUpsController.h"
@@ -152,19 +153,16 @@ Json Windows() {
     return list;
 }
 
-// The buttons a press can reach now, where a script presses them.
+// The buttons a press can reach now, where a script presses them: only those that a press at
+// the listed place would press (on the screen, not under a window, not scrolled out of a list).
 Json Buttons() {
     Json list = Json::array();
     Canvas::ArrangeAll(); // a headless run does not draw, which would have laid the lists out
-    auto collect = [&list](Node& root) {
-        for (auto* b : root.FindAll<Button>())
-            if (b->ActiveInHierarchy() && b->interactable && !b->IsDestroyed())
-                list.push_back({{"name", b->Name()},
-                                {"text", b->GetLabel().text},
-                                {"screen", Point(b->CanvasRect().Center())}});
-    };
-    collect(SceneManager::Get().Root());
-    collect(SceneManager::Get().Persistent());
+    for (Node* root : {&SceneManager::Get().Root(), &SceneManager::Get().Persistent()})
+        for (Button* b : ReachableButtons(*root))
+            list.push_back({{"name", b->Name()},
+                            {"text", b->GetLabel().text},
+                            {"screen", Point(b->CanvasRect().Center())}});
     return list;
 }
 } // namespace

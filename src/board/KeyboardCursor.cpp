@@ -57,6 +57,7 @@ void KeyboardCursor::OnKey(Key key) {
     if (!MatchGrid::Instance()) return;
     const bool first = !visible;
     visible = true;
+    if (first) StartOnPlayableCell();
     // The first key only shows where the cursor is.
     if (first && key != Key::Select) return;
     switch (key) {
@@ -78,6 +79,19 @@ void KeyboardCursor::OnKey(Key key) {
     default:
         break;
     }
+}
+
+void KeyboardCursor::StartOnPlayableCell() {
+    GridCell* c = Cell();
+    if (c && !c->IsDisabled && !c->Blocked()) return;
+    auto* grid = MatchGrid::Instance();
+    // The first cell in grid order that holds something to play with.
+    for (GridCell* cell : grid->Cells)
+        if (cell && !cell->IsDisabled && !cell->Blocked() && cell->Match()) {
+            row = cell->Row;
+            column = cell->Column;
+            return;
+        }
 }
 
 void KeyboardCursor::Move(int dRow, int dColumn) {

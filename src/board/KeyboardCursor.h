@@ -32,6 +32,8 @@ class KeyboardCursor : public Sprite, public SingleInstance<KeyboardCursor> {
     std::function<bool()> Enabled;
 
   private:
+    // A cursor left on a disabled or blocked cell goes to the first playable one.
+    void StartOnPlayableCell();
     void Move(int dRow, int dColumn);
     void Select();
     void SwapWith(GridCell* neighbour);

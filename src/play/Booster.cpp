@@ -55,6 +55,7 @@ void Booster::FooterClickEventHandler() {
     // While pieces move or a booster works nothing is armed or disarmed: the click is refused,
     // so a booster is never spent on a board that cannot take it.
     if (auto* board = MatchBoard::Instance(); board && !board->WaitsForPlayer()) return;
+    if (ActiveBooster && ActiveBooster->working) return;
     if (!IsActive() && count > 0) {
         if (ActiveBooster) ActiveBooster->DeActivateBooster();
         ActivateBooster();
@@ -105,6 +106,7 @@ void Booster::ActivateBooster() {
 void Booster::DeActivateBooster() {
     if (auto o = LockAlive(SceneObject)) o->Destroy();
     SceneObject.reset();
+    working = false;
     if (ActiveBooster == this) ActiveBooster = nullptr;
     Log::Info(ToString() + " deactivated ");
     DeActivateEvent.Raise(this);
@@ -117,7 +119,9 @@ bool Booster::Apply() {
 
 void Booster::Apply(GridCell* gCell, Action completeCallBack) {
     auto* func = Func();
+    if (working) return;
     if (gCell && func && !gCell->IsDisabled && !gCell->Blocked() && gCell->Match()) {
+        working = true;
         func->ApplyToGrid(gCell, bData, std::move(completeCallBack));
         return;
     }

@@ -27,6 +27,8 @@ class Booster {
     void Save() const;
     [[nodiscard]] int Count() const { return count; }
     [[nodiscard]] bool IsActive() const { return ActiveBooster == this; }
+    // Applied to a cell and not yet done: no click arms, disarms or applies anything meanwhile.
+    [[nodiscard]] bool Working() const { return working; }
     // The interface picture; the board picture when the record has none of its own.
     [[nodiscard]] const std::string& GetGUIImage() const;
     // The record's name, " : ", the count and " items" (for log lines).
@@ -40,6 +42,7 @@ class Booster {
     bool Apply();
     // Applies the armed grid booster to a cell. Only the completion runs, and the booster stays
     // armed, for a disabled or blocked cell, one without a piece, or without a booster object.
+    // A booster already at work ignores the call: its own completion moves the board on.
     void Apply(GridCell* gCell, Action completeCallBack);
     // A copy of the booster object, as its child (the wand's flying copies).
     std::shared_ptr<Node> DuplicateBoosterObject() const;
@@ -70,4 +73,5 @@ class Booster {
     [[nodiscard]] BoosterFunc* Func() const;
 
     int count = 0;
+    bool working = false;
 };

@@ -154,6 +154,7 @@ void MatchBoard::StartPlay() {
 
 void MatchBoard::BeginPlay() {
     if (WinContr) WinContr->StartTimer();
+    playBegun = true;
     MbState = MatchBoardState::Fill;
 }
 
@@ -297,10 +298,17 @@ void MatchBoard::Pause() {
     if (GMode == GameMode::Edit) return;
     if (Time::timeScale() == 0) {
         Time::SetTimeScale(1);
-        SetControlActivity(true, true);
+        // The controls come back as the board left them (or as a step that ended meanwhile set
+        // them): in the middle of a booster or a swap they stay locked until that step ends.
+        paused = false;
+        SetControlActivity(resumeGrid, resumeMenu);
     } else {
+        auto* pad = TouchPad::Instance();
+        resumeGrid = pad && pad->TouchActivity();
+        resumeMenu = menuActive;
         Time::SetTimeScale(0);
-        SetControlActivity(false, true);
+        TouchManager::SetTouchActivity(false);
+        paused = true;
     }
 }
 

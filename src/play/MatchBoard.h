@@ -170,9 +170,13 @@ class MatchBoard : public Node, public SingleInstance<MatchBoard> {
                        Action done);
 
     bool canPlay = false;
+    bool playBegun = false; // the briefing was closed (or not shown)
     bool hintShowing = false;
     bool menuActive = false;
-    bool noMovesOffered = false;
+    // Paused by Pause(), with the controls to give back at the resume.
+    bool paused = false;
+    bool resumeGrid = true;
+    bool resumeMenu = true;
     std::vector<std::unique_ptr<GridCellInput>> cellInputs;
     std::vector<std::shared_ptr<TweenSeq>> flyers;
     std::vector<Connection> connections;

@@ -101,9 +101,10 @@ void MatchBoard::CollectState() {
 void MatchBoard::EstimateState() {
     if (!grid->NoPhys()) return;
     // A cell that only now can be reached (its source has arrived) is filled before anything
-    // is judged; a board with a hole in it is no stuck board.
+    // is judged; a board with a hole in it is no stuck board. Behind the briefing the holes the
+    // first fill may leave (where the supply holds overlay or underlay kinds) wait for the play.
     if (!grid->GetFreeCells(true).empty()) {
-        MbState = MatchBoardState::Fill;
+        if (playBegun) MbState = MatchBoardState::Fill;
         return;
     }
     MbState = MatchBoardState::Waiting;
@@ -116,19 +117,16 @@ void MatchBoard::EstimateState() {
         return;
     }
     if (EstimateGroups->Length() == 0) {
-        // Nothing will change without help: the player is told once per stuck board and may use a
-        // booster (the board then settles and is looked at again) or give up.
-        if (!noMovesOffered) {
-            noMovesOffered = true;
-            auto giveUp = [this] { WinContr->SupplyExhausted(); };
-            if (Context.windows)
-                Context.windows->ShowNoMoves(giveUp);
-            else
-                giveUp();
-        }
+        if (!playBegun) return; // looked at again once the play begins
+        // Nothing will change without help: the player is told each time the board settles
+        // stuck, so a booster that left it stuck brings the offer (and Give up) back.
+        auto giveUp = [this] { WinContr->SupplyExhausted(); };
+        if (Context.windows)
+            Context.windows->ShowNoMoves(giveUp);
+        else
+            giveUp();
         return;
     }
-    noMovesOffered = false;
     lastiEstimateShowed = Time::time();
     auto* p = MatchPlayer::Instance();
     if (p && p->Hardmode() == HardMode::Hard) {
@@ -155,6 +153,12 @@ void MatchBoard::IddleState() {
 }
 
 void MatchBoard::SetControlActivity(bool activityGrid, bool activityMenu) {
+    // While paused the grid stays locked; what is asked for applies at the resume.
+    if (paused) {
+        resumeGrid = activityGrid;
+        resumeMenu = activityMenu;
+        activityGrid = false;
+    }
     TouchManager::SetTouchActivity(activityGrid);
     menuActive = activityMenu;
     MenuActivityEvent.Raise(activityMenu);

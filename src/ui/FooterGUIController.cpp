@@ -25,6 +25,14 @@ int Total(const ObjectSetCollection& c) {
     return n;
 }
 
+// What was collected of the kinds to collect; other kinds collected on the way do not count.
+int CollectedOfTargets(const PlayContract& contract) {
+    int n = 0;
+    for (const auto& e : contract.ToCollect().ObjectsList())
+        n += std::max(0, contract.Collected().CountByID(e->ID()));
+    return n;
+}
+
 Label* Text(Node& parent, const char* name, Rect r, int size) {
     auto* l = Node::Create<Label>(&parent, name, r, "").get();
     l->fontSize = size;
@@ -144,7 +152,7 @@ void FooterGUIController::update() {
 
 void FooterGUIController::Poll() {
     if (const auto contract = MatchScene::Play().contract) {
-        const int collected = Total(contract->Collected());
+        const int collected = isPercentage ? Total(contract->Collected()) : CollectedOfTargets(*contract);
         if (collected != shownCollected) {
             shownCollected = collected;
             if (isPercentage) {

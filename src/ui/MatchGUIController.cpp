@@ -72,7 +72,7 @@ void MatchGUIController::OnKey(Key key) {
     case Key::Select:
         top->PressFocused();
         break;
-    case Key::Fullscreen:
+    default:
         break;
     }
 }
@@ -84,8 +84,10 @@ void MatchGUIController::OnBack() {
         if (top->IsVisible) top->Back();
         return;
     }
-    // A timed level offers no pause.
-    if (auto* footer = FooterGUIController::Instance(); footer && footer->PauseButton->ActiveSelf())
+    // Escape pauses only where the footer's pause button could be pressed: a timed level offers
+    // no pause, and while the board locks its menu (a booster or a swap at work) nothing opens.
+    if (auto* footer = FooterGUIController::Instance();
+        footer && footer->PauseButton->ActiveInHierarchy() && footer->PauseButton->interactable)
         footer->Pause_Click();
 }
 

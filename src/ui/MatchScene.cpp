@@ -36,6 +36,7 @@
 #include "ui/FooterGUIController.h"
 #include "ui/MatchGUIController.h"
 #include "ui/MatchHeader.h"
+#include "ui/SceneKeys.h"
 #include "ui/SceneLoader.h"
 #include "ui/SoundSettings.h"
 
@@ -319,11 +320,14 @@ void MatchScene::Build(Node& sceneRoot) {
     Node::Create<InGamePurchaser>(root.get(), State().products.value_or(std::vector<ShopThingDataInGame>{}));
     Node::Create<FooterGUIController>(hud.get());
     Node::Create<FocusPause>(root.get());
+    Node::Create<SceneKeys>(root.get(), true);
     auto cursor = Node::Create<KeyboardCursor>(root.get());
-    // A notice at the top leaves the board playable, by keys too.
+    // A notice at the top leaves the board playable, by keys too; a focused footer button takes
+    // the keys from it.
     cursor->Enabled = [] {
         auto* gui = MatchGUIController::Instance();
-        return !gui || !gui->TopPopUp();
+        auto* keys = SceneKeys::Instance();
+        return (!gui || !gui->TopPopUp()) && (!keys || !keys->HasFocus());
     };
     auto flyTarget = Node::Create<Node>(root.get(), "FlyTarget");
     flyTarget->SetPosition(CanvasToWorld(header->CanvasRect().Center()));

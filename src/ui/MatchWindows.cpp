@@ -20,6 +20,7 @@
 #include "sequencing/SimpleTween.h"
 #include "ui/MatchGUIController.h"
 #include "ui/MatchScene.h"
+#include "ui/MissionBoosterHelper.h"
 #include "ui/RewardedVideos.h"
 #include "ui/SceneLoader.h"
 #include "ui/SoundSettings.h"
@@ -48,6 +49,24 @@ std::string Money(float price) {
     s.erase(s.find_last_not_of('0') + 1);
     if (!s.empty() && s.back() == '.') s.pop_back();
     return s;
+}
+
+// One icon per (kind, count) in a row of `parent` from its left edge, with "x" and the count
+// under it when `counts` is set.
+void IconRow(UiElement& parent, const std::vector<std::pair<int, int>>& kinds, bool counts, float pitch) {
+    const auto* board = MatchBoard::Instance();
+    const BoardObjectsSet* set = board ? board->MatchSet() : nullptr;
+    float x = 0;
+    for (const auto& [id, count] : kinds) {
+        const auto* o = set ? set->GetObject(id) : nullptr;
+        const float side = pitch - 10;
+        auto* icon =
+            Node::Create<Image>(&parent, "Icon", Rect{x + 5, 0, side, side}, o ? o->GuiImage : std::string{})
+                .get();
+        icon->raycastTarget = false;
+        if (counts) Text(parent, {x, side + 2, pitch, 32}, "x" + std::to_string(count), 22, true);
+        x += pitch;
+    }
 }
 
 // The description of a mission level from the tables, or as the level file wrote it when the
@@ -100,14 +119,18 @@ void MessageWindow::RefreshWindow() {
     if (noButton) noButton->SetText(Shown(noText));
 }
 
-MissionWindow::MissionWindow() : PopUpsController("MissionWindow", {40, 230, 460, 480}) {
+MissionWindow::MissionWindow() : PopUpsController("MissionWindow", {40, 200, 460, 550}) {
     Panel& box = Box();
     titleLabel = Text(box, {20, 16, 420, 50}, "", 32, true);
     descriptionLabel = Text(box, {20, 64, 420, 40}, "", 20);
     descriptionLabel->color = {0.8f, 0.85f, 0.9f, 1};
     limitLabel = Text(box, {20, 102, 420, 36}, "", 24);
-    playButton = MakeButton(box, {250, 395, 180, 64}, "Play", Green);
-    mapButton = MakeButton(box, {30, 395, 180, 64}, "Map", Grey);
+    playButton = MakeButton(box, {250, 465, 180, 64}, "Play", Green);
+    mapButton = MakeButton(box, {30, 465, 180, 64}, "Map", Grey);
+    // The boosters to pick for this play, after Play in the keyboard's order.
+    auto* boosters = Node::Create<UiElement>(&box, "Boosters", Rect{11, 390, 438, 50}).get();
+    boosters->raycastTarget = false;
+    MissionBoosterHelper::CreateRow(*boosters, 48);
     playButton->ClickEvent.AddListener([this] { CloseWindow(); });
     mapButton->ClickEvent.AddListener([this] {
         toMap = true;
@@ -127,10 +150,12 @@ void MissionWindow::RefreshWindow() {
     auto* board = MatchBoard::Instance();
     if (!board) return;
     const auto contract = MatchScene::Play().contract;
-    if (contract)
+    if (contract) {
         titleLabel->text = TrFormat("mission_contract_title", std::to_string(contract->ElementsCount()));
-    else if (const auto* lc = board->LcSet(); lc && lc->levelMission)
+        RefreshContract(*contract);
+    } else if (const auto* lc = board->LcSet(); lc && lc->levelMission) {
         descriptionLabel->text = MissionDescription(*lc);
+    }
     if (const auto* w = board->WinContr.get()) {
         if (contract)
             limitLabel->text = TrFormat("mission_moves_for_stars", std::to_string(contract->Moves()));
@@ -140,26 +165,54 @@ void MissionWindow::RefreshWindow() {
             limitLabel->text = TrFormat("mission_moves", std::to_string(w->movesCostrain));
     }
     if (emptyLabel) emptyLabel->text = Tr("mission_collect_any");
-    if (FindChild("Targets")) return;
-    auto* list = Node::Create<UiElement>(&Box(), "Targets", Rect{20, 150, 420, 230}).get();
+    if (FindChild("Targets") || Box().FindChild("Targets")) return;
+    const float top = contract ? 214 : 150;
+    auto* list = Node::Create<UiElement>(&Box(), "Targets", Rect{20, top, 420, 380 - top}).get();
     list->raycastTarget = false;
-    const BoardObjectsSet* set = board->MatchSet();
-    int i = 0;
-    for (const auto& t : board->Targets) {
-        if (t->NeedCount <= 0) continue;
-        const float x = static_cast<float>(i % 4) * 105.0f;
-        const float y = static_cast<float>(i / 4) * 125.0f;
-        auto* icon = Node::Create<Image>(list, "Icon", Rect{x + 12, y, 80, 80},
-                                         set ? t->GetImage(*set) : std::string{})
-                         .get();
-        icon->raycastTarget = false;
-        Text(*list, {x, y + 82, 105, 36}, "x" + std::to_string(t->NeedCount), 24, true);
-        ++i;
+    std::vector<std::pair<int, int>> kinds;
+    if (contract && contract->Percentage() != 0) {
+        // A volume contract asks for a share of all pieces: its kinds, without counts or the parts.
+        for (const auto& e : contract->Elements().ObjectsList())
+            if (e && e->ID() != BoardObjectsSet::FirstMatchID && e->Count() > 0)
+                kinds.emplace_back(e->ID(), 0);
+        IconRow(*list, kinds, false, 70);
+        return;
     }
-    if (i == 0) emptyLabel = Text(*list, {0, 80, 420, 60}, Tr("mission_collect_any"), 24);
+    for (const auto& t : board->Targets)
+        if (t->NeedCount > 0) kinds.emplace_back(t->ID, t->NeedCount);
+    for (size_t row = 0; row * 4 < kinds.size(); ++row) {
+        auto* line =
+            Node::Create<UiElement>(list, "Row", Rect{0, static_cast<float>(row) * 120.0f, 420, 120}).get();
+        line->raycastTarget = false;
+        IconRow(*line,
+                {kinds.begin() + static_cast<long>(row * 4),
+                 kinds.begin() + static_cast<long>(std::min(kinds.size(), row * 4 + 4))},
+                true, 105);
+    }
+    if (kinds.empty()) emptyLabel = Text(*list, {0, 80, 420, 60}, Tr("mission_collect_any"), 24);
 }
 
-VictoryWindow::VictoryWindow() : PopUpsController("VictoryWindow", {40, 260, 460, 400}) {
+void MissionWindow::RefreshContract(const PlayContract& contract) {
+    // Price and reward above the moves, the task below them.
+    if (!priceLabel) {
+        Panel& box = Box();
+        priceLabel = Text(box, {20, 62, 420, 36}, "", 28, true);
+        priceLabel->color = {1, 0.85f, 0.35f, 1};
+        descriptionLabel->SetRect({20, 98, 420, 30});
+        limitLabel->SetRect({20, 132, 420, 36});
+        taskLabel = Text(box, {20, 172, 420, 36}, "", 22, true);
+    }
+    priceLabel->text = "$" + Money(contract.Price());
+    descriptionLabel->text = contract.FeatureReward() > 0
+                                 ? TrFormat("contract_reward", std::to_string(contract.Moves())) + " " +
+                                       std::to_string(contract.FeatureReward())
+                                 : Tr("contract_featured_no_reward");
+    taskLabel->text = contract.Percentage() != 0
+                          ? TrFormat("contract_volume_description", std::to_string(contract.Percentage()))
+                          : Tr("contract_target_description");
+}
+
+VictoryWindow::VictoryWindow() : PopUpsController("VictoryWindow", {40, 220, 460, 500}) {
     Panel& box = Box();
     titleLabel = Text(box, {20, 16, 420, 56}, "", 38, true);
     for (int i = 0; i < 3; ++i) {
@@ -173,7 +226,9 @@ VictoryWindow::VictoryWindow() : PopUpsController("VictoryWindow", {40, 260, 460
         starImages[static_cast<size_t>(i)] = star.get();
     }
     rewardLabel = Text(box, {20, 150, 420, 130}, "", 24);
-    continueButton = MakeButton(box, {120, 310, 220, 64}, "Continue", Green);
+    collectedRow = Node::Create<UiElement>(&box, "Collected", Rect{20, 290, 420, 100}).get();
+    collectedRow->raycastTarget = false;
+    continueButton = MakeButton(box, {120, 410, 220, 64}, "Continue", Green);
     continueButton->ClickEvent.AddListener([this] { CloseContract_Click(); });
 }
 
@@ -191,6 +246,20 @@ void VictoryWindow::RefreshWindow() {
             reward += "   " + TrFormat("victory_parts", std::to_string(contract->FeatureReward()));
         if (stars > 2) reward += "\n" + Tr("victory_bonus_contract");
         rewardLabel->text = reward;
+        // What was collected of the garbage kinds, with the counts.
+        if (collectedRow->Children().empty()) {
+            std::vector<std::pair<int, int>> kinds;
+            for (const auto& e : contract->Collected().ObjectsList())
+                if (e && e->ID() >= 1000 && e->ID() <= 9999 && e->Count() > 0)
+                    kinds.emplace_back(e->ID(), e->Count());
+            const float pitch = kinds.size() > 6 ? 420.0f / static_cast<float>(kinds.size()) : 70.0f;
+            auto* row = Node::Create<UiElement>(collectedRow, "Row",
+                                                Rect{(420 - pitch * static_cast<float>(kinds.size())) / 2, 0,
+                                                     pitch * static_cast<float>(kinds.size()), 100})
+                            .get();
+            row->raycastTarget = false;
+            IconRow(*row, kinds, true, pitch);
+        }
     } else {
         rewardLabel->text = Tr("victory_level_complete");
     }
@@ -240,12 +309,16 @@ void VictoryWindow::CloseContract_Click() {
     gui->PlayMatchMapEndActions();
 }
 
-LooseWindow::LooseWindow() : PopUpsController("LooseWindow", {50, 330, 440, 300}) {
+LooseWindow::LooseWindow() : PopUpsController("LooseWindow", {50, 300, 440, 360}) {
     Panel& box = Box();
     titleLabel = Text(box, {20, 16, 400, 56}, "", 34, true);
     textLabel = Text(box, {20, 80, 400, 110}, "", 24);
-    replayButton = MakeButton(box, {230, 210, 180, 64}, "Replay", Green);
-    mapButton = MakeButton(box, {30, 210, 180, 64}, "Map", Grey);
+    replayButton = MakeButton(box, {230, 270, 180, 64}, "Replay", Green);
+    mapButton = MakeButton(box, {30, 270, 180, 64}, "Map", Grey);
+    // Boosters picked here go with the replay.
+    auto* boosters = Node::Create<UiElement>(&box, "Boosters", Rect{13, 196, 414, 46}).get();
+    boosters->raycastTarget = false;
+    MissionBoosterHelper::CreateRow(*boosters, 46);
     replayButton->ClickEvent.AddListener([this] { Replay_Click(); });
     mapButton->ClickEvent.AddListener([this] { Map_Click(); });
 }
@@ -268,24 +341,56 @@ void LooseWindow::Map_Click() {
     SceneLoader::Load(0);
 }
 
-ToolRepairWindow::ToolRepairWindow() : PopUpsController("ToolRepairWindow", {50, 300, 440, 360}) {
+ToolRepairWindow::ToolRepairWindow() : PopUpsController("ToolRepairWindow", {50, 260, 440, 440}) {
     Panel& box = Box();
     titleLabel = Text(box, {20, 16, 400, 50}, "", 30, true);
-    textLabel = Text(box, {20, 70, 400, 170}, "", 22);
-    videoButton = MakeButton(box, {230, 270, 190, 64}, "Video", Green);
+    textLabel = Text(box, {20, 70, 400, 100}, "", 22);
+    percentLabel = Text(box, {20, 176, 190, 70}, "", 18);
+    movesLabel = Text(box, {230, 176, 190, 70}, "", 18);
+    partsButton = MakeButton(box, {20, 252, 190, 64}, "Parts", MapLook::Orange);
+    partsButton->GetLabel().fontSize = 20;
+    partsButton->GetLabel().wrap = true;
+    videoButton = MakeButton(box, {230, 252, 190, 64}, "Video", Green);
     videoButton->GetLabel().fontSize = 20;
     videoButton->GetLabel().wrap = true;
-    mapButton = MakeButton(box, {20, 270, 190, 64}, "Map", Grey);
+    mapButton = MakeButton(box, {125, 350, 190, 64}, "Map", Grey);
+    partsButton->ClickEvent.AddListener([this] { Parts_Click(); });
     videoButton->ClickEvent.AddListener([this] { Video_Click(); });
     mapButton->ClickEvent.AddListener([this] { Map_Click(); });
     videoButton->SetActive(Tool::CurrentTool() || MatchScene::Play().tool);
+    // Parts repair the location's own tool; a play without one offers the video only.
+    const bool parts = Tool::CurrentTool() != nullptr;
+    partsButton->SetActive(parts);
+    percentLabel->SetActive(parts);
 }
 
 void ToolRepairWindow::RefreshWindow() {
     titleLabel->text = Tr("tool_repair_title");
     textLabel->text = Tr("tool_repair_text");
     videoButton->SetText(Tr("tool_repair_video"));
+    movesLabel->text = TrFormat("tool_broken_repair_moves", std::to_string(Tool::videoRepairMoves));
     mapButton->SetText(Tr("button_map"));
+    if (auto tool = Tool::CurrentTool()) {
+        const int price = tool->repairData.parts;
+        percentLabel->text = TrFormat("tool_broken_repair_percent", std::to_string(tool->repairData.percent));
+        partsButton->SetText(TrFormat("tool_repair_parts", std::to_string(price)));
+        auto* player = MatchPlayer::Instance();
+        const bool lacking = player && player->Parts() < price;
+        partsButton->color = lacking ? Grey : MapLook::Orange;
+        partsButton->GetLabel().color = lacking ? MapLook::Lacking : Color{1, 1, 1, 1};
+    }
+}
+
+void ToolRepairWindow::Parts_Click() {
+    auto tool = Tool::CurrentTool();
+    if (!tool) return;
+    const ActionReply reply = tool->RepairWithParts();
+    if (!reply.done) {
+        MapLook::ShowReply(reply);
+        return;
+    }
+    repaired = true;
+    CloseWindow();
 }
 
 void ToolRepairWindow::Video_Click() {

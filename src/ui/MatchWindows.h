@@ -11,6 +11,7 @@ class Booster;
 class Button;
 class Image;
 class Label;
+class PlayContract;
 class Slider;
 
 // The plain windows of the match scene, built from the UI controls. Each window only shows data
@@ -40,7 +41,9 @@ class MessageWindow : public PopUpsController {
 };
 
 // The briefing before a play: the limits, the targets with their required counts, and the buttons
-// Play (closes and starts the play) and Map (closes and loads the map).
+// Play (closes and starts the play) and Map (closes and loads the map). A contract's briefing also
+// shows its price and feature reward; a volume contract's names its share and shows its kinds
+// without counts.
 class MissionWindow : public PopUpsController {
   public:
     MissionWindow();
@@ -53,12 +56,17 @@ class MissionWindow : public PopUpsController {
     Button* mapButton = nullptr;
     Label* titleLabel = nullptr;
     Label* limitLabel = nullptr;
-    Label* descriptionLabel = nullptr;
+    Label* descriptionLabel = nullptr; // a mission's story; a contract's feature reward
     Label* emptyLabel = nullptr;
+    Label* priceLabel = nullptr; // a contract's
+    Label* taskLabel = nullptr;  // a contract's: its share or its targets
+
+  private:
+    void RefreshContract(const PlayContract& contract);
 };
 
-// After a won play: the stars, the rewards of a contract, and Continue, which pays the contract,
-// then plays the end-of-match queue whose last step loads the map.
+// After a won play: the stars, the rewards of a contract and what it collected, and Continue,
+// which pays the contract, then plays the end-of-match queue whose last step loads the map.
 class VictoryWindow : public PopUpsController {
   public:
     VictoryWindow();
@@ -75,6 +83,7 @@ class VictoryWindow : public PopUpsController {
     Label* titleLabel = nullptr;
     std::array<Image*, 3> starImages{};
     Label* rewardLabel = nullptr;
+    UiElement* collectedRow = nullptr; // one icon and count per garbage kind collected
     int shownStars = 0;
     static constexpr const char* FullStar = "art/ui/star.svg";
     static constexpr const char* EmptyStar = "art/ui/star_empty.svg";
@@ -100,18 +109,24 @@ class LooseWindow : public PopUpsController {
     Button* mapButton = nullptr;
 };
 
-// The tool of the contract has no force left: a video restores 5 force (never past the maximum)
-// and closes the window; Map leaves the play. Without a tool to repair only Map is offered.
+// The tool of the contract has no force left: parts give back a share of its maximum (at the
+// price shown, highlighted when lacking), a video restores 5 force (never past the maximum); both
+// close the window and the play goes on. Map leaves the play. Without a tool only Map is offered.
 class ToolRepairWindow : public PopUpsController {
   public:
     ToolRepairWindow();
     void RefreshWindow() override;
+    // Pays the parts and gives back a share of the force; too few parts only warn.
+    void Parts_Click();
     void Video_Click();
     void Map_Click();
 
-    bool repaired = false; // closed after a granted video: the play goes on
+    bool repaired = false; // closed after a repair: the play goes on
     Label* titleLabel = nullptr;
     Label* textLabel = nullptr;
+    Label* percentLabel = nullptr;
+    Label* movesLabel = nullptr;
+    Button* partsButton = nullptr;
     Button* videoButton = nullptr;
     Button* mapButton = nullptr;
 };

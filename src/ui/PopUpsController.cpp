@@ -93,37 +93,25 @@ std::vector<Button*> PopUpsController::FocusableButtons() const {
 }
 
 Button* PopUpsController::Focused() const {
-    auto f = LockAlive(focused);
-    auto* b = dynamic_cast<Button*>(f.get());
-    return b && b->interactable && b->ActiveInHierarchy() ? b : nullptr;
+    return focus.Focused();
 }
 
 bool PopUpsController::MoveFocus(int step) {
-    const auto buttons = FocusableButtons();
-    if (buttons.empty()) return false;
-    const auto at = std::find(buttons.begin(), buttons.end(), Focused());
-    const int n = static_cast<int>(buttons.size());
-    int i = 0;
-    if (at != buttons.end()) i = ((static_cast<int>(at - buttons.begin()) + step) % n + n) % n;
-    Button* b = buttons[static_cast<size_t>(i)];
-    focused = b->weak_from_this();
-    if (auto old = LockAlive(focusFrame)) old->Destroy();
-    auto frame =
-        Node::Create<Panel>(b, "FocusFrame", Rect{-5, -5, b->size.x + 10, b->size.y + 10}, Color{1, 1, 1, 0});
-    frame->cornerRadius = b->cornerRadius + 4;
-    frame->borderWidth = 4;
-    frame->borderColor = {1, 0.9f, 0.35f, 1};
-    frame->raycastTarget = false;
-    focusFrame = frame;
-    return true;
+    return focus.Move(FocusableButtons(), step);
 }
 
 bool PopUpsController::PressFocused() {
-    Button* b = Focused();
-    if (!b && MoveFocus(0)) b = Focused();
-    if (!b) return false;
-    b->ClickEvent.Raise();
-    return true;
+    return TakesInput() && focus.Press(FocusableButtons());
+}
+
+bool PopUpsController::TakesInput() const {
+    return phase == Phase::Open && Time::unscaledTime() >= inertUntil;
+}
+
+void PopUpsController::OnControlActed() {
+    // Long enough to swallow a double click, short enough not to be felt.
+    constexpr float ActedPause = 0.25f;
+    inertUntil = Time::unscaledTime() + ActedPause;
 }
 
 void PopUpsController::ShowWindow() {

@@ -2,6 +2,7 @@
 
 #include "platform/Event.h"
 #include "platform/ui/Panel.h"
+#include "ui/KeyFocus.h"
 #include "ui/WindowOpions.h"
 
 #include <string>
@@ -37,6 +38,10 @@ class PopUpsController : public Panel {
     [[nodiscard]] Button* Focused() const;
     // The back button (Escape) on this window; it closes it unless the window says otherwise.
     virtual void Back() { CloseWindow(); }
+    // One press, one action: the controls take nothing while the window enters or leaves, nor
+    // for a moment after one of them acted (a double click buys once).
+    [[nodiscard]] bool TakesInput() const override;
+    void OnControlActed() override;
 
     void awake() override;
     void update() override;
@@ -73,9 +78,9 @@ class PopUpsController : public Panel {
     Panel* box = nullptr;
     float madeHeight = 0; // the box's height as the window was made, the most it fits to
     Vec3 home;            // where the box stands once shown
-    std::weak_ptr<Node> focused;
-    std::weak_ptr<Node> focusFrame;
+    KeyFocus focus;
     Connection languageChange;
     Phase phase = Phase::Idle;
     float phaseTime = 0;
+    float inertUntil = 0; // unscaled time
 };

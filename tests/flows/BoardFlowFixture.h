@@ -139,6 +139,7 @@ class BoardFlow : public ::testing::Test {
         ASSERT_TRUE(engine->Init(options)) << engine->Error();
         auto loaded = ContentLoader::Load(AssetRoot());
         ASSERT_TRUE(loaded) << loaded.error;
+        content = loaded.content;
         catalogue = loaded.content->gOSet;
         driver = std::make_unique<BoardDriver>(*engine);
         SceneManager::Get().Register(0, [](Node& root) { Node::Create<Node>(&root, "Map"); });
@@ -174,6 +175,11 @@ class BoardFlow : public ::testing::Test {
 
     // Loads the match scene with the level and runs until the board first waits for the player.
     void Play(const BoardSettings& settings = {}) {
+        Load(settings);
+        ASSERT_TRUE(Settle()) << "the board never came to rest";
+    }
+    // Loads the match scene with the level and runs its first frame.
+    void Load(const BoardSettings& settings = {}) {
         auto game = std::make_shared<GameConstructSet>();
         game->gOSet = catalogue;
         game->levelSets.push_back(level);
@@ -184,7 +190,6 @@ class BoardFlow : public ::testing::Test {
         SceneManager::Get().LoadScene(MatchScene::Index);
         driver->RunFrames(1);
         ASSERT_NE(Board(), nullptr);
-        ASSERT_TRUE(Settle()) << "the board never came to rest";
     }
 
     [[nodiscard]] MatchBoard* Board() const { return MatchBoard::Instance(); }
@@ -223,6 +228,7 @@ class BoardFlow : public ::testing::Test {
     FakeClock clock;
     std::unique_ptr<Engine> engine;
     std::unique_ptr<BoardDriver> driver;
+    std::shared_ptr<const GameConstructSet> content; // the shipped levels and catalogue
     std::shared_ptr<const BoardObjectsSet> catalogue;
     std::shared_ptr<const LevelConstructSet> level;
 };

@@ -11,6 +11,7 @@
 #include "contracts/LocationsMap.h"
 #include "economy/GarbageItem.h"
 #include "economy/Storage.h"
+#include "economy/Tool.h"
 #include "platform/DateTimeText.h"
 #include "platform/Engine.h"
 #include "platform/KeyValueStore.h"
@@ -587,4 +588,41 @@ TEST_F(ContractLoopFlow, AWonContractAndASoldBlockLandInTheAnalyticsFile) {
     auto sold = named("trash_to_sell");
     ASSERT_NE(sold, events.end());
     EXPECT_EQ((*sold)["parameters"]["element_ID"], 1000);
+}
+
+// A worn-out tool in a contract's play: the repair window shows the parts price, the share parts
+// give back and the video's moves; too few parts only warn, enough repair and the play goes on.
+TEST_F(ContractLoopFlow, APartsRepairPaysItsPriceAndGivesBackItsShareOfTheForce) {
+    driver->Click(*FirstPlayButton());
+    StartPlay(*driver);
+    ASSERT_TRUE(driver->RunUntil(
+        [] { return MatchBoard::Instance() && MatchBoard::Instance()->WaitsForPlayer(); }, 300));
+    auto tool = Tool::CurrentTool();
+    ASSERT_NE(tool, nullptr);
+    tool->SetForceCount(0);
+    MatchBoard::Instance()->MbState = MatchBoardState::Fill; // the board settles again
+    ToolRepairWindow* repair = nullptr;
+    ASSERT_TRUE(driver->RunUntil(
+        [&] { return (repair = FindPopup<ToolRepairWindow>()) != nullptr && repair->IsVisible; }, 120));
+    const int price = tool->repairData.parts;
+    EXPECT_TRUE(repair->partsButton->ActiveSelf());
+    EXPECT_EQ(repair->partsButton->GetLabel().text, TrFormat("tool_repair_parts", std::to_string(price)));
+    EXPECT_EQ(repair->percentLabel->text,
+              TrFormat("tool_broken_repair_percent", std::to_string(tool->repairData.percent)));
+    EXPECT_EQ(repair->movesLabel->text, TrFormat("tool_broken_repair_moves", "5"));
+    auto* player = MatchPlayer::Instance();
+    player->SetPartsCount(price - 1);
+    driver->Click(*repair->partsButton);
+    driver->RunFrames(20);
+    EXPECT_EQ(FindPopup<ToolRepairWindow>(), repair) << "too few parts: the window stays";
+    EXPECT_EQ(tool->Force(), 0);
+    EXPECT_EQ(player->Parts(), price - 1);
+    player->SetPartsCount(price + 4);
+    driver->Click(*repair->partsButton);
+    ASSERT_TRUE(
+        driver->RunUntil([] { return !MatchGUIController::Instance()->IsOpen("ToolRepairWindow"); }, 60));
+    EXPECT_EQ(tool->Force(), tool->MaxForce() * tool->repairData.percent / 100);
+    EXPECT_EQ(player->Parts(), 4);
+    driver->RunFrames(30);
+    EXPECT_EQ(SceneManager::Get().ActiveScene(), MatchScene::Index) << "the play goes on";
 }

@@ -59,8 +59,10 @@ TEST_F(FooterFlow, AContractWithTargetsShowsItsCollectedAmountAndItsMoves) {
     auto c = PlayContract<MemoryContract>();
     EXPECT_FALSE(Footer().isPercentage);
     c->collected.AddById(A, 12);
+    c->collected.AddById(Pattern[1], 25);
+    c->collected.AddById(Pattern[2], 9);
     driver->RunFrames(1);
-    EXPECT_EQ(Footer().MatchedText->text, "12/40");
+    EXPECT_EQ(Footer().MatchedText->text, "12/40") << "kinds that are no target do not count";
     c->collected.AddById(Pattern[0], 50);
     driver->RunFrames(1);
     EXPECT_EQ(Footer().MatchedText->text, "40/40") << "more than asked shows the amount to collect twice";
@@ -120,4 +122,29 @@ TEST_F(FooterFlow, ATargetCounterPastItsNeedShowsNoneLeftAndItsTick) {
     for (const auto& t : Board()->Targets)
         if (t->ID == A) t->SetCurrCount(5);
     EXPECT_EQ(header->CounterShown(A), (std::pair<std::string, bool>{"x0", true}));
+}
+
+// Through the board: a line of a kind that is not to be collected leaves the footer's amount,
+// a line of the kind to collect adds its three pieces.
+TEST_F(FooterFlow, ASwappedLineCountsInTheFooterOnlyWhenItsKindIsToCollect) {
+    PlayContract<MemoryContract>();
+    const int other = Pattern[1];
+    Paint({{0, 0, other}, {0, 1, other}, {1, 2, other}});
+    ASSERT_TRUE(Settle());
+    driver->Swipe(Cell(1, 2), Cell(0, 2));
+    ASSERT_TRUE(Settle());
+    ASSERT_EQ(Board()->WinContr->MovesRest, 9) << "the swap was a move";
+    auto count = [&](int id) {
+        for (const auto& t : Board()->Targets)
+            if (t->ID == id) return t->CurrCount;
+        return 0;
+    };
+    ASSERT_GE(count(other), 3) << "the board counted the line";
+    EXPECT_EQ(Footer().MatchedText->text, std::to_string(count(A) + count(Pattern[0])) + "/40");
+    Paint({{0, 0, A}, {0, 1, A}, {1, 2, A}});
+    ASSERT_TRUE(Settle());
+    driver->Swipe(Cell(1, 2), Cell(0, 2));
+    ASSERT_TRUE(Settle());
+    ASSERT_GE(count(A), 3);
+    EXPECT_EQ(Footer().MatchedText->text, std::to_string(count(A) + count(Pattern[0])) + "/40");
 }

@@ -3,6 +3,7 @@
 #include "board/objects/Creator.h"
 #include "contracts/Location.h"
 #include "contracts/LocationsMap.h"
+#include "economy/Tool.h"
 #include "platform/render/OffscreenRenderer.h"
 #include "platform/services/LocalizationService.h"
 #include "platform/ui/Canvas.h"
@@ -17,6 +18,7 @@
 #include "ui/MatchHeader.h"
 #include "ui/MatchWindows.h"
 #include "ui/map/MapScene.h"
+#include "ui/map/MapWidgets.h"
 #include "ui/map/MapWorld.h"
 #include "ui/map/SettingsWindow.h"
 #include "ui/map/TrainingWindow.h"
@@ -54,6 +56,10 @@ class LocalizedWindows : public BoardFlow {
         if (!shot.empty()) {
             EXPECT_TRUE(Screen().SavePng(ShotDir() / (shot + ".png")));
         }
+    }
+    static void DropAll() {
+        for (auto& w : std::vector(MatchGUIController::Instance()->PopupsList()))
+            if (auto p = LockAlive(w)) p->Destroy();
     }
     void CloseAll() {
         for (const auto& weak : MatchGUIController::Instance()->PopupsList())
@@ -304,4 +310,99 @@ TEST_F(LocalizedWindows, TheVictoryWindowRevealsItsDrawnStarsOneByOneEachWithIts
         play = {};
         MatchScene::SetPlay({});
     }
+}
+
+namespace {
+// A contract of 160 pieces asking for 40 % of them, or for 20 bottles.
+class BriefedContract : public MemoryContract {
+  public:
+    unsigned Percentage() const override { return percentage; }
+    unsigned percentage = 40;
+};
+
+// The texts and icons of a window below `root`: labels by their text, images by their picture.
+std::vector<std::string> Texts(Node& root) {
+    std::vector<std::string> out;
+    root.Visit([&](Node& n) {
+        if (auto* l = dynamic_cast<Label*>(&n); l && l->ActiveInHierarchy() && !l->text.empty())
+            out.push_back(l->text);
+    });
+    return out;
+}
+int Icons(Node& root) {
+    int n = 0;
+    root.Visit([&](Node& node) {
+        if (auto* i = dynamic_cast<Image*>(&node); i && i->Name() == "Icon") ++n;
+    });
+    return n;
+}
+} // namespace
+
+// A volume contract's briefing names its share and shows its kinds without counts or the parts
+// piece, with the price and the feature reward; the victory window shows what was collected;
+// the repair window its parts price, share and moves. Each in English and Russian, on screen.
+TEST_F(LocalizedWindows, TheVolumeBriefingTheCollectedRowAndThePartsRepairInBothLanguages) {
+    ToolSettings settings;
+    settings.repairData = {50, 3};
+    settings.levels = {{0, 0, 20, 0, 0}};
+    auto tool = std::make_shared<Tool>(settings);
+    auto owner = Node::Create<Node>(&SceneManager::Get().Persistent(), "ToolOwner");
+    tool->LoadTool(*owner, 1, false);
+    for (const std::string lang : {"en", "ru"}) {
+        SCOPED_TRACE(lang);
+        ASSERT_TRUE(Localization()->SetCurrentLanguage(lang));
+        auto contract = std::make_shared<BriefedContract>();
+        for (int id : {1000, 1001, 1002, 1003})
+            contract->elements.AddById(id, 36);
+        contract->elements.AddById(BoardObjectsSet::FirstMatchID, 16);
+        play.contract = contract;
+        MatchBoard::showMission = showMission = true;
+        Play();
+        MissionWindow* mission = nullptr;
+        ASSERT_TRUE(driver->RunUntil([&] { return (mission = OpenWindow<MissionWindow>()) != nullptr; }, 60));
+        auto* targets = mission->Box().FindChild("Targets");
+        ASSERT_NE(targets, nullptr);
+        EXPECT_EQ(Icons(*targets), 4) << "one per kind, no parts piece";
+        EXPECT_EQ(Texts(*targets), std::vector<std::string>{}) << "and no counters";
+        EXPECT_EQ(mission->taskLabel->text, TrFormat("contract_volume_description", "40"));
+        EXPECT_EQ(mission->priceLabel->text, "$120");
+        EXPECT_EQ(mission->descriptionLabel->text, TrFormat("contract_reward", "10") + " 3");
+        Look("briefing_volume_" + lang);
+        // Taken away unanswered, so the play never begins and no check rewrites what it collected.
+        DropAll();
+
+        // Won: the bottles, cans and parts collected; only the garbage kinds show, with counts.
+        contract->collected = ObjectSetCollection();
+        contract->collected.AddById(1000, 31);
+        contract->collected.AddById(1002, 12);
+        contract->collected.AddById(1003, 0);
+        contract->collected.AddById(BoardObjectsSet::FirstMatchID, 5);
+        MatchPlayer::Instance()->SetStarsCount(3);
+        MatchGUIController::Instance()->ShowWin(nullptr);
+        VictoryWindow* victory = nullptr;
+        ASSERT_TRUE(driver->RunUntil([&] { return (victory = OpenWindow<VictoryWindow>()) != nullptr; }, 60));
+        driver->RunFrames(40);
+        EXPECT_EQ(Icons(*victory->collectedRow), 2);
+        EXPECT_EQ(Texts(*victory->collectedRow), (std::vector<std::string>{"x31", "x12"}));
+        Look("victory_collected_" + lang);
+        CloseAll();
+
+        Tool::SetCurrentTool(tool);
+        tool->SetForceCount(0);
+        MatchPlayer::Instance()->SetPartsCount(1);
+        MatchGUIController::Instance()->ShowToolRepair();
+        ToolRepairWindow* repair = nullptr;
+        ASSERT_TRUE(
+            driver->RunUntil([&] { return (repair = OpenWindow<ToolRepairWindow>()) != nullptr; }, 60));
+        EXPECT_TRUE(repair->partsButton->ActiveInHierarchy());
+        EXPECT_EQ(repair->partsButton->GetLabel().text, TrFormat("tool_repair_parts", "3"));
+        EXPECT_EQ(repair->partsButton->GetLabel().color, MapLook::Lacking) << "1 part of 3";
+        EXPECT_EQ(repair->percentLabel->text, TrFormat("tool_broken_repair_percent", "50"));
+        EXPECT_EQ(repair->movesLabel->text, TrFormat("tool_broken_repair_moves", "5"));
+        Look("repair_parts_" + lang);
+        DropAll();
+        Tool::SetCurrentTool(nullptr);
+        play = {};
+    }
+    owner->Destroy();
 }

@@ -1,5 +1,6 @@
 #include "MapFlowFixture.h"
 #include "app/BoardBot.h"
+#include "app/StateDump.h"
 #include "board/objects/Creator.h"
 #include "contracts/Contract.h"
 #include "economy/Plant.h"
@@ -298,4 +299,49 @@ TEST_F(MapFlow, ExperienceThatRaisesTheLevelFliesIntoTheBarAndPlaysTheFanfare) {
     EXPECT_EQ(std::count(sounds.begin(), sounds.end(), "level_up"), 1);
     EXPECT_NE(header->experienceLabel->text, shown);
     Creator::SoundHook = nullptr;
+}
+
+// One press, one action: taps that follow the tap on a location land on its list while the
+// camera still flies there and must not open a contract's description.
+TEST_F(MapFlow, FastTapsOnALocationOpenItsListAndNoContract) {
+    Button* location = Control("Location1");
+    ASSERT_NE(location, nullptr);
+    for (int i = 0; i < 3; ++i) {
+        driver->Click(*location);
+        driver->RunFrames(1);
+    }
+    driver->RunFrames(20);
+    auto* view = MapScene::Instance()->OpenLocation();
+    ASSERT_NE(view, nullptr);
+    EXPECT_FALSE(view->description->ActiveSelf()) << "no description was tapped open";
+    Press("ContractLine");
+    EXPECT_TRUE(view->description->ActiveSelf()) << "a tap after the flight opens it";
+}
+
+// The dump lists only buttons a press at the listed place would press: not the map's under the
+// Training window, not the levels scrolled out of its list.
+TEST_F(MapFlow, TheDumpListsOnlyTheButtonsAPressThereWouldPress) {
+    store.SetInt("tvmatch_toppassedlevel", 30); // every level open: the list scrolls to the last
+    Shutdown();
+    Launch(RendererKind::None);
+    Press("TrainingButton");
+    driver->RunFrames(20);
+    ASSERT_NE(Window("TrainingWindow"), nullptr);
+    int levels = 0;
+    int levelButtons = 0;
+    SceneManager::Get().Persistent().Visit([&](Node& n) {
+        if (n.Name() == "LevelButton" && n.ActiveInHierarchy()) ++levelButtons;
+    });
+    const Json dump = DumpGameState();
+    for (const auto& b : dump["buttons"]) {
+        const std::string name = b["name"];
+        for (const char* under : {"TrainingButton", "StorageButton", "PlantsButton", "QuickPlayButton"})
+            EXPECT_NE(name, under) << "under the window";
+        const float y = b["screen"][1].get<float>();
+        EXPECT_GE(y, 0) << name;
+        EXPECT_LT(y, 960) << name;
+        if (name == "LevelButton") ++levels;
+    }
+    EXPECT_GT(levels, 0);
+    EXPECT_LT(levels, levelButtons) << "rows out of the list's view are not listed";
 }

@@ -147,3 +147,30 @@ TEST_F(BoardFlow, TheVictoryWindowLightsItsStarsOneAfterAnother) {
     driver->RunFrames(30);
     EXPECT_EQ(w->shownStars, 2) << "as many as were won";
 }
+
+// A booster from the window that leaves the board stuck (a hammer that only cracks a chain)
+// brings the offer back, with Give up, instead of leaving the player with nothing to do.
+TEST_F(NoMovesFlow, ABoardStillStuckAfterTheOfferedBoosterIsOfferedAgain) {
+    store.SetInt("tvmatch_booster300003", 2);
+    MakeLevel(6, 6, 10, 30);
+    Play();
+    Paint({{3, 3, 100000}}); // a chain: its piece cannot be collected by the hammer
+    Cell(3, 3).SetObject(Pattern[(3 + 2 * 3) % 4]);
+    ASSERT_TRUE(Settle());
+    Board()->MbState = MatchBoardState::ShowEstimate;
+    auto* w = WaitWindow();
+    ASSERT_NE(w, nullptr);
+    ASSERT_EQ(w->boosterButtons.size(), 1u);
+    driver->Click(*w->boosterButtons[0]);
+    ASSERT_TRUE(
+        driver->RunUntil([] { return !MatchGUIController::Instance()->IsOpen("NoMovesWindow"); }, 60));
+    auto& hammer = *MatchPlayer::Instance()->BoostHolder()->GetBoosterById(300003);
+    ASSERT_TRUE(hammer.IsActive()) << "the window armed the hammer";
+    driver->Tap(Cell(3, 3));
+    ASSERT_TRUE(driver->RunUntil([] { return Booster::ActiveBooster == nullptr; }, 300));
+    EXPECT_EQ(hammer.Count(), 1);
+    w = WaitWindow();
+    ASSERT_NE(w, nullptr) << "still stuck: offered again";
+    driver->Click(*w->giveUpButton);
+    EXPECT_TRUE(driver->RunUntil([] { return MatchGUIController::Instance()->IsOpen("LooseWindow"); }, 90));
+}

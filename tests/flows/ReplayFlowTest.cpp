@@ -256,6 +256,7 @@ TEST_F(ReplayFlow, AHandWrittenFileOpensTheLevelMovesTheClockAndMakesAMove) {
     ASSERT_EQ(briefing["windows"], Json::array({"MissionWindow"}));
     const std::string go = ButtonAt(briefing, "PlayButton", "Play");
     ASSERT_FALSE(go.empty()) << DumpJson(briefing["buttons"], 2);
+    EXPECT_TRUE(ButtonAt(briefing, "PauseButton", "II").empty()) << "the footer lies under the briefing";
 
     // Play on the briefing, three hours pass, and a picture of the board.
     lines += "250 down " + go + "\n251 up " + go + "\n320 clock +3h\n370 shot " +

@@ -140,10 +140,33 @@ TEST_F(ScreenshotFlow, AnArmedBoosterWaitsAboveItsPulsingButton) {
     ASSERT_TRUE(Settle());
     auto& bomb = *MatchPlayer::Instance()->BoostHolder()->Boosters()[1];
     bomb.SetCount(3);
-    driver->Click(*std::dynamic_pointer_cast<FooterBoosterHelper>(bomb.footerBooster.lock())->boosterButton);
+    auto* button = std::dynamic_pointer_cast<FooterBoosterHelper>(bomb.footerBooster.lock())->boosterButton;
+    driver->Click(*button);
     driver->RunFrames(8);
     ASSERT_TRUE(bomb.IsActive());
+    // The booster's object stands above its own button, over the footer.
+    auto object = LockAlive(bomb.SceneObject);
+    ASSERT_NE(object, nullptr);
+    const Vec2 at = engine->GetCamera().WorldToCanvas(object->GetPosition());
+    const Rect r = button->CanvasRect();
+    EXPECT_GE(at.x, r.x) << "over its button";
+    EXPECT_LE(at.x, r.x + r.w);
+    EXPECT_LT(at.y, r.y) << "above it";
+    EXPECT_GT(at.y, r.y - 160) << "and close to it";
+    // The button's picture pulses while the booster is armed: it dims and brightens again.
+    float darkest = 1, brightest = 0;
+    for (int i = 0; i < 20; ++i) {
+        driver->RunFrames(1);
+        darkest = std::min(darkest, button->color.r);
+        brightest = std::max(brightest, button->color.r);
+    }
+    EXPECT_LT(darkest, 0.7f);
+    EXPECT_GT(brightest, 0.9f);
     Shot("booster_armed");
+    driver->Click(*button);
+    driver->RunFrames(2);
+    EXPECT_FALSE(bomb.IsActive());
+    EXPECT_EQ(button->color, (Color{1, 1, 1, 1})) << "disarmed: white again, no pulse";
 }
 
 TEST_F(ScreenshotFlow, PauseVictoryRepairAndShopWindows) {

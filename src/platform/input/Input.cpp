@@ -11,10 +11,13 @@
 #include <algorithm>
 
 namespace {
-// A control inside a button that cannot be pressed takes nothing either.
-bool UnderDisabledButton(const UiElement& e) {
-    for (const Node* n = &e; n && !dynamic_cast<const Canvas*>(n); n = n->Parent())
+// A control inside a button that cannot be pressed takes nothing either, nor anything inside an
+// element that takes no input for now.
+bool Inert(const UiElement& e) {
+    for (const Node* n = &e; n && !dynamic_cast<const Canvas*>(n); n = n->Parent()) {
         if (auto* b = dynamic_cast<const Button*>(n); b && !b->interactable) return true;
+        if (auto* u = dynamic_cast<const UiElement*>(n); u && n != &e && !u->TakesInput()) return true;
+    }
     return false;
 }
 
@@ -49,6 +52,9 @@ namespace {
 constexpr std::pair<Key, std::string_view> KeyNames[] = {
     {Key::Left, "Left"},     {Key::Right, "Right"}, {Key::Up, "Up"},           {Key::Down, "Down"},
     {Key::Select, "Select"}, {Key::Tab, "Tab"},     {Key::BackTab, "BackTab"}, {Key::Fullscreen, "F11"},
+    {Key::Number1, "1"},     {Key::Number2, "2"},   {Key::Number3, "3"},       {Key::Number4, "4"},
+    {Key::Number5, "5"},     {Key::Number6, "6"},   {Key::Number7, "7"},       {Key::Number8, "8"},
+    {Key::Number9, "9"},
 };
 } // namespace
 
@@ -56,6 +62,11 @@ std::string_view KeyName(Key key) {
     for (const auto& [k, name] : KeyNames)
         if (k == key) return name;
     return {};
+}
+
+int KeyNumber(Key key) {
+    const int n = static_cast<int>(key) - static_cast<int>(Key::Number1) + 1;
+    return n >= 1 && n <= 9 ? n : 0;
 }
 
 std::optional<Key> KeyByName(std::string_view name) {
@@ -144,11 +155,16 @@ UiElement* Input::RaycastUi(Vec2 canvasPosition) const {
             UiElement* e = it->element;
             if (!e->Tappable() || (it->clip && !it->clip->Contains(canvasPosition))) continue;
             if (!it->frame.Apply(Rect{0, 0, e->size.x, e->size.y}).Contains(canvasPosition)) continue;
-            if (UnderDisabledButton(*e)) continue;
+            if (Inert(*e)) continue;
             return e;
         }
     }
     return nullptr;
+}
+
+UiElement* Input::PressTarget(Vec2 canvasPosition) const {
+    UiElement* hit = RaycastUi(canvasPosition);
+    return hit ? PointerHandlerOf(hit) : nullptr;
 }
 
 std::vector<std::shared_ptr<Node>> Input::RaycastWorld(Vec2 worldPosition) const {

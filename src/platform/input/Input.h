@@ -27,9 +27,31 @@ enum class InputKind {
 };
 
 // The keys the game plays with: arrows, Space or Enter (Select), Tab, Shift+Tab (BackTab) and F11.
-enum class Key { Left, Right, Up, Down, Select, Tab, BackTab, Fullscreen };
+enum class Key {
+    Left,
+    Right,
+    Up,
+    Down,
+    Select,
+    Tab,
+    BackTab,
+    Fullscreen,
+    // The number keys 1 … 9, in order.
+    Number1,
+    Number2,
+    Number3,
+    Number4,
+    Number5,
+    Number6,
+    Number7,
+    Number8,
+    Number9,
+};
 
-// The names of the keys in recordings ("Left", "Select", "F11" …); Escape is the back button.
+// 1 … 9 for a number key, 0 for any other.
+[[nodiscard]] int KeyNumber(Key key);
+
+// The names of the keys in recordings ("Left", "Select", "F11", "1" …); Escape is the back button.
 [[nodiscard]] std::string_view KeyName(Key key);
 [[nodiscard]] std::optional<Key> KeyByName(std::string_view name);
 
@@ -55,6 +77,9 @@ class Input : public SingleInstance<Input> {
 
     // The control that a press at this canvas position would reach; null when none.
     [[nodiscard]] UiElement* RaycastUi(Vec2 canvasPosition) const;
+    // The element that would take a press there (the control hit or the ancestor that handles
+    // its pointer); null when none.
+    [[nodiscard]] UiElement* PressTarget(Vec2 canvasPosition) const;
     // Nodes with a collider under the world point, frontmost first.
     [[nodiscard]] std::vector<std::shared_ptr<Node>> RaycastWorld(Vec2 worldPosition) const;
 

@@ -26,8 +26,13 @@ std::optional<Key> GameKey(SDL_Scancode code, bool shift) {
     case SDL_SCANCODE_F11:
         return Key::Fullscreen;
     default:
-        return std::nullopt;
+        break;
     }
+    if (code >= SDL_SCANCODE_1 && code <= SDL_SCANCODE_9)
+        return static_cast<Key>(static_cast<int>(Key::Number1) + (code - SDL_SCANCODE_1));
+    if (code >= SDL_SCANCODE_KP_1 && code <= SDL_SCANCODE_KP_9)
+        return static_cast<Key>(static_cast<int>(Key::Number1) + (code - SDL_SCANCODE_KP_1));
+    return std::nullopt;
 }
 
 // Holding an arrow moves on; holding any other key acts once.

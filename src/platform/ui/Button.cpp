@@ -37,7 +37,14 @@ void Button::OnPointerDrag(const PointerEventArgs& e) {
 void Button::OnPointerUp(const PointerEventArgs& e) {
     const bool click = pressed && interactable && CanvasRect().Contains(e.canvasPosition);
     pressed = false;
-    if (click) ClickEvent.Raise();
+    if (click) Press();
+}
+
+void Button::Press() {
+    auto keep = shared_from_this();
+    for (Node* n = Parent(); n; n = n->Parent())
+        if (auto* e = dynamic_cast<UiElement*>(n)) e->OnControlActed();
+    ClickEvent.Raise();
 }
 
 void Button::PlaceLabel(const Rect& area) {

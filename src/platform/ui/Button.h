@@ -30,6 +30,9 @@ class Button : public UiElement {
     // Keeps the label in a part of the button (under an icon, say) instead of filling it.
     void PlaceLabel(const Rect& area);
     void SetText(std::string_view text);
+    // Acts as a press released over the button: tells the elements it sits in, then raises
+    // ClickEvent (a handler may destroy the window).
+    void Press();
     [[nodiscard]] bool IsPressed() const { return pressed; }
 
     [[nodiscard]] bool Tappable() const override { return raycastTarget && interactable; }

@@ -58,6 +58,11 @@ class UiElement : public Node {
     virtual void OnPointerUp(const PointerEventArgs& /*e*/) {}
     // Another element took the press over (a scroll list being dragged).
     virtual void OnPointerCancel() {}
+    // While false, nothing inside this element takes a press (the element itself still does, so a
+    // press on it reaches nothing behind it): a window that opens, closes or has just acted.
+    [[nodiscard]] virtual bool TakesInput() const { return true; }
+    // A control inside this element has just acted on a press.
+    virtual void OnControlActed() {}
 };
 
 // The mapping of `node` (an element or a plain grouping node) under a parent's mapping.

@@ -1,6 +1,7 @@
 #include "ui/map/LocationView.h"
 
 #include "contracts/Location.h"
+#include "contracts/LocationsMap.h"
 #include "economy/UpdateTimer.h"
 #include "platform/Log.h"
 #include "platform/services/LocalizationService.h"
@@ -201,4 +202,9 @@ void LocationView::Refuse_Click() {
 
 void LocationView::UpdateContracts_Click() {
     RewardedVideos::ContractsUpdate(*location);
+}
+
+bool LocationView::TakesInput() const {
+    auto* map = LocationsMap::Instance();
+    return !map || !map->Flying();
 }

@@ -28,6 +28,8 @@ class LocationView : public Panel {
     void ShowDescription(const std::shared_ptr<Contract>& c);
     void Refuse_Click();
     void UpdateContracts_Click();
+    // The list takes no taps while the camera flies to the location.
+    [[nodiscard]] bool TakesInput() const override;
 
     [[nodiscard]] const std::shared_ptr<Location>& GetLocation() const { return location; }
     [[nodiscard]] const std::vector<Button*>& Lines() const { return lines; }

@@ -17,9 +17,12 @@
 #include "platform/ui/Canvas.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/Label.h"
+#include "play/BoostersHolder.h"
+#include "player/MatchPlayer.h"
 #include "services/AdsControl.h"
 #include "ui/MatchGUIController.h"
 #include "ui/SaveWarning.h"
+#include "ui/SceneKeys.h"
 #include "ui/map/AwayWindow.h"
 #include "ui/map/LocationView.h"
 #include "ui/map/MapHeader.h"
@@ -70,7 +73,10 @@ void MapScene::awake() {
         Log::Error(error);
         return;
     }
+    // Boosters picked for a play are dropped on the way back to the map.
+    if (auto* p = MatchPlayer::Instance(); p && p->BoostHolder()) p->BoostHolder()->ClearUse();
     BuildOverview();
+    Node::Create<SceneKeys>(this, false);
 
     auto canvas = Node::Create<Canvas>(this, "Hud", 0);
     hud = canvas.get();
