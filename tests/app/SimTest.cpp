@@ -143,3 +143,25 @@ TEST(SimRunner, ADamagedSaveIsToldBeforeThePlays) {
     EXPECT_TRUE(out.str().starts_with(report.saveNotice + '\n'));
     EXPECT_FALSE(report.unsaved);
 }
+
+// A play depends only on its level, seed and bot: the second play of a run is the play a run of
+// that seed alone makes, whatever the first one left behind.
+TEST(SimRunner, APlayRepeatsFromItsSeedAlone) {
+    SimOptions chained;
+    chained.firstLevel = chained.lastLevel = 1;
+    chained.runs = 2;
+    // Long enough for the plays to part (10 against 11 moves when the pool of tweens leaked).
+    chained.maxFrames = 600;
+    SimOptions alone = chained;
+    alone.seed = 2;
+    alone.runs = 1;
+    const auto both = RunSim(chained, nullptr);
+    const auto second = RunSim(alone, nullptr);
+    ASSERT_EQ(both.plays.size(), 2u);
+    ASSERT_EQ(second.plays.size(), 1u);
+    auto line = [](SimPlay p) {
+        p.run = 0;
+        return PlayLine(p);
+    };
+    EXPECT_EQ(line(both.plays[1]), line(second.plays[0]));
+}
