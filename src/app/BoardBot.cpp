@@ -9,6 +9,7 @@
 #include "board/objects/MatchObject.h"
 #include "board/objects/OverlayObject.h"
 #include "board/objects/UnderlayObject.h"
+#include "platform/Random.h"
 #include "platform/SceneManager.h"
 #include "platform/Time.h"
 #include "platform/ui/Button.h"
@@ -139,6 +140,11 @@ bool BoardBot::AnswerWindow(Result& result) {
             driver.Click(*mm->buttons.back());
             return true;
         }
+        if (auto* repair = dynamic_cast<ToolRepairWindow*>(w.get())) {
+            result.toolWorn = true;
+            driver.Click(*repair->mapButton);
+            return true;
+        }
         // A stuck board: a booster that helps when there is one, else the play is given up.
         if (auto* stuck = dynamic_cast<NoMovesWindow*>(w.get())) {
             Button* b = stuck->boosterButtons.empty() ? stuck->giveUpButton : stuck->boosterButtons.front();
@@ -161,7 +167,10 @@ std::optional<BoardBot::Swap> BoardBot::ChooseMove(const MatchBoard& board) cons
     moves.CreateGroups(2, true);
     if (moves.Length() == 0) return std::nullopt;
     const MatchGroup* chosen =
-        strategy == BotStrategy::Greedy ? BestMove(moves, board) : moves.mgList.front().get();
+        strategy == BotStrategy::Greedy ? BestMove(moves, board)
+        : strategy == BotStrategy::Random
+            ? moves.mgList[static_cast<std::size_t>(Random::Range(0, moves.Length()))].get()
+            : moves.mgList.front().get();
     if (!chosen || !chosen->est1 || !chosen->est2) return std::nullopt;
     return Swap{chosen->est2, chosen->est1};
 }
@@ -189,6 +198,7 @@ bool BoardBot::MakeMove(Result& result) {
     }
     const auto swap = ChooseMove(*board);
     if (!swap) return false;
+    if (result.moves == 0 && !board->WinContr->IsTimeLevel) movesLimit = board->WinContr->MovesRest;
     driver.Swipe(*swap->from, *swap->to);
     ++result.moves;
     return true;
@@ -199,7 +209,8 @@ BoardBot::Result BoardBot::PlayLevel(int maxFrames) {
     int idle = 0;
     auto& scenes = SceneManager::Get();
     while (result.frames < maxFrames) {
-        if (scenes.ActiveScene() != MatchScene::Index && (result.won || result.lost)) break;
+        if (scenes.ActiveScene() != MatchScene::Index && (result.won || result.lost || result.toolWorn))
+            break;
         const auto before = Time::frameCount();
         if (AnswerWindow(result) || MakeMove(result)) {
             idle = 0;
@@ -209,10 +220,11 @@ BoardBot::Result BoardBot::PlayLevel(int maxFrames) {
             // `patience` is stuck: animations (touch off meanwhile) and the automatic finish just
             // take time.
             idle = WaitsForPlayer() ? idle + 1 : 0;
-            if (idle > patience && !(result.won || result.lost)) break;
+            if (idle > patience && !(result.won || result.lost || result.toolWorn)) break;
         }
         result.frames += static_cast<int>(Time::frameCount() - before);
-        if ((result.won || result.lost) && scenes.ActiveScene() != MatchScene::Index) break;
+        if ((result.won || result.lost || result.toolWorn) && scenes.ActiveScene() != MatchScene::Index)
+            break;
     }
     return result;
 }

@@ -145,18 +145,23 @@ Json Windows() {
 // The buttons a press can reach now, where a script presses them.
 Json Buttons() {
     Json list = Json::array();
+    for (auto* b : PressableButtons())
+        list.push_back(
+            {{"name", b->Name()}, {"text", b->GetLabel().text}, {"screen", Point(b->CanvasRect().Center())}});
+    return list;
+}
+} // namespace
+
+std::vector<Button*> PressableButtons() {
+    std::vector<Button*> list;
     auto collect = [&list](Node& root) {
         for (auto* b : root.FindAll<Button>())
-            if (b->ActiveInHierarchy() && b->interactable && !b->IsDestroyed())
-                list.push_back({{"name", b->Name()},
-                                {"text", b->GetLabel().text},
-                                {"screen", Point(b->CanvasRect().Center())}});
+            if (b->ActiveInHierarchy() && b->interactable && !b->IsDestroyed()) list.push_back(b);
     };
     collect(SceneManager::Get().Root());
     collect(SceneManager::Get().Persistent());
     return list;
 }
-} // namespace
 
 Json DumpGameState() {
     Json j;
