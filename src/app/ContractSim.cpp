@@ -88,7 +88,7 @@ std::string ContractLine(const ContractPlay& p) {
         line << '-';
     line << " (3 stars in " << p.threeStarMoves << "), coins " << Fixed(p.coins, 0) << ", parts " << p.parts
          << ", experience " << p.experience << ", player level " << p.level << ", storage "
-         << Fixed(p.storageUsed) << '/' << Fixed(p.storageFull, 0);
+         << Fixed(p.storageUsed) << '/' << Fixed(p.storageFull, 0) << ", at " << Fixed(p.minutes) << " min";
     for (const auto& d : p.deadEnds)
         line << "; dead end: " << d;
     return line.str();
@@ -132,6 +132,7 @@ Json ContractReportJson(const ContractSimReport& report) {
                          {"movesLimit", p.movesLimit},
                          {"threeStarMoves", p.threeStarMoves},
                          {"frames", p.frames},
+                         {"gameMinutes", p.minutes},
                          {"coins", p.coins},
                          {"parts", p.parts},
                          {"experience", p.experience},
@@ -245,6 +246,8 @@ ContractSimReport RunContractSim(const SimOptions& options, std::ostream* out) {
             const bool ok = bot.PlayContract(played, options.maxFrames);
             progress.Clear();
             if (ok) {
+                played.minutes =
+                    std::chrono::duration<double, std::ratio<60>>(clock.Now() - SimStart).count();
                 played.deadEnds.insert(played.deadEnds.begin(), met.begin(), met.end());
                 met.clear();
                 if (out) *out << ContractLine(played) << '\n' << std::flush;

@@ -13,6 +13,7 @@
 #include "platform/Log.h"
 #include "platform/SceneManager.h"
 #include "platform/ui/Button.h"
+#include "platform/ui/ScrollList.h"
 #include "play/MatchBoard.h"
 #include "player/MatchPlayer.h"
 #include "ui/MatchGUIController.h"
@@ -65,8 +66,27 @@ Button* MapBot::Find(const std::string& name, const Node* inside) {
     return nullptr;
 }
 
+void MapBot::Reveal(const Button& button) {
+    const ScrollList* list = nullptr;
+    for (const Node* n = button.Parent(); n && !list; n = n->Parent())
+        list = dynamic_cast<const ScrollList*>(n);
+    if (!list) return;
+    for (int drag = 0; drag < 20; ++drag) {
+        const Rect view = list->CanvasRect();
+        const Rect r = button.CanvasRect();
+        const float off = r.Center().y - view.Center().y;
+        if (r.y >= view.y && r.y + r.h <= view.y + view.h) return;
+        // Drag up to see what lies below, down for what lies above, by at most half the list.
+        const float by = std::clamp(off, -view.h / 2, view.h / 2);
+        const Vec2 from{view.Center().x, view.Center().y + by / 2};
+        driver.DragCanvas(from, {from.x, from.y - by});
+        driver.RunFrames(1);
+    }
+}
+
 bool MapBot::Press(Button* button, int framesAfter) {
     if (!button) return false;
+    Reveal(*button);
     const auto pressable = PressableButtons();
     if (std::find(pressable.begin(), pressable.end(), button) == pressable.end()) {
         Log::Info("bot: " + button->Name() + " cannot be pressed");
@@ -235,15 +255,26 @@ void MapBot::Chores(ContractPlay& played) {
     if (contractsPlayed % 3 == 0) BuyPlants();
     UpgradeStorage();
     auto* storage = Storage::Instance();
-    if (storage && storage->GetOccupiedVolume() >= storage->GetFullVolume() && storage->GetFullVolume() > 0)
-        played.deadEnds.push_back("a full storage with nothing to sell or utilize");
+    if (storage && storage->Data() && storage->GetOccupiedVolume() >= storage->GetFullVolume() &&
+        storage->GetFullVolume() > 0) {
+        std::string held;
+        for (const auto& entry : storage->Data()->garbage.ObjectsList())
+            if (entry->Count() > 0)
+                held += ' ' + std::to_string(entry->id) + " x" + std::to_string(entry->Count());
+        played.deadEnds.push_back("a full storage with nothing to sell or utilize (" + held.substr(1) + ")");
+    }
 }
 
 bool MapBot::StartContract(Location& location, ContractPlay& played) {
     auto* scene = MapScene::Instance();
     const auto& buttons = scene->locationButtons;
     const std::size_t index = location.locNumber - 1;
-    if (index >= buttons.size() || !Press(buttons[index], 3)) return false;
+    auto* open = scene->OpenLocation();
+    if (open && open->GetLocation().get() != &location) {
+        Press(scene->backButton, 30);
+        open = nullptr;
+    }
+    if (!open && (index >= buttons.size() || !Press(buttons[index], 3))) return false;
     if (!driver.RunUntil([] { return MapScene::Instance() && MapScene::Instance()->OpenLocation(); }, 90)) {
         const Json state = DumpGameState();
         Log::Info("bot: no location panel under " + DumpJson(state["windows"]) + ", " +
@@ -323,7 +354,7 @@ bool MapBot::PlayContract(ContractPlay& played, int maxFrames) {
     played.moves = contract ? contract->completeMoves : result.moves;
     played.movesLimit = bot.MovesLimit() > 0 ? bot.MovesLimit() + movesBefore : 0;
     if (result.won && contract) played.stars = contract->GetStars();
-    if (result.lost && contract) ++losses[contract->id];
+    if (!result.won && !result.toolWorn && contract) ++losses[contract->id];
     if (!result.won && !result.lost && !result.toolWorn)
         played.deadEnds.push_back("a board with no move and no offer");
     LeavePlay();

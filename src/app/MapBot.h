@@ -24,6 +24,7 @@ struct ContractPlay {
     int movesLimit = 0;     // what the board allowed; 0 on a time level
     int threeStarMoves = 0; // the moves that still earn three stars
     int frames = 0;
+    double minutes = 0; // of game time (the wall clock, pauses included) when the contract ended
     float coins = 0;
     int parts = 0;
     int experience = 0;
@@ -54,6 +55,8 @@ class MapBot {
   private:
     // The pressable button of that name (within `inside` when given); null when none.
     [[nodiscard]] static Button* Find(const std::string& name, const Node* inside = nullptr);
+    // Scrolls the list that holds the button until the whole button shows.
+    void Reveal(const Button& button);
     bool Press(Button* button, int framesAfter = 8);
     bool Press(const std::string& name, const Node* inside = nullptr, int framesAfter = 8);
     bool WaitForMap();
