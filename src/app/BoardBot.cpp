@@ -14,6 +14,7 @@
 #include "platform/Time.h"
 #include "platform/ui/Button.h"
 #include "play/MatchBoard.h"
+#include "services/VideoAdScreen.h"
 #include "ui/MatchGUIController.h"
 #include "ui/MatchScene.h"
 #include "ui/MatchWindows.h"
@@ -114,6 +115,14 @@ const MatchGroup* BestMove(const MatchGroupsHelper& moves, const MatchBoard& boa
 } // namespace
 
 bool BoardBot::AnswerWindow(Result& result) {
+    // A video being shown is watched to its end, then closed.
+    if (auto* video = SceneManager::Get().Persistent().FindFirst<VideoAdScreen>();
+        video && !video->IsDestroyed()) {
+        if (!video->Completed() || !video->closeButton || !video->closeButton->ActiveInHierarchy())
+            return false;
+        driver.Click(*video->closeButton);
+        return true;
+    }
     auto* gui = MatchGUIController::Instance();
     if (!gui) return false;
     // The topmost window takes the presses, so it is answered first.
@@ -140,13 +149,30 @@ bool BoardBot::AnswerWindow(Result& result) {
             driver.Click(*mm->buttons.back());
             return true;
         }
+        // A worn-out tool: a video repairs it once a play, else the play is left for the map.
         if (auto* repair = dynamic_cast<ToolRepairWindow*>(w.get())) {
-            result.toolWorn = true;
-            driver.Click(*repair->mapButton);
+            const bool video = repair->videoButton && repair->videoButton->ActiveInHierarchy() &&
+                               repair->videoButton->interactable && result.repairVideos == 0;
+            if (video) {
+                ++result.repairVideos;
+                driver.Click(*repair->videoButton);
+            } else {
+                result.toolWorn = true;
+                driver.Click(*repair->mapButton);
+            }
             return true;
         }
         // A stuck board: a booster that helps when there is one, else the play is given up.
+        // A board with no move: the video's shuffle costs nothing, so it comes first (as long as
+        // videos come); out of moves, the bot does not buy more.
         if (auto* stuck = dynamic_cast<NoMovesWindow*>(w.get())) {
+            const bool video = w->Name() == "NoMovesWindow" && stuck->videoButton &&
+                               stuck->videoButton->ActiveInHierarchy() && result.shuffleVideos < 3;
+            if (video) {
+                ++result.shuffleVideos;
+                driver.Click(*stuck->videoButton);
+                return true;
+            }
             Button* b = stuck->boosterButtons.empty() ? stuck->giveUpButton : stuck->boosterButtons.front();
             if (b == stuck->giveUpButton) result.lost = true;
             if (b) driver.Click(*b);

@@ -22,6 +22,8 @@ class BoardBot {
         bool won = false;
         bool lost = false;
         bool toolWorn = false; // the worn-out tool stopped the play: it was left for the map
+        int repairVideos = 0;  // videos watched to repair the tool
+        int shuffleVideos = 0; // videos watched for a shuffle of a board with no move
         int moves = 0;         // swaps the bot made
         int frames = 0;        // frames run
     };

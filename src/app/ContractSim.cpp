@@ -79,8 +79,9 @@ int DeadEnds(const ContractSimReport& report) {
 std::string ContractLine(const ContractPlay& p) {
     std::ostringstream line;
     line << "contract " << p.number << ": location " << p.location << ", level " << p.difficulty << ", "
-         << (p.volume ? "volume" : "targets") << ", " << (p.won ? "won" : "lost");
+         << (p.volume ? "volume" : "targets") << " on " << p.layout << ", " << (p.won ? "won" : "lost");
     if (p.won) line << ' ' << p.stars << (p.stars == 1 ? " star" : " stars");
+    if (p.ranDry) line << " (out of pieces)";
     line << ", moves " << p.moves << '/';
     if (p.movesLimit > 0)
         line << p.movesLimit;
@@ -126,7 +127,9 @@ Json ContractReportJson(const ContractSimReport& report) {
                          {"location", p.location},
                          {"difficulty", p.difficulty},
                          {"kind", p.volume ? "volume" : "targets"},
+                         {"layout", p.layout},
                          {"won", p.won},
+                         {"ranDry", p.ranDry},
                          {"stars", p.stars},
                          {"moves", p.moves},
                          {"movesLimit", p.movesLimit},

@@ -2,6 +2,7 @@
 
 #include "app/BoardDriver.h"
 #include "app/StateDump.h"
+#include "board/SpawnController.h"
 #include "contracts/Contract.h"
 #include "contracts/Location.h"
 #include "contracts/LocationsMap.h"
@@ -13,6 +14,7 @@
 #include "platform/Log.h"
 #include "platform/SceneManager.h"
 #include "platform/ui/Button.h"
+#include "platform/ui/Label.h"
 #include "platform/ui/ScrollList.h"
 #include "play/MatchBoard.h"
 #include "player/MatchPlayer.h"
@@ -47,6 +49,13 @@ std::vector<std::shared_ptr<PopUpsController>> OpenWindows() {
 }
 
 // The map is built, and its logo no longer covers it.
+// The open window of that name, under notices or not; null when none.
+Node* OpenWindow(std::string_view name) {
+    for (const auto& w : OpenWindows())
+        if (w->Name() == name) return w.get();
+    return nullptr;
+}
+
 bool MapStands() {
     auto* map = LocationsMap::Instance();
     auto* scene = MapScene::Instance();
@@ -115,13 +124,11 @@ bool MapBot::CloseWindows() {
     for (int attempt = 0; attempt < 40; ++attempt) {
         // The tutorial's hand asks nothing a bot needs.
         if (Press("SkipTutorialButton")) continue;
-        const auto open = OpenWindows();
+        // Notices take no presses and go by themselves: the window under them is answered.
+        auto open = OpenWindows();
+        std::erase_if(open, [](const auto& w) { return dynamic_cast<TopNotice*>(w.get()) != nullptr; });
         if (open.empty()) return true;
         const auto& w = open.front();
-        if (dynamic_cast<TopNotice*>(w.get())) {
-            driver.RunFrames(10); // it goes by itself
-            continue;
-        }
         // A level's reward, a new kind or plant, a finished upgrade, a full storage: the last
         // button goes on (gets the reward, plays anyway).
         if (auto* m = dynamic_cast<MapMessage*>(w.get()); m && !m->buttons.empty()) {
@@ -156,8 +163,8 @@ void MapBot::EmptyStorage() {
     if (!Press(MapScene::Instance()->storageButton)) return;
     // One action a pass: the window builds its lines again after each.
     for (int pass = 0; pass < 40; ++pass) {
-        Node* window = OpenWindows().empty() ? nullptr : OpenWindows().front().get();
-        if (!window || window->Name() != "StorageWindow") break;
+        Node* window = OpenWindow("StorageWindow");
+        if (!window) break;
         auto* player = MatchPlayer::Instance();
         // The lines stand in the order of the stored kinds that have pieces.
         const auto rows = window->FindAll<Node>();
@@ -197,13 +204,13 @@ void MapBot::BuyPlants() {
         // The plant's line, in the order the window lists them.
         auto plants = storage->Plants();
         const auto at = std::find(plants.begin(), plants.end(), plant) - plants.begin();
-        Node* window = OpenWindows().empty() ? nullptr : OpenWindows().front().get();
+        Node* window = OpenWindow("PlantsWindow");
         std::vector<Button*> lines;
         if (window)
             for (auto* b : window->FindAll<Button>())
                 if (b->Name() == "PlantLine") lines.push_back(b);
         if (at < static_cast<long>(lines.size()) && Press(lines[static_cast<std::size_t>(at)]))
-            Press("BuyButton", OpenWindows().empty() ? nullptr : OpenWindows().front().get());
+            Press("BuyButton", OpenWindow("PlantWindow"));
         CloseWindows();
         return; // one plant a visit: the coins go to the storage and the tool too
     }
@@ -226,7 +233,7 @@ void MapBot::RepairTool(Location& location, ContractPlay& played) {
     if (!tool || tool->Force() > 0) return;
     const int parts = MatchPlayer::Instance() ? MatchPlayer::Instance()->Parts() : 0;
     if (Press(MapScene::Instance()->upgradeButton)) {
-        Node* window = OpenWindows().empty() ? nullptr : OpenWindows().front().get();
+        Node* window = OpenWindow("UpgradeWindow");
         for (auto* b : PressableButtons())
             if (b->Name().starts_with("Repair") && window && Within(b, window)) {
                 Press(b);
@@ -308,13 +315,15 @@ bool MapBot::StartContract(Location& location, ContractPlay& played) {
     Press(view->closeButton);
     played.location = static_cast<int>(location.locNumber);
     played.volume = contract->IsVolume();
+    played.layout = contract->map.map;
     played.threeStarMoves = contract->Moves();
     // Play; a storage too full for what the contract may bring asks first, and the bot plays anyway.
     if (!Press(scene->quickPlayButton, 3)) return false;
-    for (int i = 0; i < 60 && !MatchBoard::Instance(); ++i) {
-        for (const auto& w : OpenWindows())
-            if (auto* m = dynamic_cast<MapMessage*>(w.get()); m && !m->buttons.empty())
-                Press(m->buttons.back(), 1);
+    // The windows the map queued (a level's news) come first; the board follows.
+    for (int i = 0; i < 30 * 20 && !MatchBoard::Instance(); ++i) {
+        const bool onMap =
+            SceneManager::Get().ActiveScene() == MapScene::Index && !SceneManager::Get().IsLoading();
+        if (onMap && !OpenWindows().empty() && !CloseWindows()) return false;
         driver.RunFrames(1);
     }
     return MatchBoard::Instance() != nullptr;
@@ -355,8 +364,11 @@ bool MapBot::PlayContract(ContractPlay& played, int maxFrames) {
     played.movesLimit = bot.MovesLimit() > 0 ? bot.MovesLimit() + movesBefore : 0;
     if (result.won && contract) played.stars = contract->GetStars();
     if (!result.won && !result.toolWorn && contract) ++losses[contract->id];
+    auto* spawn = SpawnController::Instance();
+    played.ranDry = spawn && spawn->IsEmpty();
     if (!result.won && !result.lost && !result.toolWorn)
-        played.deadEnds.push_back("a board with no move and no offer");
+        played.deadEnds.push_back(played.ranDry ? "a board out of pieces with no move"
+                                                : "a board with no move and no offer");
     LeavePlay();
     if (!WaitForMap()) return false;
     driver.RunFrames(3); // the location settles the done contract

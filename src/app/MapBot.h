@@ -18,7 +18,9 @@ struct ContractPlay {
     int location = 0;   // the location's number
     int difficulty = 0; // the player's level (1-based) when the play began, which sets the contract's row
     bool volume = false;
+    std::string layout; // the board's level file
     bool won = false;
+    bool ranDry = false; // the board handed out every piece of the contract
     int stars = 0;
     int moves = 0;          // the moves of the contract, also from earlier plays of it
     int movesLimit = 0;     // what the board allowed; 0 on a time level
