@@ -206,7 +206,7 @@ std::string ContractPlotSvg(const ContractSimReport& report) {
     Chart(svg, 190, "player level", "#06c", level);
     Chart(svg, 350, "storage used, %", "#393", storage);
     const auto rates = RatesByDifficulty(report);
-    svg << "<text x='60' y='504'>won contracts per difficulty level, %</text>\n"
+    svg << "<text x='60' y='500'>won contracts per difficulty level, %</text>\n"
            "<rect x='60' y='510' width='700' height='200' fill='none' stroke='#999'/>\n";
     const float bar = rates.empty() ? 0 : 700.0f / static_cast<float>(rates.size());
     float x = 60;
