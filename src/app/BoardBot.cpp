@@ -167,13 +167,17 @@ bool BoardBot::AnswerWindow(Result& result) {
         // videos come); out of moves, the bot does not buy more.
         if (auto* stuck = dynamic_cast<NoMovesWindow*>(w.get())) {
             const bool video = w->Name() == "NoMovesWindow" && stuck->videoButton &&
-                               stuck->videoButton->ActiveInHierarchy() && result.shuffleVideos < 3;
+                               stuck->videoButton->ActiveInHierarchy() && result.shuffleVideos < 10;
             if (video) {
                 ++result.shuffleVideos;
                 driver.Click(*stuck->videoButton);
                 return true;
             }
-            Button* b = stuck->boosterButtons.empty() ? stuck->giveUpButton : stuck->boosterButtons.front();
+            // More moves are bought once a play: the figures are of what the board allows.
+            const bool outOfMoves = w->Name() != "NoMovesWindow";
+            const bool buy = !stuck->boosterButtons.empty() && (!outOfMoves || result.boughtMoves == 0);
+            if (buy && outOfMoves) ++result.boughtMoves;
+            Button* b = buy ? stuck->boosterButtons.front() : stuck->giveUpButton;
             if (b == stuck->giveUpButton) result.lost = true;
             if (b) driver.Click(*b);
             return b != nullptr;

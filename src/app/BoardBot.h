@@ -24,6 +24,7 @@ class BoardBot {
         bool toolWorn = false; // the worn-out tool stopped the play: it was left for the map
         int repairVideos = 0;  // videos watched to repair the tool
         int shuffleVideos = 0; // videos watched for a shuffle of a board with no move
+        int boughtMoves = 0;   // times more moves were bought when they ran out
         int moves = 0;         // swaps the bot made
         int frames = 0;        // frames run
     };

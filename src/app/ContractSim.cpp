@@ -215,7 +215,8 @@ std::string ContractPlotSvg(const ContractSimReport& report) {
         svg << "<rect x='" << Fixed(x + 4) << "' y='" << Fixed(710 - h) << "' width='" << Fixed(bar - 8)
             << "' height='" << Fixed(h) << "' fill='#69c'/>\n<text x='" << Fixed(x + bar / 2 - 8)
             << "' y='730'>" << lvl << "</text>\n<text x='" << Fixed(x + bar / 2 - 14) << "' y='"
-            << Fixed(h > 24 ? 728 - h : 704 - h) << "'>" << Fixed(100.0 * r.won / std::max(1, r.plays), 0) << "</text>\n";
+            << Fixed(h > 24 ? 728 - h : 704 - h) << "'>" << Fixed(100.0 * r.won / std::max(1, r.plays), 0)
+            << "</text>\n";
         x += bar;
     }
     svg << "</svg>\n";

@@ -65,6 +65,8 @@ bool MapStands() {
 
 // The storage is this full before the bot empties it.
 constexpr float EmptyAt = 0.5f;
+// Seconds of the longest tool upgrade the bot starts.
+constexpr int LongestToolUpgrade = 20 * 60;
 // A contract lost this often is refused.
 constexpr int LossesBeforeRefusal = 2;
 } // namespace
@@ -122,6 +124,9 @@ bool MapBot::WaitForMap() {
 
 bool MapBot::CloseWindows() {
     for (int attempt = 0; attempt < 40; ++attempt) {
+        // The board's windows are the board bot's.
+        if (SceneManager::Get().ActiveScene() != MapScene::Index || SceneManager::Get().IsLoading())
+            return true;
         // The tutorial's hand asks nothing a bot needs.
         if (Press("SkipTutorialButton")) continue;
         // Notices take no presses and go by themselves: the window under them is answered.
@@ -228,6 +233,22 @@ void MapBot::UpgradeStorage() {
     CloseWindows();
 }
 
+void MapBot::UpgradeTool(Location& location) {
+    const auto tool = MapWorld::ToolOf(location.Tool().get());
+    auto* player = MatchPlayer::Instance();
+    if (!tool || !player || tool->UpdateInProgress() ||
+        player->Coins() < static_cast<float>(tool->GetUpdatePrice()))
+        return;
+    // A running upgrade hides the parts repair, so only a fresh tool starts one, and only a short one.
+    const auto level = static_cast<std::size_t>(tool->Level());
+    if (tool->Force() < tool->MaxForce() || level + 1 >= tool->levels.size()) return;
+    if (std::max(tool->levels[level].updateTimeToNextLevel, tool->levels[level + 1].updateTimeToNextLevel) >
+        LongestToolUpgrade)
+        return;
+    if (Press(MapScene::Instance()->upgradeButton)) Press("UpgradeToolButton", OpenWindow("UpgradeWindow"));
+    CloseWindows();
+}
+
 void MapBot::RepairTool(Location& location, ContractPlay& played) {
     const auto tool = MapWorld::ToolOf(location.Tool().get());
     if (!tool || tool->Force() > 0) return;
@@ -290,6 +311,7 @@ bool MapBot::StartContract(Location& location, ContractPlay& played) {
     }
     driver.RunFrames(30); // the camera's flight
     RepairTool(location, played);
+    UpgradeTool(location);
     auto* view = MapScene::Instance()->OpenLocation();
     if (!view) return false;
     // A started contract first, else the first one not lost too often; the rest of those refused.
@@ -319,11 +341,17 @@ bool MapBot::StartContract(Location& location, ContractPlay& played) {
     played.threeStarMoves = contract->Moves();
     // Play; a storage too full for what the contract may bring asks first, and the bot plays anyway.
     if (!Press(scene->quickPlayButton, 3)) return false;
-    // The windows the map queued (a level's news) come first; the board follows.
+    // The windows the map queued (a level's news) come first and may take the press: Play again.
+    int quiet = 0, presses = 1;
     for (int i = 0; i < 30 * 20 && !MatchBoard::Instance(); ++i) {
         const bool onMap =
             SceneManager::Get().ActiveScene() == MapScene::Index && !SceneManager::Get().IsLoading();
         if (onMap && !OpenWindows().empty() && !CloseWindows()) return false;
+        quiet = onMap && OpenWindows().empty() ? quiet + 1 : 0;
+        if (quiet > 30 && presses < 3 && Press(scene->quickPlayButton, 3)) {
+            ++presses;
+            quiet = 0;
+        }
         driver.RunFrames(1);
     }
     return MatchBoard::Instance() != nullptr;

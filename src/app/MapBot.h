@@ -69,6 +69,8 @@ class MapBot {
     void BuyPlants();
     void UpgradeStorage();
     void RepairTool(Location& location, ContractPlay& played);
+    // A higher level of the location's tool, when the coins allow: more moves before it wears out.
+    void UpgradeTool(Location& location);
     [[nodiscard]] std::shared_ptr<Location> ChooseLocation() const;
     bool StartContract(Location& location, ContractPlay& played);
     void LeavePlay();
