@@ -4,6 +4,7 @@
 #include "board/GridCell.h"
 #include "board/MatchGrid.h"
 #include "board/MatchGroupsHelper.h"
+#include "board/TouchManager.h"
 #include "board/TouchPad.h"
 #include "board/objects/FallingObject.h"
 #include "board/objects/MatchObject.h"
@@ -215,6 +216,9 @@ bool BoardBot::MakeMove(Result& result) {
     if (auto* gui = MatchGUIController::Instance(); gui && !gui->HasNoPopUp()) return false;
     auto* pad = TouchPad::Instance();
     if (!pad || !pad->TouchActivity() || !board->grid->NoPhys()) return false;
+    // A worn-out tool takes no swipe: the play is over until a repair.
+    result.toolWorn = TouchManager::ToolWornOut && TouchManager::ToolWornOut();
+    if (result.toolWorn) return false;
     // An armed grid booster (a hammer bought for a stuck board) waits for a tap on a piece.
     if (board->Context.boosters.HasActive && board->Context.boosters.HasActive()) {
         MatchGrid& grid = *board->grid;
@@ -236,7 +240,7 @@ bool BoardBot::MakeMove(Result& result) {
 
 BoardBot::Result BoardBot::PlayLevel(int maxFrames) {
     Result result;
-    int idle = 0;
+    int idle = 0, wornIdle = 0;
     auto& scenes = SceneManager::Get();
     while (result.frames < maxFrames) {
         if (scenes.ActiveScene() != MatchScene::Index && (result.won || result.lost || result.toolWorn))
@@ -251,6 +255,10 @@ BoardBot::Result BoardBot::PlayLevel(int maxFrames) {
             // take time.
             idle = WaitsForPlayer() ? idle + 1 : 0;
             if (idle > patience && !(result.won || result.lost || result.toolWorn)) break;
+            // Worn out, and no repair window came in three seconds: the caller leaves the play.
+            const bool bare = MatchGUIController::Instance() && MatchGUIController::Instance()->HasNoPopUp();
+            wornIdle = result.toolWorn && bare ? wornIdle + 1 : 0;
+            if (wornIdle > 90) break;
         }
         result.frames += static_cast<int>(Time::frameCount() - before);
         if ((result.won || result.lost || result.toolWorn) && scenes.ActiveScene() != MatchScene::Index)

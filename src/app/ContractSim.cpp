@@ -82,14 +82,12 @@ std::string ContractLine(const ContractPlay& p) {
          << (p.volume ? "volume" : "targets") << " on " << p.layout << ", " << (p.won ? "won" : "lost");
     if (p.won) line << ' ' << p.stars << (p.stars == 1 ? " star" : " stars");
     if (p.ranDry) line << " (out of pieces)";
-    line << ", moves " << p.moves << '/';
-    if (p.movesLimit > 0)
-        line << p.movesLimit;
-    else
-        line << '-';
-    line << " (3 stars in " << p.threeStarMoves << "), coins " << Fixed(p.coins, 0) << ", parts " << p.parts
-         << ", experience " << p.experience << ", player level " << p.level << ", storage "
-         << Fixed(p.storageUsed) << '/' << Fixed(p.storageFull, 0) << ", at " << Fixed(p.minutes) << " min";
+    // A contract's play goes on past the layout's moves: its budget is the moves that earn three stars.
+    line << ", moves " << p.moves << '/' << p.threeStarMoves;
+    if (p.movesLimit > 0) line << " (board " << p.movesLimit << ')';
+    line << ", coins " << Fixed(p.coins, 0) << ", parts " << p.parts << ", experience " << p.experience
+         << ", player level " << p.level << ", storage " << Fixed(p.storageUsed) << '/'
+         << Fixed(p.storageFull, 0) << ", at " << Fixed(p.minutes) << " min";
     for (const auto& d : p.deadEnds)
         line << "; dead end: " << d;
     return line.str();
