@@ -4,15 +4,18 @@
 #include "board/GridCell.h"
 #include "board/MatchGrid.h"
 #include "board/MatchGroupsHelper.h"
+#include "board/TouchManager.h"
 #include "board/TouchPad.h"
 #include "board/objects/FallingObject.h"
 #include "board/objects/MatchObject.h"
 #include "board/objects/OverlayObject.h"
 #include "board/objects/UnderlayObject.h"
+#include "platform/Random.h"
 #include "platform/SceneManager.h"
 #include "platform/Time.h"
 #include "platform/ui/Button.h"
 #include "play/MatchBoard.h"
+#include "services/VideoAdScreen.h"
 #include "ui/MatchGUIController.h"
 #include "ui/MatchScene.h"
 #include "ui/MatchWindows.h"
@@ -113,6 +116,14 @@ const MatchGroup* BestMove(const MatchGroupsHelper& moves, const MatchBoard& boa
 } // namespace
 
 bool BoardBot::AnswerWindow(Result& result) {
+    // A video being shown is watched to its end, then closed.
+    if (auto* video = SceneManager::Get().Persistent().FindFirst<VideoAdScreen>();
+        video && !video->IsDestroyed()) {
+        if (!video->Completed() || !video->closeButton || !video->closeButton->ActiveInHierarchy())
+            return false;
+        driver.Click(*video->closeButton);
+        return true;
+    }
     auto* gui = MatchGUIController::Instance();
     if (!gui) return false;
     // The topmost window takes the presses, so it is answered first.
@@ -139,9 +150,35 @@ bool BoardBot::AnswerWindow(Result& result) {
             driver.Click(*mm->buttons.back());
             return true;
         }
+        // A worn-out tool: a video repairs it once a play, else the play is left for the map.
+        if (auto* repair = dynamic_cast<ToolRepairWindow*>(w.get())) {
+            const bool video = repair->videoButton && repair->videoButton->ActiveInHierarchy() &&
+                               repair->videoButton->interactable && result.repairVideos == 0;
+            if (video) {
+                ++result.repairVideos;
+                driver.Click(*repair->videoButton);
+            } else {
+                result.toolWorn = true;
+                driver.Click(*repair->mapButton);
+            }
+            return true;
+        }
         // A stuck board: a booster that helps when there is one, else the play is given up.
+        // A board with no move: the video's shuffle costs nothing, so it comes first (as long as
+        // videos come); out of moves, the bot does not buy more.
         if (auto* stuck = dynamic_cast<NoMovesWindow*>(w.get())) {
-            Button* b = stuck->boosterButtons.empty() ? stuck->giveUpButton : stuck->boosterButtons.front();
+            const bool video = w->Name() == "NoMovesWindow" && stuck->videoButton &&
+                               stuck->videoButton->ActiveInHierarchy() && result.shuffleVideos < 10;
+            if (video) {
+                ++result.shuffleVideos;
+                driver.Click(*stuck->videoButton);
+                return true;
+            }
+            // More moves are bought once a play: the figures are of what the board allows.
+            const bool outOfMoves = w->Name() != "NoMovesWindow";
+            const bool buy = !stuck->boosterButtons.empty() && (!outOfMoves || result.boughtMoves == 0);
+            if (buy && outOfMoves) ++result.boughtMoves;
+            Button* b = buy ? stuck->boosterButtons.front() : stuck->giveUpButton;
             if (b == stuck->giveUpButton) result.lost = true;
             if (b) driver.Click(*b);
             return b != nullptr;
@@ -161,7 +198,10 @@ std::optional<BoardBot::Swap> BoardBot::ChooseMove(const MatchBoard& board) cons
     moves.CreateGroups(2, true);
     if (moves.Length() == 0) return std::nullopt;
     const MatchGroup* chosen =
-        strategy == BotStrategy::Greedy ? BestMove(moves, board) : moves.mgList.front().get();
+        strategy == BotStrategy::Greedy ? BestMove(moves, board)
+        : strategy == BotStrategy::Random
+            ? moves.mgList[static_cast<std::size_t>(Random::Range(0, moves.Length()))].get()
+            : moves.mgList.front().get();
     if (!chosen || !chosen->est1 || !chosen->est2) return std::nullopt;
     return Swap{chosen->est2, chosen->est1};
 }
@@ -176,6 +216,9 @@ bool BoardBot::MakeMove(Result& result) {
     if (auto* gui = MatchGUIController::Instance(); gui && !gui->HasNoPopUp()) return false;
     auto* pad = TouchPad::Instance();
     if (!pad || !pad->TouchActivity() || !board->grid->NoPhys()) return false;
+    // A worn-out tool takes no swipe: the play is over until a repair.
+    result.toolWorn = TouchManager::ToolWornOut && TouchManager::ToolWornOut();
+    if (result.toolWorn) return false;
     // An armed grid booster (a hammer bought for a stuck board) waits for a tap on a piece.
     if (board->Context.boosters.HasActive && board->Context.boosters.HasActive()) {
         MatchGrid& grid = *board->grid;
@@ -189,6 +232,7 @@ bool BoardBot::MakeMove(Result& result) {
     }
     const auto swap = ChooseMove(*board);
     if (!swap) return false;
+    if (result.moves == 0 && !board->WinContr->IsTimeLevel) movesLimit = board->WinContr->MovesRest;
     driver.Swipe(*swap->from, *swap->to);
     ++result.moves;
     return true;
@@ -196,10 +240,11 @@ bool BoardBot::MakeMove(Result& result) {
 
 BoardBot::Result BoardBot::PlayLevel(int maxFrames) {
     Result result;
-    int idle = 0;
+    int idle = 0, wornIdle = 0;
     auto& scenes = SceneManager::Get();
     while (result.frames < maxFrames) {
-        if (scenes.ActiveScene() != MatchScene::Index && (result.won || result.lost)) break;
+        if (scenes.ActiveScene() != MatchScene::Index && (result.won || result.lost || result.toolWorn))
+            break;
         const auto before = Time::frameCount();
         if (AnswerWindow(result) || MakeMove(result)) {
             idle = 0;
@@ -209,10 +254,15 @@ BoardBot::Result BoardBot::PlayLevel(int maxFrames) {
             // `patience` is stuck: animations (touch off meanwhile) and the automatic finish just
             // take time.
             idle = WaitsForPlayer() ? idle + 1 : 0;
-            if (idle > patience && !(result.won || result.lost)) break;
+            if (idle > patience && !(result.won || result.lost || result.toolWorn)) break;
+            // Worn out, and no repair window came in three seconds: the caller leaves the play.
+            const bool bare = MatchGUIController::Instance() && MatchGUIController::Instance()->HasNoPopUp();
+            wornIdle = result.toolWorn && bare ? wornIdle + 1 : 0;
+            if (wornIdle > 90) break;
         }
         result.frames += static_cast<int>(Time::frameCount() - before);
-        if ((result.won || result.lost) && scenes.ActiveScene() != MatchScene::Index) break;
+        if ((result.won || result.lost || result.toolWorn) && scenes.ActiveScene() != MatchScene::Index)
+            break;
     }
     return result;
 }

@@ -10,6 +10,7 @@ class MatchBoard;
 enum class BotStrategy {
     First,  // the first move the board's own search lists
     Greedy, // the move collecting the most of what the targets still need, then bombs, then length
+    Random, // any possible move, drawn from the game's random source
 };
 
 // Plays a level of the match scene by itself, through the same input as a person: it presses Play
@@ -20,8 +21,12 @@ class BoardBot {
     struct Result {
         bool won = false;
         bool lost = false;
-        int moves = 0;  // swaps the bot made
-        int frames = 0; // frames run
+        bool toolWorn = false; // the worn-out tool stopped the play: it was left for the map
+        int repairVideos = 0;  // videos watched to repair the tool
+        int shuffleVideos = 0; // videos watched for a shuffle of a board with no move
+        int boughtMoves = 0;   // times more moves were bought when they ran out
+        int moves = 0;         // swaps the bot made
+        int frames = 0;        // frames run
     };
 
     explicit BoardBot(BoardDriver& driver, BotStrategy strategy = BotStrategy::First)
@@ -42,6 +47,8 @@ class BoardBot {
 
     // Frames to wait without a possible move before giving up.
     int patience = 300;
+    // The moves the board allowed when the play began (0 on a time level or before it began).
+    [[nodiscard]] int MovesLimit() const { return movesLimit; }
 
   private:
     // Answers the open window; true when one was answered.
@@ -51,4 +58,5 @@ class BoardBot {
 
     BoardDriver& driver;
     BotStrategy strategy;
+    int movesLimit = 0;
 };

@@ -62,3 +62,13 @@ void BoardDriver::Click(const UiElement& control) {
     Step(static_cast<int>(InputKind::PointerDown), at);
     Step(static_cast<int>(InputKind::PointerUp), at);
 }
+
+void BoardDriver::DragCanvas(Vec2 from, Vec2 to, int dragSteps) {
+    Step(static_cast<int>(InputKind::PointerDown), ScreenOfCanvas(from));
+    const int steps = dragSteps < 1 ? 1 : dragSteps;
+    for (int i = 1; i <= steps; ++i) {
+        const float k = static_cast<float>(i) / static_cast<float>(steps);
+        Step(static_cast<int>(InputKind::PointerDrag), ScreenOfCanvas(from + (to - from) * k));
+    }
+    Step(static_cast<int>(InputKind::PointerUp), ScreenOfCanvas(to));
+}

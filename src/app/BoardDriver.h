@@ -28,6 +28,8 @@ class BoardDriver {
     void Tap(const GridCell& cell);
     // Presses a control of the UI (a window's button).
     void Click(const UiElement& control);
+    // A drag between two points of the 540 x 960 screen, as a finger scrolls a list.
+    void DragCanvas(Vec2 from, Vec2 to, int dragSteps = 4);
 
     [[nodiscard]] Vec2 ScreenOf(Vec3 world) const;
     [[nodiscard]] Vec2 ScreenOfCanvas(Vec2 canvas) const;

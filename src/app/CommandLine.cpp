@@ -13,6 +13,18 @@ std::filesystem::path DefaultDataDir() {
     return std::filesystem::current_path() / "sortopolis-data";
 }
 
+std::optional<int> ParseDuration(const std::string& text) {
+    long long amount = 0;
+    char unit = 0;
+    std::istringstream in(text);
+    if (!(in >> amount >> unit) || in.peek() != std::char_traits<char>::eof() || amount < 0)
+        return std::nullopt;
+    const std::map<char, long long> seconds{{'s', 1}, {'m', 60}, {'h', 3600}, {'d', 86400}};
+    const auto found = seconds.find(unit);
+    if (found == seconds.end() || amount > 365LL * 86400 / found->second) return std::nullopt;
+    return static_cast<int>(amount * found->second);
+}
+
 bool ParseLevelRange(const std::string& text, int& first, int& last) {
     int a = 0, b = 0;
     char dash = 0;
@@ -60,19 +72,42 @@ CommandLineResult ParseCommandLine(int argc, const char* const* argv) {
     auto* levelOption = simCommand->add_option("--level", level, "The one level to play (1-based)")
                             ->check(CLI::PositiveNumber);
     levelOption->excludes(levelsOption);
-    const std::map<std::string, BotStrategy> bots{{"first", BotStrategy::First},
-                                                  {"greedy", BotStrategy::Greedy}};
+    const std::map<std::string, BotStrategy> bots{
+        {"first", BotStrategy::First}, {"greedy", BotStrategy::Greedy}, {"random", BotStrategy::Random}};
     simCommand
         ->add_option("--bot", sim.bot,
                      "How the bot moves: greedy (what the targets need, then bombs, then long lines) or "
-                     "first (the first possible move)")
+                     "first (the first possible move) or random (any possible move)")
         ->transform(CLI::CheckedTransformer(bots))
-        ->option_text("greedy|first");
+        ->option_text("greedy|first|random");
     simCommand->add_option("--runs", sim.runs, "Plays of each level")->check(CLI::Range(1, 1000000));
     auto* simSeedOption = simCommand->add_option("--seed", simSeed, "Seed of the first play of each level");
     simCommand->add_option("--max-frames", sim.maxFrames, "Frames a play may take")
         ->check(CLI::Range(1, 1000000000));
     simCommand->add_option("--data-dir", simDataDir, "Folder of the saved game; default: a temporary one");
+    auto* contracts =
+        simCommand
+            ->add_option("--contracts", sim.contracts,
+                         "Play N contracts from the map with one profile instead of Training levels")
+            ->check(CLI::Range(1, 1000000));
+    contracts->excludes(levelOption)->excludes(levelsOption);
+    simCommand->add_option("--location", sim.location, "Only this location's contracts")
+        ->check(CLI::PositiveNumber)
+        ->needs(contracts);
+    std::string pause;
+    simCommand->add_option("--pause", pause, "Wall-clock time between two contracts, e.g. 90s, 10m, 2h, 1d")
+        ->check(CLI::Validator(
+            [](std::string& text) {
+                return ParseDuration(text) ? std::string{} : "expected a number with s, m, h or d";
+            },
+            "TIME"))
+        ->needs(contracts);
+    simCommand->add_option("--json", sim.json, "Write the contracts and the totals as JSON to FILE")
+        ->needs(contracts);
+    simCommand->add_option("--plot", sim.plot, "Draw coins, level, storage and win rates as SVG to FILE")
+        ->needs(contracts);
+    // The game's own options may follow the subcommand too (sim --root DIR).
+    simCommand->fallthrough();
     try {
         app.parse(argc, argv);
     } catch (const CLI::ParseError& e) {
@@ -102,6 +137,7 @@ CommandLineResult ParseCommandLine(int argc, const char* const* argv) {
         else if (!dataDir.empty())
             sim.dataDir = dataDir;
         sim.root = o.root;
+        if (!pause.empty()) sim.pauseSeconds = *ParseDuration(pause);
         o.sim = sim;
     }
     return {o, 0, {}};

@@ -33,5 +33,8 @@ struct CommandLineResult {
 // $XDG_DATA_HOME/sortopolis, else ~/.local/share/sortopolis, else ./sortopolis-data.
 [[nodiscard]] std::filesystem::path DefaultDataDir();
 
+// "90s", "10m", "2h", "1d" in seconds (at most a year); none when it is not such a time.
+[[nodiscard]] std::optional<int> ParseDuration(const std::string& text);
+
 // "A-B" (1-based, A <= B) into first and last; false when it is not such a range.
 [[nodiscard]] bool ParseLevelRange(const std::string& text, int& first, int& last);

@@ -6,6 +6,7 @@
 #include "app/TempFolder.h"
 #include "board/GameConstructSet.h"
 #include "board/LevelConstructSet.h"
+#include "board/MatchGroupsHelper.h"
 #include "board/MissionConstruct.h"
 #include "platform/Engine.h"
 #include "platform/KeyValueStore.h"
@@ -17,6 +18,7 @@
 #include "platform/render/AssetRoot.h"
 #include "play/PlayContext.h"
 #include "player/MatchPlayer.h"
+#include "sequencing/SimpleTween.h"
 #include "ui/MatchScene.h"
 
 #include <algorithm>
@@ -79,6 +81,21 @@ std::string SimSummary(const SimReport& report) {
     return out.str();
 }
 
+namespace {
+// What one play leaves in the process goes before the next: the tweens still running end, and
+// the tween pool is dropped, since the order in which it hands out its free records decides
+// which completion runs first within a frame; the hints start again with the first.
+void StartAfresh(BoardDriver& driver) {
+    const auto idle = [] {
+        const auto& tweens = SimpleTween::TweenObjects();
+        return std::all_of(tweens.begin(), tweens.end(), [](const auto& t) { return t->IsFree; });
+    };
+    (void)driver.RunUntil(idle, 30 * 10);
+    SimpleTween::Reset();
+    MatchGroupsHelper::next = 0;
+}
+} // namespace
+
 SimReport RunSim(const SimOptions& options, std::ostream* out) {
     SimReport report;
     std::filesystem::path dataDir = options.dataDir;
@@ -125,6 +142,7 @@ SimReport RunSim(const SimOptions& options, std::ostream* out) {
                 const auto* set = content->GetLevelConstructSet(level - 1);
                 for (int run = 0; run < options.runs; ++run) {
                     // Each play has its own seed, so one play repeats whatever else was asked.
+                    StartAfresh(driver);
                     Random::Seed(options.seed + static_cast<std::uint32_t>(run));
                     MatchPlayer::CurrentLevel = level - 1;
                     SceneManager::Get().LoadScene(MatchScene::Index);

@@ -18,6 +18,12 @@ struct SimOptions {
     int maxFrames = 30 * 60 * 10;  // per play: ten minutes of game time at 30 frames a second
     std::filesystem::path dataDir; // empty: a temporary folder, removed afterwards
     std::filesystem::path root;    // folder with assets/ and content/; empty: the built-in one
+    // Contracts through the map instead of Training levels (0: levels).
+    int contracts = 0;
+    unsigned location = 0;      // only this location's contracts; 0: the newest open one
+    int pauseSeconds = 600;     // the wall clock moves on this much between two contracts
+    std::filesystem::path json; // the contracts and the totals as JSON
+    std::filesystem::path plot; // coins, level and storage over the contracts, win rate per level (SVG)
 };
 
 enum class SimOutcome { Won, Lost, Stalled };

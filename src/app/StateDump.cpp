@@ -167,6 +167,18 @@ Json Buttons() {
 }
 } // namespace
 
+std::vector<Button*> PressableButtons() {
+    Canvas::ArrangeAll();
+    std::vector<Button*> list;
+    auto collect = [&list](Node& root) {
+        for (auto* b : root.FindAll<Button>())
+            if (b->ActiveInHierarchy() && b->interactable && !b->IsDestroyed()) list.push_back(b);
+    };
+    collect(SceneManager::Get().Root());
+    collect(SceneManager::Get().Persistent());
+    return list;
+}
+
 Json DumpGameState() {
     Json j;
     if (auto* engine = Engine::Instance()) j["framesRun"] = engine->FrameCount();

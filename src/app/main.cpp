@@ -1,4 +1,5 @@
 #include "app/CommandLine.h"
+#include "app/ContractSim.h"
 #include "app/GameRunner.h"
 #include "app/SimRunner.h"
 
@@ -10,6 +11,8 @@ int main(int argc, char** argv) {
         (parsed.exitCode == 0 ? std::cout : std::cerr) << parsed.message;
         return parsed.exitCode;
     }
-    if (parsed.options->sim) return RunSimCommand(*parsed.options->sim);
+    if (parsed.options->sim)
+        return parsed.options->sim->contracts > 0 ? RunContractSimCommand(*parsed.options->sim)
+                                                  : RunSimCommand(*parsed.options->sim);
     return RunGame(*parsed.options);
 }

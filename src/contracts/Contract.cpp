@@ -151,7 +151,11 @@ ObjectSetCollection Contract::GetTargets(int targetsCount, std::uint32_t sumTarg
     std::sort(parts.begin(), parts.end(), std::greater<>());
     ObjectSetCollection result;
     for (int part : parts) {
-        const int kind = pool.GetRandomIdWithCount(part);
+        // A target takes at most three quarters of its kind's pieces where a kind has that many:
+        // the last pieces of a kind rarely stand three in a line, and a target of all of them
+        // runs the board dry with the target still open.
+        int kind = pool.GetRandomIdWithCount(part + (part + 2) / 3);
+        if (kind < 0) kind = pool.GetRandomIdWithCount(part);
         if (kind < 0) continue;
         result.AddById(kind, part);
         pool.CleanById(kind);

@@ -114,6 +114,9 @@ void MatchBoard::StartPlay() {
     DestroyGrid();
     CreateGameBoard();
     if (auto* p = Player()) p->StartLevel();
+    // The idle wiggle and the hint count from this board's start, not from the run's: the wiggle
+    // draws from the random source, so a play must not depend on how long the game ran before it.
+    lastPlayTime = lastiEstimateShowed = Time::time();
 
     if (GMode == GameMode::Play && lc->levelMission) {
         Log::Info("start play mode");

@@ -1,5 +1,6 @@
 #include "ParseArgs.h"
 #include "app/CommandLine.h"
+#include "app/ContractSim.h"
 #include "app/SimRunner.h"
 #include "platform/ChildProcess.h"
 #include "platform/TempDir.h"
@@ -142,4 +143,121 @@ TEST(SimRunner, ADamagedSaveIsToldBeforeThePlays) {
     EXPECT_NE(report.saveNotice.find("damaged"), std::string::npos) << report.saveNotice;
     EXPECT_TRUE(out.str().starts_with(report.saveNotice + '\n'));
     EXPECT_FALSE(report.unsaved);
+}
+
+// A play depends only on its level, seed and bot: the second play of a run is the play a run of
+// that seed alone makes, whatever the first one left behind.
+TEST(SimRunner, APlayRepeatsFromItsSeedAlone) {
+    SimOptions chained;
+    chained.firstLevel = chained.lastLevel = 1;
+    chained.runs = 2;
+    // Long enough for the plays to part (10 against 11 moves when the pool of tweens leaked).
+    chained.maxFrames = 600;
+    SimOptions alone = chained;
+    alone.seed = 2;
+    alone.runs = 1;
+    const auto both = RunSim(chained, nullptr);
+    const auto second = RunSim(alone, nullptr);
+    ASSERT_EQ(both.plays.size(), 2u);
+    ASSERT_EQ(second.plays.size(), 1u);
+    auto line = [](SimPlay p) {
+        p.run = 0;
+        return PlayLine(p);
+    };
+    EXPECT_EQ(line(both.plays[1]), line(second.plays[0]));
+}
+
+TEST(SimCommandLine, ContractOptionsTable) {
+    struct Case {
+        std::vector<std::string> args;
+        bool ok;
+        int contracts = 0;
+        unsigned location = 0;
+        int pause = SimOptions{}.pauseSeconds;
+        BotStrategy bot = BotStrategy::Greedy;
+    };
+    const std::vector<Case> cases = {
+        {{"sim", "--contracts", "20"}, true, 20},
+        {{"sim", "--contracts", "5", "--location", "2", "--pause", "90s"}, true, 5, 2, 90},
+        {{"sim", "--contracts", "5", "--pause", "2h", "--bot", "random"},
+         true,
+         5,
+         0,
+         7200,
+         BotStrategy::Random},
+        {{"sim", "--contracts", "5", "--pause", "1d", "--json", "a.json", "--plot", "a.svg"},
+         true,
+         5,
+         0,
+         86400},
+        {{"sim", "--contracts", "3", "--root", "."}, true, 3},
+        {{"sim", "--contracts", "0"}, false},
+        {{"sim", "--contracts", "5", "--level", "2"}, false},
+        {{"sim", "--contracts", "5", "--pause", "10"}, false},
+        {{"sim", "--contracts", "5", "--pause", "-3m"}, false},
+        {{"sim", "--contracts", "5", "--pause", "5w"}, false},
+        {{"sim", "--location", "2"}, false},
+        {{"sim", "--json", "a.json"}, false},
+    };
+    for (const auto& c : cases) {
+        std::string joined;
+        for (const auto& a : c.args)
+            joined += a + ' ';
+        SCOPED_TRACE(joined);
+        const auto r = Parse(c.args);
+        if (!c.ok) {
+            EXPECT_FALSE(r.options);
+            continue;
+        }
+        ASSERT_TRUE(r.options) << r.message;
+        ASSERT_TRUE(r.options->sim);
+        EXPECT_EQ(r.options->sim->contracts, c.contracts);
+        EXPECT_EQ(r.options->sim->location, c.location);
+        EXPECT_EQ(r.options->sim->pauseSeconds, c.pause);
+        EXPECT_EQ(r.options->sim->bot, c.bot);
+    }
+    const auto rooted = Parse({"sim", "--contracts", "1", "--root", "."});
+    ASSERT_TRUE(rooted.options);
+    EXPECT_EQ(rooted.options->sim->root, std::filesystem::path("."));
+}
+
+// A new profile plays two contracts from the map: each settles its price, stars and garbage,
+// and the same totals reach the JSON and the picture.
+TEST(ContractSim, ANewProfilePlaysContractsFromTheMapAndSettlesThem) {
+    SimOptions options;
+    options.contracts = 2;
+    std::ostringstream out;
+    const auto report = RunContractSim(options, &out);
+    ASSERT_EQ(report.status, 0);
+    EXPECT_TRUE(report.stopped.empty()) << report.stopped;
+    EXPECT_TRUE(report.unknownWindows.empty());
+    ASSERT_EQ(report.plays.size(), 2u) << out.str();
+    int stars = 0;
+    for (const auto& p : report.plays) {
+        SCOPED_TRACE(ContractLine(p));
+        EXPECT_EQ(p.location, 1) << "a new player has only the first location";
+        EXPECT_GT(p.moves, 0);
+        EXPECT_TRUE(p.deadEnds.empty());
+        EXPECT_EQ(p.won, p.stars >= 1) << "a won contract earns one to three stars, a lost one none";
+        stars += p.stars;
+    }
+    const auto& first = report.plays[0];
+    const auto& last = report.plays[1];
+    EXPECT_EQ(last.experience, stars) << "the stars became experience";
+    EXPECT_GT(first.storageUsed, 0) << "the collected garbage went to the storage";
+    EXPECT_NEAR(last.minutes - first.minutes, options.pauseSeconds / 60.0 + last.frames / 30.0 / 60, 1.0)
+        << "the pause and the play moved the clock";
+    EXPECT_EQ(out.str(), ContractLine(first) + '\n' + ContractLine(last) + '\n');
+
+    const Json json = ContractReportJson(report);
+    ASSERT_EQ(json["contracts"].size(), 2u);
+    EXPECT_EQ(json["contracts"][1]["experience"], last.experience);
+    EXPECT_EQ(json["total"]["stars"], stars);
+    EXPECT_EQ(json["total"]["playerLevel"], last.level);
+    const std::string svg = ContractPlotSvg(report);
+    EXPECT_TRUE(svg.starts_with("<svg"));
+    std::size_t lines = 0;
+    for (auto at = svg.find("<polyline"); at != std::string::npos; at = svg.find("<polyline", at + 1))
+        ++lines;
+    EXPECT_EQ(lines, 3u) << "coins, level and storage";
 }

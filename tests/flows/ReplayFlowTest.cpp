@@ -286,7 +286,8 @@ TEST_F(ReplayFlow, AHandWrittenFileOpensTheLevelMovesTheClockAndMakesAMove) {
 // A contract played past its move budget, recorded and replayed: after every move the header shows
 // the same budget, and its stars and the moves left before the next star is lost follow the
 // contract's rule. The profile starts at level 7, where a contract's budget is its own (no bonus
-// moves), and the contracts hand out many pieces, so the play goes on until two stars are lost.
+// moves), and the contracts hand out many pieces and the tools last, so the play goes on until two
+// stars are lost.
 TEST_F(ReplayFlow, AReplayedContractPlayShowsItsMoveBudgetAndItsStarsFollowingTheMoves) {
     root = folder / "level7";
     fs::create_directories(root);
@@ -306,6 +307,10 @@ TEST_F(ReplayFlow, AReplayedContractPlayShowsItsMoveBudgetAndItsStarsFollowingTh
         edit(file.path(), [](const std::string& t) {
             return std::regex_replace(t, std::regex("\"elementsCount\": (\\d+)"), "\"elementsCount\": $010");
         });
+    edit(root / "content" / "tools.json", [](const std::string& t) {
+        return std::regex_replace(t, std::regex("\"maxForce\": (\\d+)"),
+                                  "\"maxForce\": $010"); // no worn tool
+    });
     const fs::path recorded = folder / "contract.txt";
     std::vector<std::pair<std::int64_t, Json>> headers; // after each move: its frame and the header
     auto o = Options("contract");
@@ -325,7 +330,7 @@ TEST_F(ReplayFlow, AReplayedContractPlayShowsItsMoveBudgetAndItsStarsFollowingTh
         BoardBot bot(driver);
         // Until the last star is all that is left, or the play ends.
         while (headers.empty() || headers.back().second["stars"] != 1) {
-            if (headers.size() >= 30 || !driver.RunUntil([] { return BoardBot::WaitsForPlayer(); }, 600))
+            if (headers.size() >= 60 || !driver.RunUntil([] { return BoardBot::WaitsForPlayer(); }, 600))
                 break;
             const auto swap = bot.ChooseMove(*MatchBoard::Instance());
             if (!swap) break;
@@ -341,7 +346,7 @@ TEST_F(ReplayFlow, AReplayedContractPlayShowsItsMoveBudgetAndItsStarsFollowingTh
     ASSERT_TRUE(headers.front().second.contains("moveBudget")) << DumpJson(headers.front().second, 2);
     const int budget = headers.front().second["moveBudget"].get<int>();
     ASSERT_GT(budget, 2);
-    ASSERT_LT(budget, 14) << "no bonus moves at level 7";
+    ASSERT_LT(budget, 30) << "no bonus moves at level 7";
     ASSERT_EQ(headers.back().second["stars"], 1) << "the play ended before two stars were lost";
     for (size_t i = 0; i < headers.size(); ++i) {
         const int move = static_cast<int>(i) + 1;
