@@ -271,11 +271,8 @@ void MatchBoard::DestroyGrid() {
 // Winning, pause, undo
 
 void MatchBoard::LevelWinHandler() {
+    SettleWin();
     auto* p = Player();
-    if (auto contract = Context.contract; contract && p) {
-        p->SetStarsCount(contract->GetStars());
-        p->AddExperienceByStars();
-    }
     if (Context.windows) Context.windows->ShowWin(nullptr);
     if (p) p->PassLevel();
     if (Context.boosters.ClearUsed) Context.boosters.ClearUsed();

@@ -154,6 +154,8 @@ class MatchBoard : public Node, public SingleInstance<MatchBoard> {
     void EstimateState();
     void IddleState();
     void LevelWinHandler();
+    // Pays a won contract and marks it done in the frame of the win (see MatchBoardRewards).
+    void SettleWin();
     void BindTouchInput();
     void MakeBomb(MatchGroup& m, BombDir dir);
     void SetMatchBomb(GridCell* c, int id, BombDir dir, BombType type);

@@ -4,6 +4,7 @@
 #include "platform/DateTimeText.h"
 #include "platform/KeyValueStore.h"
 #include "platform/Log.h"
+#include "services/AnalyticsManager.h"
 
 #include <algorithm>
 #include <climits>
@@ -253,7 +254,9 @@ void MatchPlayer::SetDiffLevel(int count) {
     const int old = diffLevel;
     diffLevel = count;
     ChangeDiffLevelEvent.Raise(old, diffLevel);
-    if (SendLevelUpEvent) SendLevelUpEvent(diffLevel);
+    // The level derived from the stored experience at start was reported when it was reached.
+    if (auto* analytics = AnalyticsManager::Instance(); analytics && !loading)
+        analytics->EventLevelUp(diffLevel);
 }
 
 int MatchPlayer::GetLevelExperience(int dLevel) const {

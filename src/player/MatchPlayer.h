@@ -138,8 +138,6 @@ class MatchPlayer : public Node, public SingleInstance<MatchPlayer> {
     // The level layout being played, an index in the level list; set when a contract starts.
     static inline int CurrentLevel = 0;
     static inline const std::string savePrefix = "tvmatch_";
-    // The analytics service's standard level-up event, sent with the new level.
-    static inline std::function<void(int level)> SendLevelUpEvent;
     // Per-level lists grow up to this many levels; a corrupt stored top level cannot make them huge.
     static constexpr int maxTrackedLevels = 100000;
     // Infinite life is granted for at most a year at a time.

@@ -26,6 +26,7 @@
 #include "platform/ui/Label.h"
 #include "play/MatchBoard.h"
 #include "player/GameStatistic.h"
+#include "player/LevelUpEvents.h"
 #include "player/MatchPlayer.h"
 #include "sequencing/SimpleTween.h"
 #include "services/AdsControl.h"
@@ -41,6 +42,7 @@
 #include "ui/map/Tutorial.h"
 
 #include <algorithm>
+#include <filesystem>
 #include <gtest/gtest.h>
 #include <memory>
 
@@ -113,6 +115,45 @@ class ContractLoopFlow : public ::testing::Test {
         for (auto* b : SceneManager::Get().Root().FindAll<Button>())
             if (b->Name() == "QuickPlayButton") return b;
         return nullptr;
+    }
+
+    // The services with the analytics file beside the store, once the reporter is ready.
+    [[nodiscard]] bool InstallAnalytics() {
+        std::string error;
+        if (!GameServices::Install(
+                {AssetPath("localization"), ContentPath("ads_settings.json"), dir / "analytics.jsonl"},
+                error)) {
+            ADD_FAILURE() << error;
+            return false;
+        }
+        return driver->RunUntil(
+            [] { return Eventually([] { return AnalyticsManager::Instance()->analyticsInitialized; }); },
+            600);
+    }
+
+    // Answers every window the map-start queue opens, in order, until none has been open for two
+    // seconds; each window's name and text.
+    std::vector<std::string> AnswerMapWindows() {
+        std::vector<std::string> windows;
+        // Held, so that a later window cannot take the place of one answered already.
+        std::vector<std::shared_ptr<MapMessage>> answered;
+        auto* gui = MatchGUIController::Instance();
+        int quiet = 0;
+        for (int frame = 0; frame < 30 * 20; ++frame) {
+            driver->RunFrames(1);
+            for (const auto& w : gui->PopupsList())
+                if (auto m = std::dynamic_pointer_cast<MapMessage>(LockAlive(w));
+                    m && m->IsVisible && !m->buttons.empty() &&
+                    std::find(answered.begin(), answered.end(), m) == answered.end()) {
+                    answered.push_back(m);
+                    windows.push_back(m->Name() + " " + m->textLabel->text);
+                    driver->Click(*m->buttons.back());
+                    break;
+                }
+            quiet = gui->HasNoPopUp() ? quiet + 1 : 0;
+            if (quiet > 60 && frame > 60) break;
+        }
+        return windows;
     }
 
     TempDir dir;
@@ -333,10 +374,6 @@ TEST_F(ContractLoopFlow, ALevelUpInTheVictoryFlowPaysOnceAddsContractsAndAnnounc
     ASSERT_TRUE(ClickButton(*driver, "QuickPlayButton"));
     ASSERT_TRUE(driver->RunUntil([] { return MatchBoard::Instance() != nullptr; }, 60));
     const auto contract = Location::CurrentContract;
-    std::vector<std::string> windows;
-    // Held, so that a later window cannot take the place of one answered already.
-    std::vector<std::shared_ptr<MapMessage>> answered;
-    auto* gui = MatchGUIController::Instance();
     BoardBot bot(*driver);
     const auto result = bot.PlayLevel(30 * 60 * 6);
     ASSERT_TRUE(result.won);
@@ -353,23 +390,7 @@ TEST_F(ContractLoopFlow, ALevelUpInTheVictoryFlowPaysOnceAddsContractsAndAnnounc
     const std::size_t before = First().AvailableContracts().size();
     auto* second = LocationsMap::Instance()->GetLocation(2).get();
     EXPECT_FALSE(second->Blocked()) << "level 2 opens location 2";
-    // Answer every window the map-start queue opens, in order.
-    int quiet = 0;
-    for (int frame = 0; frame < 30 * 20; ++frame) {
-        driver->RunFrames(1);
-        for (const auto& w : gui->PopupsList())
-            if (auto m = std::dynamic_pointer_cast<MapMessage>(LockAlive(w));
-                m && m->IsVisible && !m->buttons.empty() &&
-                std::find(answered.begin(), answered.end(), m) == answered.end()) {
-                answered.push_back(m);
-                windows.push_back(m->Name() + " " + m->textLabel->text);
-                driver->Click(*m->buttons.back());
-                break;
-            }
-        // Done once nothing has been open for two seconds.
-        quiet = gui->HasNoPopUp() ? quiet + 1 : 0;
-        if (quiet > 60 && frame > 60) break;
-    }
+    const auto windows = AnswerMapWindows();
     EXPECT_EQ(First().AvailableContracts().size(), before + 1) << "one contract for each unblocked location";
     EXPECT_EQ(static_cast<int>(second->AvailableContracts().size()),
               second->difficulty.GetMaxContractsCount());
@@ -441,13 +462,7 @@ TEST_F(ContractLoopFlow, ContractsPlayedSensiblyAreWonMoreOftenThanLost) {
 }
 
 TEST_F(ContractLoopFlow, AWonContractAndASoldBlockLandInTheAnalyticsFile) {
-    std::string error;
-    ASSERT_TRUE(GameServices::Install(
-        {AssetPath("localization"), ContentPath("ads_settings.json"), dir / "analytics.jsonl"}, error))
-        << error;
-    auto* analytics = AnalyticsManager::Instance();
-    ASSERT_TRUE(
-        driver->RunUntil([&] { return Eventually([&] { return analytics->analyticsInitialized; }); }, 600));
+    ASSERT_TRUE(InstallAnalytics());
 
     driver->Click(*FirstPlayButton());
     ASSERT_TRUE(driver->RunUntil([] { return MatchBoard::Instance() != nullptr; }, 60));
@@ -477,4 +492,177 @@ TEST_F(ContractLoopFlow, AWonContractAndASoldBlockLandInTheAnalyticsFile) {
     auto sold = named("trash_to_sell");
     ASSERT_NE(sold, events.end());
     EXPECT_EQ((*sold)["parameters"]["element_ID"], 1000);
+}
+
+// A kill at the end of a frame leaves the store's files as that frame's commit wrote them: the
+// test keeps a copy of them after every frame that committed, from the launch to the settled map,
+// and starts the game again from copies taken before, at and after the win.
+TEST_F(ContractLoopFlow, AKillAtAnyFrameOfTheVictoryLeavesTheContractUnwonOrWonAndPaidOnce) {
+    namespace fs = std::filesystem;
+    auto* player = MatchPlayer::Instance();
+    player->SetExperienceCount(14); // one star short of level 2; this rise's steps are dropped
+    MatchGUIController::mapStartActions.reset();
+    MatchGUIController::matchMapEndActions.reset();
+    Prefs().DeleteKey(LevelUpEvents::MapStepKey);
+    // Room for the contract the level-up brings; the first contract is won by the first move (it
+    // has nothing to collect), with three stars.
+    First().DeleteAvailableContract(2);
+    First().DeleteAvailableContract(1);
+    const auto contract = First().AvailableContracts().front();
+    contract->toCollect = ObjectSetCollection{};
+    contract->SaveContract();
+    driver->RunFrames(2);
+    const float coins = player->Coins();
+    const int diamonds = player->Diamonds();
+    const std::size_t listed = First().AvailableContracts().size();
+    const int level2Coins = 200, level2Diamonds = 1; // content/profile_settings.json
+
+    // Per frame: the copy that holds its commit (a frame without one leaves the last copy), whether
+    // the win happened by then, and what the player saw.
+    struct Snapshot {
+        fs::path folder;
+        bool won;
+        std::string seen;
+    };
+    std::vector<Snapshot> snapshots;
+    const fs::path db = dir / "sortopolis.db";
+    bool won = false;
+    auto commits = store->CommitCount();
+    fs::path last;
+    auto copy = engine->FrameEndEvent.Subscribe([&](std::int64_t) {
+        auto* board = MatchBoard::Instance();
+        won = won || (board && board->WinContr && board->WinContr->Result == GameResult::Win);
+        if (last.empty() || store->CommitCount() != commits) {
+            commits = store->CommitCount();
+            last = dir.path / ("kill" + std::to_string(snapshots.size()));
+            fs::create_directory(last);
+            for (const std::string end : {"", "-wal"})
+                if (fs::exists(db.string() + end))
+                    fs::copy_file(db.string() + end, last / ("sortopolis.db" + end));
+        }
+        std::string seen = MapReady() ? "map" : "board";
+        for (const auto& w : MatchGUIController::Instance()->PopupsList())
+            if (auto p = LockAlive(w); p && p->IsVisible) seen = p->Name();
+        snapshots.push_back({last, won, seen});
+    });
+    ASSERT_TRUE(ClickButton(*driver, "QuickPlayButton"));
+    BoardBot bot(*driver);
+    const auto result = bot.PlayLevel(30 * 60);
+    ASSERT_TRUE(result.won);
+    ASSERT_TRUE(driver->RunUntil([] { return MapReady(); }, 120));
+    AnswerMapWindows();
+    copy.Reset();
+    const float paid = coins + static_cast<float>(contract->price) + level2Coins;
+    // The run that was not killed.
+    ASSERT_EQ(player->DiffLevel(), 2);
+    ASSERT_FLOAT_EQ(player->Coins(), paid);
+    ASSERT_EQ(First().AvailableContracts().size(), listed - 1 + 1 + 1) << "settled, bonus, level-up";
+    const int parts = player->Parts();
+
+    const auto firstWon = std::find_if(snapshots.begin(), snapshots.end(), [](auto& s) { return s.won; });
+    ASSERT_NE(firstWon, snapshots.begin());
+    // The first frame after the win that shows this.
+    auto first = [&](const std::string& seen) {
+        return static_cast<std::size_t>(
+            std::find_if(firstWon, snapshots.end(), [&](auto& s) { return s.seen == seen; }) -
+            snapshots.begin());
+    };
+    const auto atWin = static_cast<std::size_t>(firstWon - snapshots.begin());
+    const std::vector<std::size_t> picks = {atWin - 1, atWin, first("VictoryWindow"), first("LevelUpWindow"),
+                                            first("map")};
+    for (const std::size_t pick : picks)
+        ASSERT_LT(pick, snapshots.size()) << "every stage was seen";
+    // Each kept state, as a restart reads it: not won, or won with everything paid.
+    for (const auto& s : snapshots) {
+        auto opened = SqliteStore::Open(s.folder / "sortopolis.db");
+        ASSERT_TRUE(opened.store) << opened.error;
+        const auto& kept = *opened.store;
+        const auto record = ParseJson(kept.GetString(contract->fileName));
+        const int state = record ? JsonInt(*record, "state").value_or(-1) : -1;
+        const std::string where = s.folder.filename().string() + " " + s.seen;
+        // What the profile reads: the default for a value never written.
+        const float keptCoins =
+            kept.GetFloat("tvmatch_coins", static_cast<float>(player->settings.defCoinsCount));
+        const int keptDiamonds = kept.GetInt("tvmatch_diamonds", player->settings.defDiamondsCount);
+        if (!s.won) {
+            EXPECT_EQ(kept.GetInt("tvmatch_experience"), 14) << where;
+            EXPECT_FLOAT_EQ(keptCoins, coins) << where;
+            EXPECT_EQ(state, 0) << where;
+            continue;
+        }
+        EXPECT_EQ(kept.GetInt("tvmatch_experience"), 17) << where;
+        EXPECT_FLOAT_EQ(keptCoins, paid) << where;
+        EXPECT_EQ(keptDiamonds, diamonds + level2Diamonds) << where;
+        EXPECT_EQ(kept.GetInt(LevelUpEvents::RewardedLevelKey), 2) << where;
+        // Done until the map settles it; then gone and counted.
+        EXPECT_TRUE(
+            state == 1 ||
+            (state == -1 &&
+             kept.GetString("completedcontracts_stats").find("\"id\":" + std::to_string(contract->id)) !=
+                 std::string::npos))
+            << where << " state " << state;
+    }
+
+    // Started again from the last frame before the win, the win's frame, the victory window, the
+    // level-up window and the map's first frame (before its level-up step): each ends where the whole run
+    // ended.
+    for (const std::size_t pick : picks) {
+        const auto& s = snapshots[pick];
+        Shutdown();
+        for (const std::string end : {"", "-wal"}) {
+            fs::remove(db.string() + end);
+            if (fs::exists(s.folder / ("sortopolis.db" + end)))
+                fs::copy_file(s.folder / ("sortopolis.db" + end), db.string() + end);
+        }
+        Boot();
+        ASSERT_TRUE(driver->RunUntil([] { return MapReady(); }, 120));
+        AnswerMapWindows();
+        auto* again = MatchPlayer::Instance();
+        const std::string where = s.folder.filename().string() + " " + s.seen;
+        if (!s.won) {
+            EXPECT_EQ(again->Experience(), 14) << where;
+            EXPECT_FLOAT_EQ(again->Coins(), coins) << where;
+            const auto started = First().GetStarted();
+            ASSERT_NE(started, nullptr) << where;
+            EXPECT_EQ(started->id, contract->id) << where << ": still listed, to be won once";
+            continue;
+        }
+        EXPECT_EQ(again->Experience(), 17) << where;
+        EXPECT_FLOAT_EQ(again->Coins(), paid) << where;
+        EXPECT_EQ(again->Diamonds(), diamonds + level2Diamonds) << where;
+        EXPECT_EQ(again->Parts(), parts) << where;
+        EXPECT_EQ(First().AvailableContracts().size(), listed + 1) << where << ": settled, bonus, level-up";
+        ASSERT_EQ(GameStatistic::Instance()->CompletedContracts().size(), 1u) << where;
+        EXPECT_FALSE(Prefs().HasKey(LevelUpEvents::MapStepKey)) << where;
+    }
+}
+
+TEST_F(ContractLoopFlow, ALevelReachedByAWonPlayIsInTheAnalyticsFileWithTheRestOfThePlay) {
+    ASSERT_TRUE(InstallAnalytics());
+    auto* player = MatchPlayer::Instance();
+    player->SetExperienceCount(14); // one star short of level 2
+    driver->Click(*FirstPlayButton());
+    ASSERT_TRUE(driver->RunUntil([] { return MatchBoard::Instance() != nullptr; }, 60));
+    BoardBot bot(*driver);
+    ASSERT_TRUE(bot.PlayLevel(30 * 60 * 6).won);
+    ASSERT_EQ(player->DiffLevel(), 2);
+
+    const auto events = ReadJsonLines(dir / "analytics.jsonl");
+    auto count = [&](const char* name) {
+        return std::count_if(events.begin(), events.end(), [&](const Json& e) { return e["name"] == name; });
+    };
+    EXPECT_EQ(count("level_up"), 2) << "level 1 before the play, level 2 by its stars";
+    const auto last =
+        std::find_if(events.rbegin(), events.rend(), [](const Json& e) { return e["name"] == "level_up"; });
+    ASSERT_NE(last, events.rend());
+    EXPECT_EQ((*last)["parameters"]["level"], 2);
+    EXPECT_EQ(count("contract_complete"), 1);
+    // The restart reads level 2 back from the experience: no new level, no event.
+    Shutdown();
+    Boot();
+    ASSERT_TRUE(InstallAnalytics());
+    driver->RunFrames(30);
+    const auto after = ReadJsonLines(dir / "analytics.jsonl");
+    EXPECT_EQ(
+        std::count_if(after.begin(), after.end(), [](const Json& e) { return e["name"] == "level_up"; }), 2);
 }

@@ -1,6 +1,8 @@
 #include "PlayerFixture.h"
 #include "platform/SqliteStore.h"
 #include "platform/TempDir.h"
+#include "platform/services/AnalyticsService.h"
+#include "services/AnalyticsManager.h"
 
 #include <algorithm>
 #include <chrono>
@@ -12,6 +14,20 @@ using namespace std::chrono_literals;
 
 namespace {
 class MatchPlayerTest : public PlayerFixture {};
+
+// The levels the analytics service is told of, ready at once.
+class LevelRecorder : public AnalyticsService {
+  public:
+    void CheckAndFixDependenciesAsync(std::function<void(DependencyStatus)> onMainThread) override {
+        onMainThread(DependencyStatus::Available);
+    }
+    void LogEvent(std::string_view) override {}
+    void LogEvent(std::string_view name, std::string_view, std::int64_t value) override {
+        if (name == EventLevelUp) levels.push_back(static_cast<int>(value));
+    }
+    void LogEvent(std::string_view, std::string_view, std::string_view) override {}
+    std::vector<int> levels;
+};
 } // namespace
 
 TEST_F(MatchPlayerTest, NewPlayerStartsFromTheDefaults) {
@@ -224,8 +240,10 @@ TEST_F(MatchPlayerTest, LevelExperienceIsTheLevelsThreshold) {
 }
 
 TEST_F(MatchPlayerTest, ExperienceRaisesTheLevelAndReportsIt) {
-    std::vector<int> sent;
-    MatchPlayer::SendLevelUpEvent = [&](int level) { sent.push_back(level); };
+    LevelRecorder service;
+    auto analytics = Node::Create<AnalyticsManager>(nullptr, &service);
+    analytics->RunStartIfNeeded();
+    std::vector<int>& sent = service.levels;
     auto& p = Launch();
     std::vector<std::pair<int, int>> changes;
     auto c = p.ChangeDiffLevelEvent.Subscribe([&](int from, int to) { changes.emplace_back(from, to); });
@@ -240,6 +258,12 @@ TEST_F(MatchPlayerTest, ExperienceRaisesTheLevelAndReportsIt) {
     store.SetInt("tvmatch_experience", 2);
     EXPECT_EQ(Launch().DiffLevel(), 0);
     EXPECT_EQ(sent.size(), 2u);
+    // A level read back from the stored experience is no new level reached.
+    settings.experienceToLevel = {0, 10, 20, 30};
+    store.SetInt("tvmatch_experience", 35);
+    EXPECT_EQ(Launch().DiffLevel(), 2);
+    EXPECT_EQ(sent.size(), 2u);
+    analytics->Destroy();
 }
 
 TEST_F(MatchPlayerTest, ExperienceStopsGrowingAtTheTopLevel) {

@@ -99,9 +99,8 @@ void ShowLevelUp(LevelUpRewardController& reward, Action closed) {
         if (reward.diamonds > 0) t += "\n" + TrFormat("levelup_diamonds", std::to_string(reward.diamonds));
         return t;
     };
-    Open(std::make_shared<MapMessage>(
-             "LevelUpWindow", caption, text, "art/ui/levelup.svg",
-             std::vector<MapMessage::Choice>{{"levelup_get", Green, [&reward] { reward.Get_Click(); }}}),
+    Open(std::make_shared<MapMessage>("LevelUpWindow", caption, text, "art/ui/levelup.svg",
+                                      std::vector<MapMessage::Choice>{{"levelup_get", Green, nullptr}}),
          std::move(closed));
 }
 
