@@ -242,6 +242,8 @@ void Plant::AddToQueue(const ObjectsSetData& block) {
         auto b = std::make_shared<ProcessedBlock>(block, *rule);
         Connect(b);
         queue.push_back(std::move(b));
+        // Planned before it is saved: a kill before the next save must not lose the time it waits.
+        PlanFinishTimes(0);
         ChangeQueueEvent.Raise(QueueLength(), MaxQueueLength());
         SaveQueue();
     }

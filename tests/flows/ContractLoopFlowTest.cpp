@@ -10,6 +10,7 @@
 #include "contracts/ContractLoop.h"
 #include "contracts/LocationsMap.h"
 #include "economy/GarbageItem.h"
+#include "economy/Plant.h"
 #include "economy/Storage.h"
 #include "platform/DateTimeText.h"
 #include "platform/Engine.h"
@@ -115,6 +116,30 @@ class ContractLoopFlow : public ::testing::Test {
         for (auto* b : SceneManager::Get().Root().FindAll<Button>())
             if (b->Name() == "QuickPlayButton") return b;
         return nullptr;
+    }
+
+    // What a kill at the end of this frame leaves: the store's files as its commit wrote them, kept
+    // in a folder of that name.
+    std::filesystem::path KeepStoreFiles(const std::string& name) const {
+        const auto folder = dir.path / name;
+        std::filesystem::create_directory(folder);
+        for (const std::string end : {"", "-wal"})
+            if (std::filesystem::exists(StoreFile(dir.path, end)))
+                std::filesystem::copy_file(StoreFile(dir.path, end), StoreFile(folder, end));
+        return folder;
+    }
+    // A start of the game on the files kept in `folder`, as after a kill.
+    void RestartFrom(const std::filesystem::path& folder) {
+        Shutdown();
+        for (const std::string end : {"", "-wal"}) {
+            std::filesystem::remove(StoreFile(dir.path, end));
+            if (std::filesystem::exists(StoreFile(folder, end)))
+                std::filesystem::copy_file(StoreFile(folder, end), StoreFile(dir.path, end));
+        }
+        Boot();
+    }
+    static std::filesystem::path StoreFile(const std::filesystem::path& folder, const std::string& end) {
+        return folder / ("sortopolis.db" + end);
     }
 
     // The services with the analytics file beside the store, once the reporter is ready.
@@ -525,7 +550,6 @@ TEST_F(ContractLoopFlow, AKillAtAnyFrameOfTheVictoryLeavesTheContractUnwonOrWonA
         std::string seen;
     };
     std::vector<Snapshot> snapshots;
-    const fs::path db = dir / "sortopolis.db";
     bool won = false;
     auto commits = store->CommitCount();
     fs::path last;
@@ -534,11 +558,7 @@ TEST_F(ContractLoopFlow, AKillAtAnyFrameOfTheVictoryLeavesTheContractUnwonOrWonA
         won = won || (board && board->WinContr && board->WinContr->Result == GameResult::Win);
         if (last.empty() || store->CommitCount() != commits) {
             commits = store->CommitCount();
-            last = dir.path / ("kill" + std::to_string(snapshots.size()));
-            fs::create_directory(last);
-            for (const std::string end : {"", "-wal"})
-                if (fs::exists(db.string() + end))
-                    fs::copy_file(db.string() + end, last / ("sortopolis.db" + end));
+            last = KeepStoreFiles("kill" + std::to_string(snapshots.size()));
         }
         std::string seen = MapReady() ? "map" : "board";
         for (const auto& w : MatchGUIController::Instance()->PopupsList())
@@ -574,7 +594,7 @@ TEST_F(ContractLoopFlow, AKillAtAnyFrameOfTheVictoryLeavesTheContractUnwonOrWonA
         ASSERT_LT(pick, snapshots.size()) << "every stage was seen";
     // Each kept state, as a restart reads it: not won, or won with everything paid.
     for (const auto& s : snapshots) {
-        auto opened = SqliteStore::Open(s.folder / "sortopolis.db");
+        auto opened = SqliteStore::Open(StoreFile(s.folder, ""));
         ASSERT_TRUE(opened.store) << opened.error;
         const auto& kept = *opened.store;
         const auto record = ParseJson(kept.GetString(contract->fileName));
@@ -608,13 +628,7 @@ TEST_F(ContractLoopFlow, AKillAtAnyFrameOfTheVictoryLeavesTheContractUnwonOrWonA
     // ended.
     for (const std::size_t pick : picks) {
         const auto& s = snapshots[pick];
-        Shutdown();
-        for (const std::string end : {"", "-wal"}) {
-            fs::remove(db.string() + end);
-            if (fs::exists(s.folder / ("sortopolis.db" + end)))
-                fs::copy_file(s.folder / ("sortopolis.db" + end), db.string() + end);
-        }
-        Boot();
+        RestartFrom(s.folder);
         ASSERT_TRUE(driver->RunUntil([] { return MapReady(); }, 120));
         AnswerMapWindows();
         auto* again = MatchPlayer::Instance();
@@ -665,4 +679,23 @@ TEST_F(ContractLoopFlow, ALevelReachedByAWonPlayIsInTheAnalyticsFileWithTheRestO
     const auto after = ReadJsonLines(dir / "analytics.jsonl");
     EXPECT_EQ(
         std::count_if(after.begin(), after.end(), [](const Json& e) { return e["name"] == "level_up"; }), 2);
+}
+
+TEST_F(ContractLoopFlow, ABlockQueuedIsPlannedInTheFrameItIsQueuedSoAKillAfterwardsLosesNoTime) {
+    auto* storage = Storage::Instance();
+    storage->AddGarbageItems(ObjectsSetData(1000, 16), true);
+    Plant* plastics = storage->GetPlantForInputItem(1000);
+    ASSERT_NE(plastics, nullptr);
+    ASSERT_FALSE(plastics->Blocked());
+    ASSERT_TRUE(storage->Recycle(1000).done);
+    driver->RunFrames(30 * 11); // the queue is saved every ten seconds
+    ASSERT_TRUE(storage->Recycle(1000).done);
+    driver->RunFrames(30 * 3);
+    const auto kept = KeepStoreFiles("kill");
+    // Two blocks of ten minutes each, back three hours later.
+    clock.AdvanceSeconds(3 * 3600);
+    RestartFrom(kept);
+    driver->RunFrames(3);
+    EXPECT_EQ(Storage::Instance()->CountById(2000), 2);
+    EXPECT_EQ(Storage::Instance()->GetPlantForInputItem(1000)->QueueLength(), 0);
 }
