@@ -136,3 +136,43 @@ TEST_F(MapScreenshotFlow, AfterAnAbsenceOneWindowSumsUpWhatThePlantsAndTimersDid
     Shoot("map_away");
     EXPECT_FALSE(AwaySummary::Gathering()) << "once per run";
 }
+
+TEST_F(MapScreenshotFlow, ThePlantWindowShowsEachQueuedBlocksTimeFromItsPlanAlsoAfterARestart) {
+    language = "en";
+    for (int i = 0; i < 16; ++i)
+        TheStorage().AddGarbageItem(1000);
+    Press("StorageButton");
+    Press("RecycleButton");
+    Press("RecycleButton");
+    Press("CloseButton");
+    // Two blocks of ten minutes: the first ends in 10 minutes, the second 10 minutes later.
+    clock.AdvanceSeconds(5 * 60);
+    auto openPlant = [&] {
+        Press("PlantsButton");
+        Press("PlantLine");
+        ASSERT_NE(Window("PlantWindow"), nullptr);
+    };
+    auto rest = [](int block) {
+        Node* line = nullptr;
+        SceneManager::Get().Persistent().Visit([&](Node& n) {
+            if (!line && n.Name() == "Block" + std::to_string(block) && !n.IsDestroyed()) line = &n;
+        });
+        auto* label = line ? dynamic_cast<Label*>(line->FindChild("Rest")) : nullptr;
+        return label ? label->text : std::string("no block");
+    };
+    openPlant();
+    EXPECT_EQ(rest(0), "05:00");
+    EXPECT_EQ(rest(1), "15:00") << "it waits for the first";
+    Shoot("map_plant_queue");
+
+    Shutdown();
+    clock.AdvanceSeconds(10 * 60);
+    Launch(RendererKind::Offscreen);
+    ASSERT_TRUE(driver->RunUntil([] { return Window("AwayWindow") != nullptr; }, 90));
+    driver->RunFrames(30); // it fades in
+    Press("CloseButton");
+    openPlant();
+    EXPECT_EQ(rest(0), "05:00") << "the second block, half done";
+    EXPECT_EQ(rest(1), "no block");
+    Shoot("map_plant_queue_restarted");
+}

@@ -4,6 +4,7 @@
 #include "economy/GarbageSettings.h"
 #include "economy/Plant.h"
 #include "economy/Storage.h"
+#include "platform/WallClock.h"
 #include "platform/services/LocalizationService.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Image.h"
@@ -48,8 +49,12 @@ std::string Percent(float gain) {
     return std::to_string(static_cast<int>(std::nearbyint(gain * 100)));
 }
 
-float Seconds(const ProcessedBlock& b) {
-    return b.procBlockData.fullProcessingTime / (b.speed > 0 ? b.speed : 1);
+// A queued block's fill and time left, from its plan.
+void ShowBlockProgress(Node& line, const ProcessedBlock& b, float speed) {
+    const WallTime now = Clock().Now();
+    if (auto* fill = dynamic_cast<Image*>(line.FindChild("Progress"))) fill->fillAmount = b.PlannedFill(now);
+    if (auto* time = dynamic_cast<Label*>(line.FindChild("Rest")))
+        time->text = ClockText(static_cast<float>(b.PlannedRestSeconds(now, speed)));
 }
 } // namespace
 
@@ -153,12 +158,8 @@ void PlantWindow::update() {
     // The running block's fill and time follow the wall clock.
     int i = 0;
     for (const auto& block : p->Queue()) {
-        auto* line = FindDeep(*this, "Block" + std::to_string(i++));
-        if (!line) continue;
-        if (auto* fill = dynamic_cast<Image*>(line->FindChild("Progress")))
-            fill->fillAmount = block->Progress();
-        if (auto* time = dynamic_cast<Label*>(line->FindChild("Rest")))
-            time->text = ClockText(Seconds(*block) * (1 - block->Progress()));
+        if (auto* line = FindDeep(*this, "Block" + std::to_string(i++)))
+            ShowBlockProgress(*line, *block, p->Speed());
     }
     if (auto* timer = dynamic_cast<Label*>(FindDeep(*this, "PlantTimer"))) timer->text = rest;
 }
@@ -238,11 +239,10 @@ void PlantWindow::Build(Node& content) {
         auto back = Node::Create<Panel>(line.get(), "Bar", Rect{56, 17, 180, 20}, Color{0, 0, 0, 0.4f});
         back->cornerRadius = 10;
         auto fill = Node::Create<Image>(line.get(), "Progress", Rect{56, 17, 180, 20}, "art/ui/bar.svg");
-        fill->fillAmount = block->Progress();
         fill->color = {0.98f, 0.7f, 0.2f, 1};
         fill->raycastTarget = false;
-        Text(*line, {240, 5, 80, 44}, ClockText(Seconds(*block) * (1 - block->Progress())), 18, true)
-            ->SetName("Rest");
+        Text(*line, {240, 5, 80, 44}, "", 18, true)->SetName("Rest");
+        ShowBlockProgress(*line, *block, p->Speed());
         std::weak_ptr<Plant> weak = plant;
         const ProcessedBlock* raw = block.get();
         auto* force = MakeButton(*line, {324, 5, 90, 44}, "ForceBlock", Blue, 18);
