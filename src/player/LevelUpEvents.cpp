@@ -18,7 +18,7 @@ LevelUpRewardController::LevelUpRewardController() {
 void LevelUpRewardController::Pay() const {
     auto* p = MatchPlayer::Instance();
     if (!p) return;
-    p->AddCoins(static_cast<float>(coins));
+    p->AddCoins(coins);
     p->AddParts(parts);
     p->AddDiamonds(diamonds);
 }

@@ -319,14 +319,6 @@ TEST_F(LocationTest, PlantsAreOrderedByTheirLevelAndChainsFollowTheirRules) {
     storage->Destroy();
 }
 
-TEST(LocationsMapText, CoinsShowWholeWithoutCentsAndTwoDecimalsWithThem) {
-    const std::pair<float, const char*> cases[] = {{12.25f, "12"},     {12.345f, "12.35"}, {0, "0"},
-                                                   {500, "500"},       {4.5f, "4"},        {5.5f, "6"},
-                                                   {99.999f, "100.00"}};
-    for (auto [coins, text] : cases)
-        EXPECT_EQ(LocationsMap::CoinsText(coins), text) << coins;
-}
-
 TEST_F(LocationTest, TheCameraFliesInAThirdOfASecondAndTheMapStartQueuePlaysOnTheThirtyFirstPass) {
     Open(Settings(1, 0, 2));
     Time::Reset();

@@ -122,6 +122,35 @@ TEST_F(MatchPlayerTest, CountersClampAtZeroAndNotifyOnlyOnChange) {
     EXPECT_EQ(p.Diamonds(), std::numeric_limits<int>::max()) << "a huge amount saturates, never wraps";
 }
 
+TEST_F(MatchPlayerTest, CoinsAreCountedToTheCentAtAnyReachableBalanceAndStoredClamped) {
+    struct Case {
+        const char* name;
+        double start;
+        std::vector<double> added;
+        double balance;
+    };
+    const Case cases[] = {
+        {"three coins on twenty million", 20'000'000, {1, 1, 1}, 20'000'003},
+        {"three contracts on twenty million", 20'000'000.5, {100, 100, 100}, 20'000'300.5},
+        {"a tenth ten times", 0, {0.1, 0.1, 0.1, 0.1, 0.1, 0.1, 0.1, 0.1, 0.1, 0.1}, 1},
+        {"block prices on a big balance", 30'000'000.25, {4.5, 4.5, -2.25}, 30'000'007},
+        {"a refusal of more than the balance", 12.25, {-13}, 0},
+        {"past the most a balance holds", MatchPlayer::maxCoins - 1, {5, 5}, MatchPlayer::maxCoins},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto& p = Launch();
+        p.SetCoinsCount(c.start);
+        for (double a : c.added)
+            p.AddCoins(a);
+        EXPECT_EQ(p.Coins(), c.balance);
+        // The store holds the nearest float.
+        EXPECT_EQ(store.GetFloat("tvmatch_coins", -1), static_cast<float>(c.balance));
+    }
+    store.SetFloat("tvmatch_coins", 1e30f);
+    EXPECT_EQ(Launch().Coins(), MatchPlayer::maxCoins) << "a stored value beyond the most is clamped";
+}
+
 TEST_F(MatchPlayerTest, CorruptStoredValuesLoadClamped) {
     store.SetFloat("tvmatch_coins", std::numeric_limits<float>::quiet_NaN());
     store.SetInt("tvmatch_diamonds", -40);

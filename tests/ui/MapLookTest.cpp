@@ -3,19 +3,15 @@
 
 #include <gtest/gtest.h>
 
-// The header's numbers: coins whole when the balance has no cents, the experience bar's share.
-TEST(MapLook, CoinsShowWholeUnlessTheBalanceHoldsCents) {
+// The header's numbers: coins to the cent, whole when there are none, the experience bar's share.
+TEST(MapLook, CoinsShowTheirCentsAndAWholeBalanceShowsNone) {
     const struct {
-        float coins;
+        double coins;
         const char* shown;
-    } cases[] = {{0, "0"},
-                 {500, "500"},
-                 {12.25f, "12"},
-                 {12.345f, "12.35"},
-                 {0.5f, "1"},
-                 // Whole cents, so rounded to a whole coin; a third of a coin is not.
-                 {99.9f, "100"},
-                 {1.0f / 3, "0.33"}};
+    } cases[] = {
+        {0, "0"},        {500, "500"},      {12.25, "12.25"},        {12.345, "12.35"}, {0.5, "0.50"},
+        {99.9, "99.90"}, {1.0 / 3, "0.33"}, {99.999, "100"},         {4.5f, "4.50"},    {0.35f, "0.35"},
+        {-2.5, "-2.50"}, {-0.05, "-0.05"},  {20'000'003, "20000003"}};
     for (const auto& c : cases)
         EXPECT_EQ(MapLook::CoinsText(c.coins), c.shown) << c.coins;
 }

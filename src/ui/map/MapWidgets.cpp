@@ -11,8 +11,10 @@
 #include "platform/ui/Panel.h"
 #include "ui/MatchGUIController.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 
 namespace MapLook {
 
@@ -54,14 +56,14 @@ Node* FindDeep(const Node& root, std::string_view name) {
     return nullptr;
 }
 
-std::string CoinsText(float coins) {
-    // The balance is a float: its cents are whole only when it holds no fraction of a cent.
-    const float cents = coins * 100;
+std::string CoinsText(double coins) {
+    const long long cents = std::llround(std::clamp(coins, -1e15, 1e15) * 100);
     char buffer[32];
-    if (cents == std::floor(cents))
-        std::snprintf(buffer, sizeof buffer, "%.0f", std::round(static_cast<double>(coins)));
+    if (cents % 100 == 0)
+        std::snprintf(buffer, sizeof buffer, "%lld", cents / 100);
     else
-        std::snprintf(buffer, sizeof buffer, "%.2f", static_cast<double>(coins));
+        std::snprintf(buffer, sizeof buffer, "%s%lld.%02lld", cents < 0 ? "-" : "", std::llabs(cents) / 100,
+                      std::llabs(cents) % 100);
     return buffer;
 }
 

@@ -34,8 +34,9 @@ Node& Row(Node& parent, Rect r, std::string name);
 // The first descendant of that name, depth first; null when none.
 [[nodiscard]] Node* FindDeep(const Node& root, std::string_view name);
 
-// Coins as the header shows them: whole when the balance has no cents, else with two decimals.
-[[nodiscard]] std::string CoinsText(float coins);
+// Coins as the header shows them, rounded to the cent: whole when that leaves no cents, else
+// with two decimals.
+[[nodiscard]] std::string CoinsText(double coins);
 // A real with two decimals, the storage's volumes.
 [[nodiscard]] std::string Fixed2(float value);
 // Minutes and seconds, "07:05"; minutes grow past 59.

@@ -210,9 +210,8 @@ void PlantWindow::Build(Node& content) {
         }
         auto* price = Text(content, {16, y, 480, 34},
                            TrFormat("plant_buy_price", std::to_string(coins), std::to_string(parts)), 20);
-        price->color = player && (player->Coins() < static_cast<float>(coins) || player->Parts() < parts)
-                           ? Lacking
-                           : Color{1, 1, 1, 1};
+        price->color =
+            player && (player->Coins() < coins || player->Parts() < parts) ? Lacking : Color{1, 1, 1, 1};
         y += 44;
         if (!p->BlockedByLevel()) {
             auto* buy = MakeButton(content, {156, y, 200, 64}, "Buy", Green);

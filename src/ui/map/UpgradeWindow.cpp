@@ -54,7 +54,7 @@ void Panel_(Node& content, float y, const Offer& o) {
     float x = 12;
     if (o.coins > 0) {
         auto* c = Text(row, {x, 70, 150, 30}, TrFormat("upgrade_coins", std::to_string(o.coins)), 18, true);
-        c->color = player && player->Coins() < static_cast<float>(o.coins) ? Lacking : Color{1, 1, 1, 1};
+        c->color = player && player->Coins() < o.coins ? Lacking : Color{1, 1, 1, 1};
         x += 150;
     }
     if (o.parts > 0) {
