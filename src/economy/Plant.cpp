@@ -354,6 +354,10 @@ ActionReply Plant::PayAndStartUpgrade() {
     if (blocked || !next) return ActionReply::Refused({});
     auto* player = MatchPlayer::Instance();
     const bool levelLacking = (player ? player->DiffLevel() : 0) < next->playerLevel;
+    // The level the row asks for gates the upgrade as it gates the purchase.
+    if (levelLacking && Wallet::CanPay(next->coins, next->parts))
+        return ActionReply::Refused("plant_upgrade_player_level_requirement",
+                                    {std::to_string(next->playerLevel + 1)});
     return upgrade.PayAndStart(
         next, [this] { StartUpdateLevel(); }, levelLacking);
 }

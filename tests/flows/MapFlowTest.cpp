@@ -12,12 +12,6 @@
 #include <chrono>
 
 namespace {
-Plant* PlantById(int id) {
-    for (auto* p : Storage::Instance()->Plants())
-        if (p->Id() == id) return p;
-    return nullptr;
-}
-
 std::shared_ptr<Location> MapLocation(unsigned number) {
     return LocationsMap::Instance()->GetLocation(number);
 }
@@ -128,6 +122,8 @@ TEST_F(MapFlow, APlantIsBoughtFromItsDescriptionOnceThePlayerCanPay) {
     driver->RunFrames(10);
     ASSERT_NE(Window("PlantWindow"), nullptr);
     Press("BuyButton");
+    ASSERT_NE(Window("PlantOfferWindow"), nullptr) << "the purchase window shows the price first";
+    Press("PlantBuyButton");
     EXPECT_FALSE(foundry->Blocked());
     EXPECT_FLOAT_EQ(Player().Coins(), 700);
     EXPECT_EQ(Player().Parts(), 15);

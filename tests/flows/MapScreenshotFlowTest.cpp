@@ -6,6 +6,8 @@
 #include "player/LevelUpEvents.h"
 #include "ui/map/AwayWindow.h"
 #include "ui/map/MapWindows.h"
+#include "ui/map/PlantWindows.h"
+#include "ui/map/UpgradeWindow.h"
 
 namespace {
 std::shared_ptr<Location> MapLocation(unsigned number) {
@@ -175,4 +177,68 @@ TEST_F(MapScreenshotFlow, ThePlantWindowShowsEachQueuedBlocksTimeFromItsPlanAlso
     EXPECT_EQ(rest(0), "05:00") << "the second block, half done";
     EXPECT_EQ(rest(1), "no block");
     Shoot("map_plant_queue_restarted");
+}
+
+// The plastics plant's level 2 asks for player level 2 (row 1's playerLevel 1): with the money
+// but not the level, neither window starts it; at the level the offer's button does.
+TEST_F(MapScreenshotFlow, APlantUpgradeAndPurchaseAskForThePlayersLevelInEnglishAndRussian) {
+    Player().SetCoinsCount(5000);
+    Player().SetPartsCount(50);
+    auto close = [&](const std::string& window) {
+        auto* w = dynamic_cast<MapPopup*>(Window(window));
+        ASSERT_NE(w, nullptr) << window;
+        driver->Click(*w->closeButton);
+        driver->RunFrames(10);
+    };
+    auto offer = [&](Plant& plant, PlantOfferWindow::Offer kind) {
+        PlantOfferWindow::Open(plant, kind);
+        driver->RunFrames(10);
+    };
+    Plant* plastics = PlantById(1);
+    Plant* foundry = PlantById(2);
+    ASSERT_TRUE(foundry->Blocked());
+    for (const std::string code : {"en", "ru"}) {
+        language = code;
+        ASSERT_TRUE(Localization()->SetCurrentLanguage(code));
+        Press("PlantsButton");
+        Press("PlantLine");
+        Press("PlantUpgradeButton");
+        ASSERT_NE(Window("PlantOfferWindow"), nullptr) << "the description's upgrade button opens it";
+        EXPECT_EQ(Control("PlantUpgradeStartButton"), nullptr) << "not offered below the level";
+        EXPECT_TRUE(Shown(TrFormat("plant_upgrade_player_level_requirement", "2")));
+        Shoot("plant_upgrade_offer_level_lacking");
+        close("PlantOfferWindow");
+        close("PlantWindow");
+        // The upgrade window's panel refuses it too.
+        UpgradeWindow::Open(nullptr, std::static_pointer_cast<Plant>(plastics->shared_from_this()));
+        driver->RunFrames(10);
+        Press("UpgradePlantButton");
+        EXPECT_FALSE(plastics->UpdateInProgress());
+        EXPECT_FLOAT_EQ(Player().Coins(), 5000);
+        close("UpgradeWindow");
+        offer(*foundry, PlantOfferWindow::Offer::Purchase);
+        EXPECT_EQ(Control("PlantBuyButton"), nullptr);
+        Shoot("plant_purchase_offer_level_lacking");
+        close("PlantOfferWindow");
+    }
+
+    Player().SetDiffLevel(1);
+    for (const std::string code : {"en", "ru"}) {
+        language = code;
+        ASSERT_TRUE(Localization()->SetCurrentLanguage(code));
+        offer(*foundry, PlantOfferWindow::Offer::Purchase);
+        EXPECT_NE(Control("PlantBuyButton"), nullptr);
+        Shoot("plant_purchase_offer");
+        close("PlantOfferWindow");
+        offer(*plastics, PlantOfferWindow::Offer::Upgrade);
+        EXPECT_NE(Control("PlantUpgradeStartButton"), nullptr);
+        Shoot("plant_upgrade_offer");
+        close("PlantOfferWindow");
+    }
+    offer(*plastics, PlantOfferWindow::Offer::Upgrade);
+    const double coins = Player().Coins();
+    Press("PlantUpgradeStartButton");
+    EXPECT_TRUE(plastics->UpdateInProgress());
+    EXPECT_EQ(Player().Coins(), coins - 300);
+    EXPECT_EQ(Window("PlantOfferWindow"), nullptr) << "it closes once it started the upgrade";
 }

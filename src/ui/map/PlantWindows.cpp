@@ -15,7 +15,6 @@
 #include "player/MatchPlayer.h"
 #include "ui/MatchGUIController.h"
 #include "ui/map/MapWidgets.h"
-#include "ui/map/UpgradeWindow.h"
 
 #include <cmath>
 #include <cstdio>
@@ -216,9 +215,8 @@ void PlantWindow::Build(Node& content) {
         if (!p->BlockedByLevel()) {
             auto* buy = MakeButton(content, {156, y, 200, 64}, "Buy", Green);
             buy->SetText(Tr("plant_buy_button"));
-            std::weak_ptr<Plant> weak = plant;
-            buy->ClickEvent.AddListener([weak] {
-                if (auto pl = weak.lock()) ShowReply(pl->Buy());
+            buy->ClickEvent.AddListener([weak = plant] {
+                if (auto pl = weak.lock()) PlantOfferWindow::Open(*pl, PlantOfferWindow::Offer::Purchase);
             });
         }
         return;
@@ -295,6 +293,85 @@ void PlantWindow::Build(Node& content) {
     } else if (p->Level() < p->MaxLevel()) {
         auto* up = MakeButton(content, {296, 630, 200, 64}, "PlantUpgrade", Green, 20);
         up->SetText(Tr("plant_upgrade_button"));
-        up->ClickEvent.AddListener([weak = plant] { UpgradeWindow::Open(nullptr, weak.lock()); });
+        up->ClickEvent.AddListener([weak = plant] {
+            if (auto pl = weak.lock()) PlantOfferWindow::Open(*pl, PlantOfferWindow::Offer::Upgrade);
+        });
     }
+}
+
+PlantOfferWindow::PlantOfferWindow(std::weak_ptr<Plant> p, Offer o)
+    : MapPopup("PlantOfferWindow", {40, 250, 460, 470}), plant(std::move(p)), offer(o) {}
+
+void PlantOfferWindow::awake() {
+    MapPopup::awake();
+    auto p = plant.lock();
+    if (!p) return;
+    Follow(p->ChangeBlockedStateEvent);
+    Follow(p->ChangeLevelEvent);
+    Follow(p->UpdateStartEvent());
+    if (auto* player = MatchPlayer::Instance()) {
+        Follow(player->ChangeCoinsEvent);
+        Follow(player->ChangePartsEvent);
+        Follow(player->ChangeDiffLevelEvent);
+    }
+}
+
+void PlantOfferWindow::Open(Plant& plant, Offer offer) {
+    Show<PlantOfferWindow>(std::weak_ptr<Plant>(std::static_pointer_cast<Plant>(plant.shared_from_this())),
+                           offer);
+}
+
+void PlantOfferWindow::Build(Node& content) {
+    auto p = plant.lock();
+    if (!p) return;
+    auto* player = MatchPlayer::Instance();
+    const bool purchase = offer == Offer::Purchase;
+    captionLabel->text = purchase ? PlantName(*p) : Tr("plant_upgrade_title");
+    Icon(content, {180, 66, 100, 100}, p->Settings().icon);
+    // The purchase price is the current row's; an upgrade's the next row's.
+    const PlantLevel* row = p->GetLevelData(purchase ? p->Level() : p->Level() + 1);
+    if (!row || (!purchase && p->Blocked()) || (purchase && !p->Blocked())) {
+        if (!purchase) Text(content, {20, 190, 420, 60}, Tr("upgrade_max_level"), 22);
+        return;
+    }
+    float y = 176;
+    if (!purchase) {
+        for (const auto& gain :
+             {TrFormat("plant_upgrade_speed", Percent(row->speed - p->Speed())),
+              TrFormat("plant_upgrade_queue", std::to_string(row->maxQueueLength - p->MaxQueueLength()))}) {
+            Text(content, {20, y, 420, 32}, gain, 20)->color = {0.55f, 0.95f, 0.55f, 1};
+            y += 34;
+        }
+    }
+    Text(content, {20, y, 420, 32}, Tr("plant_upgrade_cost"), 20, true);
+    y += 36;
+    const bool coinsLack = !player || player->Coins() < row->coins;
+    const bool partsLack = !player || player->Parts() < row->parts;
+    const bool levelLacks = !player || player->DiffLevel() < row->playerLevel;
+    float x = 20;
+    if (row->coins > 0) {
+        auto* c =
+            Text(content, {x, y, 200, 32}, TrFormat("upgrade_coins", std::to_string(row->coins)), 20, true);
+        c->color = coinsLack ? Lacking : Color{1, 1, 1, 1};
+        x += 210;
+    }
+    if (row->parts > 0)
+        Text(content, {x, y, 200, 32}, TrFormat("upgrade_parts", std::to_string(row->parts)), 20, true)
+            ->color = partsLack ? Lacking : Color{1, 1, 1, 1};
+    y += 40;
+    if (levelLacks) {
+        Text(content, {20, y, 420, 34},
+             TrFormat("plant_upgrade_player_level_requirement", std::to_string(row->playerLevel + 1)), 20,
+             true)
+            ->color = Lacking;
+    }
+    if (coinsLack || partsLack || levelLacks) return;
+    auto* act = MakeButton(content, {130, 384, 200, 64}, purchase ? "PlantBuy" : "PlantUpgradeStart", Green);
+    act->SetText(Tr(purchase ? "plant_buy_button" : "upgrade_button"));
+    act->ClickEvent.AddListener([this, purchase] {
+        auto pl = plant.lock();
+        if (!pl) return;
+        ShowReply(purchase ? pl->Buy() : pl->PayAndStartUpgrade());
+        CloseWindow();
+    });
 }
