@@ -396,14 +396,3 @@ const GarbageItem* Location::GetSourceItem(int id) {
     auto* catalogue = GarbageSettings::Instance();
     return rule && catalogue ? catalogue->GetByID(rule->inputID) : nullptr;
 }
-
-std::string Location::TimerText(int days, int hours, int minutes, float seconds) {
-    const std::string s =
-        TrFormat("time_short_seconds", std::to_string(static_cast<long long>(std::nearbyint(seconds))));
-    const std::string m = TrFormat("time_short_minutes", std::to_string(minutes)) + " " + s;
-    const std::string h = TrFormat("time_short_hours", std::to_string(hours)) + " " + m;
-    if (days > 0) return TrFormat("time_short_days", std::to_string(days)) + " " + h;
-    if (hours > 0) return h;
-    if (minutes > 0) return m;
-    return s;
-}

@@ -38,6 +38,10 @@ class UpgradeCycle {
     // Only while an upgrade runs; reaching 0 completes it.
     void AddUpgradeTime(int seconds);
     [[nodiscard]] bool InProgress() const { return timer && timer->IsWork; }
+    // Seconds left of the running upgrade, for a window that opens between two ticks.
+    [[nodiscard]] float RestSeconds() const {
+        return timer ? static_cast<float>(timer->RestSecondsNow()) : 0;
+    }
 
     // The player's buttons: pay the next row's coins and parts, then `start`; pay the diamonds,
     // then force; a granted rewarded video takes `adsMinusTime` seconds off. Each is refused

@@ -351,24 +351,3 @@ TEST_F(LocationTest, TheCameraFliesInAThirdOfASecondAndTheMapStartQueuePlaysOnTh
     LocationsMap::HasMapStartActions = {};
     LocationsMap::PlayMapStartActions = {};
 }
-
-TEST(LocationText, TheTimerShowsItsLargestUnitAndEverySmallerOne) {
-    std::string error;
-    auto language =
-        CsvLocalization::Load(std::filesystem::path(RM_SOURCE_ROOT) / "assets/localization", error);
-    ASSERT_TRUE(language) << error;
-    ASSERT_TRUE(language->SetCurrentLanguage("en"));
-    SetLocalization(language.get());
-    struct Case {
-        int d, h, m;
-        float s;
-        const char* text;
-    };
-    const Case cases[] = {{0, 0, 0, 7.4f, "7 s"},
-                          {0, 0, 4, 32, "4 min 32 s"},
-                          {0, 2, 0, 5, "2 h 0 min 5 s"},
-                          {1, 0, 0, 0, "1 d 0 h 0 min 0 s"}};
-    for (const auto& c : cases)
-        EXPECT_EQ(Location::TimerText(c.d, c.h, c.m, c.s), c.text);
-    SetLocalization(nullptr);
-}

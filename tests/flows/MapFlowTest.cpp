@@ -4,10 +4,12 @@
 #include "economy/Plant.h"
 #include "economy/Tool.h"
 #include "platform/input/Input.h"
+#include "platform/services/LocalizationService.h"
 #include "platform/ui/Label.h"
 #include "play/MatchBoard.h"
 #include "player/GameStatistic.h"
 #include "ui/map/LocationView.h"
+#include "ui/map/UpgradeWindow.h"
 
 #include <chrono>
 
@@ -145,6 +147,34 @@ TEST_F(MapFlow, AStorageUpgradeStartsForCoinsAndPartsAndDiamondsFinishIt) {
     EXPECT_EQ(TheStorage().Level(), 1);
     EXPECT_EQ(Player().Diamonds(), 1);
     EXPECT_FLOAT_EQ(TheStorage().GetFullVolume(), 30);
+}
+
+// The clock stands still between the presses: no tick comes after a window opens.
+TEST_F(MapFlow, TimerTextsShowTheTimeLeftAsSoonAsTheirWindowOpens) {
+    Player().SetCoinsCount(400);
+    Player().SetPartsCount(5);
+    Press("StorageButton");
+    Press("StorageUpgradeButton");
+    Press("UpgradeStorageButton");
+    ASSERT_TRUE(TheStorage().UpdateInProgress());
+    Press("CloseButton");
+    Press("CloseButton");
+    clock.AdvanceSeconds(100); // of the upgrade's 600 s
+    driver->RunFrames(3);
+    Press("StorageButton");
+    EXPECT_EQ(LabelText("StorageTimer"), "08:20");
+    Press("CloseButton");
+    UpgradeWindow::Open(nullptr, nullptr);
+    driver->RunFrames(10);
+    EXPECT_EQ(LabelText("UpgradeRest0"), TrFormat("plant_upgrade_time_left", MapLook::RestText(500)));
+    Press("CloseButton");
+    ASSERT_EQ(Window("UpgradeWindow"), nullptr);
+    Press("Location1");
+    Label* timer = nullptr;
+    for (Node* root : {&SceneManager::Get().Persistent(), &SceneManager::Get().Root()})
+        if (!timer) timer = dynamic_cast<Label*>(MapLook::FindDeep(*root, "ContractsTimerText"));
+    ASSERT_NE(timer, nullptr);
+    EXPECT_NE(timer->text, "") << "the contracts timer's time left";
 }
 
 TEST_F(MapFlow, AnUpgradeWithoutTheMoneySaysSoAndStartsNothing) {

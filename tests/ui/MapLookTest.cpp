@@ -1,6 +1,9 @@
+#include "platform/services/LocalizationService.h"
+#include "services/CsvLocalization.h"
 #include "ui/map/MapHeader.h"
 #include "ui/map/MapWidgets.h"
 
+#include <filesystem>
 #include <gtest/gtest.h>
 
 // The header's numbers: coins to the cent, whole when there are none, the experience bar's share.
@@ -29,4 +32,27 @@ TEST(MapLook, TimesShowMinutesAndSeconds) {
     EXPECT_EQ(MapLook::ClockText(425.7f), "07:05");
     EXPECT_EQ(MapLook::ClockText(3 * 3600 + 1), "180:01");
     EXPECT_EQ(MapLook::ClockText(-5), "00:00");
+}
+
+TEST(MapLook, ATimeLeftShowsItsLargestUnitAndEverySmallerOne) {
+    std::string error;
+    auto language =
+        CsvLocalization::Load(std::filesystem::path(RM_SOURCE_ROOT) / "assets/localization", error);
+    ASSERT_TRUE(language) << error;
+    ASSERT_TRUE(language->SetCurrentLanguage("en"));
+    SetLocalization(language.get());
+    struct Case {
+        int d, h, m;
+        float s;
+        const char* text;
+    };
+    const Case cases[] = {{0, 0, 0, 7.4f, "7 s"},
+                          {0, 0, 4, 32, "4 min 32 s"},
+                          {0, 0, 4, 59.6f, "4 min 60 s"},
+                          {0, 2, 0, 5, "2 h 0 min 5 s"},
+                          {1, 0, 0, 0, "1 d 0 h 0 min 0 s"}};
+    for (const auto& c : cases)
+        EXPECT_EQ(MapLook::RestText(c.d, c.h, c.m, c.s), c.text);
+    EXPECT_EQ(MapLook::RestText(3600 + 61.9f), "1 h 1 min 1 s") << "a whole span in seconds";
+    SetLocalization(nullptr);
 }

@@ -81,7 +81,9 @@ std::string ClockText(float seconds) {
 }
 
 std::string RestText(int days, int hours, int minutes, float seconds) {
-    const std::string s = TrFormat("time_short_seconds", std::to_string(static_cast<int>(seconds)));
+    // Seconds to the nearest whole one: a tick's 59.6 s shows as 60.
+    const std::string s =
+        TrFormat("time_short_seconds", std::to_string(static_cast<long long>(std::nearbyint(seconds))));
     const std::string m = TrFormat("time_short_minutes", std::to_string(minutes));
     const std::string h = TrFormat("time_short_hours", std::to_string(hours));
     if (days > 0) return TrFormat("time_short_days", std::to_string(days)) + " " + h + " " + m + " " + s;

@@ -280,6 +280,7 @@ void PlantWindow::Build(Node& content) {
         });
     }
     if (p->UpdateInProgress()) {
+        rest = ClockText(p->UpgradeRestSeconds());
         Text(content, {256, 630, 110, 64}, rest, 22, true)->SetName("PlantTimer");
         const int price = p->GetUpdatePrice();
         if (player && player->Diamonds() >= price) {

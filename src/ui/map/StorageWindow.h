@@ -21,5 +21,4 @@ class StorageWindow : public MapPopup {
     void Build(Node& content) override;
 
   private:
-    std::string rest;
 };
