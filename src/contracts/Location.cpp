@@ -343,7 +343,7 @@ void Location::LocationShow() {
 
 void Location::BackToInit() {
     if (Economy.MakeCurrent) Economy.MakeCurrent(nullptr);
-    selectedContract.reset();
+    // The chosen contract stays chosen: quick play from the map plays it.
     DescriptionEvent.Raise(nullptr);
 }
 

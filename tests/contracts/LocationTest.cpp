@@ -256,6 +256,17 @@ TEST_F(LocationTest, RefusingRemovesTheContractAndTakesTheRefusePrice) {
     EXPECT_EQ(l.GetContractForceStart(), l.AvailableContracts().front()) << "selection cleared";
 }
 
+TEST_F(LocationTest, LeavingTheLocationKeepsTheChosenContractForQuickPlayClosingItsDescriptionDoesNot) {
+    auto& l = Open(Settings(1, 0, 3));
+    auto c = l.AvailableContracts()[1];
+    l.AvailableClickEventHandler(c);
+    l.BackToInit();
+    EXPECT_EQ(l.GetContractForceStart(), c) << "quick play starts the contract chosen last";
+    l.AvailableClickEventHandler(c);
+    l.CloseDescription_Click();
+    EXPECT_EQ(l.GetContractForceStart(), l.AvailableContracts().front());
+}
+
 TEST_F(LocationTest, QuickPlayPrefersTheCurrentLocationThenTheHighestUnblocked) {
     Open({Settings(1, 0, 2), Settings(2, 0, 2), Settings(3, 5, 2)});
     auto one = map->GetLocation(1);

@@ -49,6 +49,20 @@ TEST_F(MapFlow, ANewProfileOpensOnTheFirstLocationWithAFullListAndTheOthersBlock
     EXPECT_EQ(MapScene::Instance()->OpenLocation(), nullptr);
 }
 
+TEST_F(MapFlow, TheDescriptionsBackgroundClosesItAndTheStorageClosesTheLocationUnderIt) {
+    Press("Location1");
+    Press("ContractLine");
+    auto* view = MapScene::Instance()->OpenLocation();
+    ASSERT_TRUE(view->description->ActiveSelf());
+    Press("DescriptionBackground");
+    EXPECT_FALSE(view->description->ActiveSelf());
+    EXPECT_EQ(MapLocation(1)->GetContractForceStart(), MapLocation(1)->AvailableContracts().front())
+        << "closing the description forgets the choice";
+    Press("StorageButton");
+    ASSERT_NE(Window("StorageWindow"), nullptr);
+    EXPECT_EQ(MapScene::Instance()->OpenLocation(), nullptr) << "the location's panel is closed under it";
+}
+
 TEST_F(MapFlow, RefusingAContractThroughItsDescriptionRemovesItAndChargesTheRefusal) {
     Press("Location1");
     auto first = MapLocation(1);
@@ -257,10 +271,10 @@ TEST_F(MapFlow, TheBackButtonClosesTheWindowInFrontThenTheLocationThenAsksToLeav
         driver->RunFrames(10);
     };
     Press("Location1");
-    Press("StorageButton");
-    ASSERT_NE(Window("StorageWindow"), nullptr);
+    Press("MapUpgradeButton");
+    ASSERT_NE(Window("UpgradeWindow"), nullptr);
     back();
-    EXPECT_EQ(Window("StorageWindow"), nullptr);
+    EXPECT_EQ(Window("UpgradeWindow"), nullptr);
     EXPECT_NE(MapScene::Instance()->OpenLocation(), nullptr) << "one step at a time";
     back();
     EXPECT_EQ(MapScene::Instance()->OpenLocation(), nullptr);

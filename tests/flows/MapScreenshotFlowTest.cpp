@@ -1,5 +1,6 @@
 #include "MapFlowFixture.h"
 #include "ScreenChecks.h"
+#include "economy/GarbageSettings.h"
 #include "economy/Plant.h"
 #include "platform/services/LocalizationService.h"
 #include "platform/ui/Label.h"
@@ -163,6 +164,14 @@ TEST_F(MapScreenshotFlow, ThePlantWindowShowsEachQueuedBlocksTimeFromItsPlanAlso
         return label ? label->text : std::string("no block");
     };
     openPlant();
+    // The rule's line: a block of bottles in, a piece of pellets out, each with volume and price.
+    const GarbageItem* bottle = GarbageSettings::Find(1000);
+    const GarbageItem* pellets = GarbageSettings::Find(2000);
+    ASSERT_TRUE(bottle && pellets);
+    EXPECT_TRUE(Shown(TrFormat("plant_rule_volume_price", MapLook::Fixed1(bottle->GetBlockVolume()),
+                               MapLook::PriceText(bottle->GetPrice()))));
+    EXPECT_TRUE(Shown(TrFormat("plant_rule_volume_price", MapLook::Fixed1(pellets->GetElementVolume()),
+                               MapLook::PriceText(pellets->PiecePrice()))));
     EXPECT_EQ(rest(0), "05:00");
     EXPECT_EQ(rest(1), "15:00") << "it waits for the first";
     Shoot("map_plant_queue");

@@ -19,6 +19,13 @@ TEST(MapLook, CoinsShowTheirCentsAndAWholeBalanceShowsNone) {
         EXPECT_EQ(MapLook::CoinsText(c.coins), c.shown) << c.coins;
 }
 
+TEST(MapLook, PricesShowTwoDecimalsAndACostItsSign) {
+    const std::pair<float, const char*> cases[] = {
+        {4, "4.00"}, {4.5f, "4.50"}, {-5, "-5.00"}, {0.35f, "0.35"}};
+    for (auto [price, text] : cases)
+        EXPECT_EQ(MapLook::PriceText(price), text) << price;
+}
+
 TEST(MapLook, TheExperienceBarFillsFromOneThresholdToTheNext) {
     EXPECT_FLOAT_EQ(MapHeader::ExperienceFill(6, 6, 9), 0);
     EXPECT_FLOAT_EQ(MapHeader::ExperienceFill(7, 6, 9), 1.0f / 3);

@@ -157,6 +157,10 @@ void LocationView::FillDescription(const Contract& c) {
     for (const auto& child : std::vector(description->Children()))
         child->Destroy();
     Panel& d = *description;
+    // Under everything else: a tap on the description's background closes it as its button does.
+    auto background = Node::Create<Button>(&d, "DescriptionBackground", Rect{0, 0, 512, 580});
+    background->color = {1, 1, 1, 0};
+    background->ClickEvent.AddListener([this] { location->CloseDescription_Click(); });
     auto* title = Text(d, {20, 14, 472, 48}, TrFormat("cost", std::to_string(c.price)), 40, true);
     title->color = {0.55f, 0.95f, 0.55f, 1};
     Text(d, {20, 64, 472, 34}, TrFormat("contract_moves", std::to_string(c.moves)), 20);

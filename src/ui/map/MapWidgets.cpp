@@ -73,6 +73,16 @@ std::string Fixed2(float value) {
     return buffer;
 }
 
+std::string Fixed1(float value) {
+    char buffer[32];
+    std::snprintf(buffer, sizeof buffer, "%.1f", static_cast<double>(value));
+    return buffer;
+}
+
+std::string PriceText(float price) {
+    return (price < 0 ? "-" : "") + Fixed2(std::fabs(price));
+}
+
 std::string ClockText(float seconds) {
     const int whole = std::max(0, static_cast<int>(seconds));
     char buffer[32];

@@ -48,6 +48,20 @@ std::string Percent(float gain) {
     return std::to_string(static_cast<int>(std::nearbyint(gain * 100)));
 }
 
+// A kind of a plant's rule: its name, and under it the volume and price of a block of the input
+// or of a piece of the output.
+void RuleKind(Node& row, float x, float width, int id, bool block) {
+    Text(row, {x, 2, width, 28}, GarbageName(id), 13)->align = TextAlign::Left;
+    const GarbageItem* item = GarbageSettings::Find(id);
+    if (!item) return;
+    const float volume = block ? item->GetBlockVolume() : item->GetElementVolume();
+    const float price = block ? item->GetPrice() : item->PiecePrice();
+    auto* detail = Text(row, {x, 28, width, 24},
+                        TrFormat("plant_rule_volume_price", Fixed1(volume), PriceText(price)), 12);
+    detail->align = TextAlign::Left;
+    detail->color = {0.75f, 0.8f, 0.85f, 1};
+}
+
 // A queued block's fill and time left, from its plan.
 void ShowBlockProgress(Node& line, const ProcessedBlock& b, float speed) {
     const WallTime now = Clock().Now();
@@ -183,13 +197,11 @@ void PlantWindow::Build(Node& content) {
     for (const auto& rule : p->Settings().processingSupport) {
         auto& row = Row(content, {16, y, 480, 56}, "Rule");
         Icon(row, {8, 6, 44, 44}, GarbageImage(rule.inputID));
-        auto* in = Text(row, {56, 4, 150, 48}, GarbageName(rule.inputID), 16);
-        in->align = TextAlign::Left;
+        RuleKind(row, 56, 150, rule.inputID, true);
         Text(row, {200, 4, 40, 48}, "\u2192", 26, true);
         Icon(row, {240, 6, 44, 44}, GarbageImage(rule.outputID));
-        auto* out = Text(row, {288, 4, 110, 48}, GarbageName(rule.outputID), 16);
-        out->align = TextAlign::Left;
-        Text(row, {398, 4, 78, 48}, ClockText(rule.fullProcessingTime / p->Speed()), 18, true);
+        RuleKind(row, 288, 128, rule.outputID, false);
+        Text(row, {416, 4, 62, 48}, ClockText(rule.fullProcessingTime / p->Speed()), 18, true);
         y += 62;
     }
     auto* speed = Text(content, {16, y, 480, 30}, TrFormat("plant_speed", OneDecimal(p->Speed())), 18);

@@ -99,7 +99,7 @@ void StorageWindow::Build(Node& content) {
         vol->align = TextAlign::Left;
         auto* price = Text(
             row, {84, 62, 200, 28},
-            TrFormat("storage_block_price", Fixed2(item->GetBlockVolume()), CoinsText(item->GetPrice())), 16);
+            TrFormat("storage_block_price", Fixed2(item->GetBlockVolume()), PriceText(item->GetPrice())), 16);
         price->align = TextAlign::Left;
         price->color = item->GetPrice() < 0 ? Lacking : Color{0.55f, 0.95f, 0.55f, 1};
         const bool blocks = item->GetBlocksCount(entry->Count()) > 0;
