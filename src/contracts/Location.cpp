@@ -301,8 +301,8 @@ void Location::LaunchPlay(const std::shared_ptr<Contract>& c) {
     for (const auto& each : availableContracts)
         each->IncLoads();
     SaveContracts();
+    // A broken tool's repair window is the board's: it opens it once the board first settles.
     if (SceneManager::Get().HasScene(MatchSceneIndex)) SceneManager::Get().LoadScene(MatchSceneIndex);
-    if (tool && tool->Force() <= 0 && Windows.ShowToolRepair) Windows.ShowToolRepair();
 }
 
 void Location::AvailableClickEventHandler(const std::shared_ptr<Contract>& c) {

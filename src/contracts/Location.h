@@ -35,7 +35,6 @@ struct LocationWindows {
     // The storage is fuller than the contract may bring: `play` launches anyway, `update`
     // opens the storage instead (the contract stays unlaunched).
     std::function<void(Action play, Action update)> ShowStorageWarning;
-    std::function<void()> ShowToolRepair;
 };
 
 // The authored settings of a location.
