@@ -91,7 +91,7 @@ int Plant::MaxQueueLength() const {
 }
 
 int Plant::MaxLevel() const {
-    return settings.levels.empty() ? 0 : static_cast<int>(settings.levels.size()) - 1;
+    return UpgradeCycle::MaxLevel(settings.levels);
 }
 
 int Plant::GetUnBlockDiffLevel() const {
@@ -108,8 +108,7 @@ const PlantLevel* Plant::GetLevelData(int l) const {
 }
 
 int Plant::GetUpdatePrice() const {
-    const PlantLevel* next = GetLevelData(level + 1);
-    return next ? next->forceUpdateDiamonds : 0;
+    return UpgradeCycle::UpdatePrice(settings.levels, level);
 }
 
 void Plant::SetBlocked(bool b) {

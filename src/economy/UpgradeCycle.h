@@ -1,6 +1,7 @@
 #pragma once
 
 #include "economy/ActionReply.h"
+#include "economy/EconomyRecords.h"
 #include "economy/UpdateTimer.h"
 #include "economy/UpgradeNotices.h"
 #include "platform/Event.h"
@@ -8,6 +9,7 @@
 #include <functional>
 #include <memory>
 #include <string_view>
+#include <vector>
 
 class Node;
 
@@ -54,6 +56,16 @@ class UpgradeCycle {
         return paid;
     }
     ActionReply PayAndForce(int diamonds);
+
+    // Of the owner's level table: its top level (0 for an empty table), and the diamonds that
+    // finish the upgrade from `level` at once (the next row's; 0 at the top).
+    template <typename Row> [[nodiscard]] static int MaxLevel(const std::vector<Row>& levels) {
+        return levels.empty() ? 0 : static_cast<int>(levels.size()) - 1;
+    }
+    template <typename Row> [[nodiscard]] static int UpdatePrice(const std::vector<Row>& levels, int level) {
+        const Row* next = LevelRow(levels, level + 1);
+        return next ? next->forceUpdateDiamonds : 0;
+    }
     ActionReply ApplyVideoReward(int adsMinusTime);
 
     Event<> UpdateStartEvent;

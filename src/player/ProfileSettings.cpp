@@ -95,12 +95,10 @@ std::optional<ProfileSettings> Read(FieldChecker& c, const std::optional<Json>& 
 
 std::optional<ProfileSettings> ProfileSettings::FromJsonText(std::string_view text, std::string_view fileName,
                                                              std::string& error) {
-    FieldChecker c(fileName);
-    return Read(c, c.Parse(text), error);
+    return FieldChecker::ParseWith(text, fileName, error, Read);
 }
 
 std::optional<ProfileSettings> ProfileSettings::Load(const std::filesystem::path& path,
                                                      std::string_view fileName, std::string& error) {
-    FieldChecker c(fileName);
-    return Read(c, c.ReadFile(path), error);
+    return FieldChecker::LoadWith(path, fileName, error, Read);
 }
