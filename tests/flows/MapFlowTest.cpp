@@ -4,11 +4,14 @@
 #include "economy/Plant.h"
 #include "economy/Tool.h"
 #include "platform/input/Input.h"
+#include "platform/services/AddressOpener.h"
 #include "platform/services/LocalizationService.h"
 #include "platform/ui/Label.h"
 #include "play/MatchBoard.h"
 #include "player/GameStatistic.h"
+#include "player/LevelUpEvents.h"
 #include "ui/map/LocationView.h"
+#include "ui/map/MapWindows.h"
 #include "ui/map/UpgradeWindow.h"
 
 #include <chrono>
@@ -61,6 +64,25 @@ TEST_F(MapFlow, TheDescriptionsBackgroundClosesItAndTheStorageClosesTheLocationU
     Press("StorageButton");
     ASSERT_NE(Window("StorageWindow"), nullptr);
     EXPECT_EQ(MapScene::Instance()->OpenLocation(), nullptr) << "the location's panel is closed under it";
+}
+
+TEST_F(MapFlow, TheRatePromptsGoodAnswerOpensTheGamesPageAndTheOtherOpensNothing) {
+    std::vector<std::string> opened;
+    AddressOpener::Set([&](std::string_view address) {
+        opened.emplace_back(address);
+        return true;
+    });
+    MapWindows::ShowRateGame(nullptr);
+    driver->RunFrames(10);
+    Press("Choice0Button"); // later
+    EXPECT_TRUE(opened.empty());
+    MapWindows::ShowRateGame(nullptr);
+    driver->RunFrames(10);
+    Press("Choice1Button"); // yes
+    EXPECT_EQ(opened, std::vector<std::string>{Player().settings.rateGameAddress});
+    EXPECT_FALSE(Player().settings.rateGameAddress.empty()) << "content/profile_settings.json names it";
+    EXPECT_EQ(store.GetInt(LevelUpEvents::RateGameKey), 1);
+    AddressOpener::Set({});
 }
 
 TEST_F(MapFlow, RefusingAContractThroughItsDescriptionRemovesItAndChargesTheRefusal) {

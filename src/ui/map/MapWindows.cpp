@@ -2,6 +2,7 @@
 
 #include "contracts/Location.h"
 #include "economy/UpgradeNotices.h"
+#include "platform/services/AddressOpener.h"
 #include "platform/services/LocalizationService.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Image.h"
@@ -108,6 +109,9 @@ void ShowRateGame(Action closed) {
     auto answer = [](bool good) {
         LevelUpEvents::AnswerRate();
         if (auto* m = AnalyticsManager::Instance()) m->EventRateGame(good);
+        auto* player = MatchPlayer::Instance();
+        if (good && player && !player->settings.rateGameAddress.empty())
+            AddressOpener::Open(player->settings.rateGameAddress);
     };
     Open(std::make_shared<MapMessage>(
              "RateGameWindow", ByKey("rate_title"), ByKey("rate_text"), "art/ui/star.svg",
