@@ -43,9 +43,12 @@
 #include "ui/map/Tutorial.h"
 
 #include <algorithm>
+#include <csignal>
 #include <filesystem>
 #include <gtest/gtest.h>
 #include <memory>
+#include <sys/wait.h>
+#include <unistd.h>
 
 // The whole game headless: the real scenes, content and SQLite store, driven through the pointer
 // like a person; Boot() and Shutdown() start and end one run of the game over the same store file.
@@ -531,7 +534,7 @@ TEST_F(ContractLoopFlow, AKillAtAnyFrameOfTheVictoryLeavesTheContractUnwonOrWonA
     MatchGUIController::mapStartActions.reset();
     MatchGUIController::matchMapEndActions.reset();
     Prefs().DeleteKey(LevelUpEvents::MapStepKey);
-    // Room for the contract the level-up brings; the first contract is won by the first move (it
+    // Room for the contract the level-up brings; the first contract is won once its board settles (it
     // has nothing to collect), with three stars.
     First().DeleteAvailableContract(2);
     First().DeleteAvailableContract(1);
@@ -700,4 +703,55 @@ TEST_F(ContractLoopFlow, ABlockQueuedIsPlannedInTheFrameItIsQueuedSoAKillAfterwa
     driver->RunFrames(3);
     EXPECT_EQ(Storage::Instance()->CountById(2000), 2);
     EXPECT_EQ(Storage::Instance()->GetPlantForInputItem(1000)->QueueLength(), 0);
+}
+
+// The same, with a real kill: the game is SIGKILLed while the victory window shows.
+TEST_F(ContractLoopFlow, AGameKilledOnTheVictoryWindowStartsAgainWithTheContractWonAndPaidOnce) {
+    auto* player = MatchPlayer::Instance();
+    player->SetExperienceCount(14); // one star short of level 2
+    MatchGUIController::mapStartActions.reset();
+    MatchGUIController::matchMapEndActions.reset();
+    const auto contract = First().AvailableContracts().front();
+    // Nothing to collect: won at the first check, once the board has settled, with three stars.
+    contract->toCollect = ObjectSetCollection{};
+    contract->SaveContract();
+    driver->RunFrames(2);
+    const double paid = player->Coins() + contract->price + 200; // content/profile_settings.json
+    const int id = contract->id;
+    Shutdown();
+
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        Boot();
+        Button* play = FirstPlayButton();
+        if (!play) _exit(3);
+        driver->Click(*play);
+        StartPlay(*driver);
+        if (!driver->RunUntil(
+                [] {
+                    auto* v = FindPopup<VictoryWindow>();
+                    return v && v->IsVisible;
+                },
+                300))
+            _exit(6);
+        driver->RunFrames(5);
+        raise(SIGKILL);
+        _exit(7);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFSIGNALED(status)) << "the child stopped early with " << WEXITSTATUS(status);
+
+    Boot();
+    ASSERT_TRUE(driver->RunUntil([] { return MapReady(); }, 120));
+    AnswerMapWindows();
+    auto* again = MatchPlayer::Instance();
+    EXPECT_EQ(again->Experience(), 17);
+    EXPECT_EQ(again->DiffLevel(), 2);
+    EXPECT_EQ(again->Coins(), paid);
+    EXPECT_FALSE(First().FindContract(id)) << "won, and settled by the map";
+    ASSERT_EQ(GameStatistic::Instance()->CompletedContracts().size(), 1u);
+    EXPECT_FALSE(LocationsMap::Instance()->GetLocation(2)->Blocked());
+    EXPECT_FALSE(Prefs().HasKey(LevelUpEvents::MapStepKey)) << "the level-up's map step ran";
 }
