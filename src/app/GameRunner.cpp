@@ -17,6 +17,7 @@
 #include "platform/Time.h"
 #include "platform/render/AssetRoot.h"
 #include "platform/render/Renderer.h"
+#include "platform/services/AddressOpener.h"
 #include "platform/services/LocalizationService.h"
 #include "player/MatchPlayer.h"
 #include "sequencing/SimpleTween.h"
@@ -93,7 +94,10 @@ int PlayGame(const AppOptions& options, const Script& script, FrameClock* clock,
     eo.renderer = offscreen          ? RendererKind::Offscreen
                   : options.headless ? RendererKind::Off
                                      : RendererKind::Window;
-    if (eo.renderer == RendererKind::Window) eo.placement = WindowPlace::Load();
+    if (eo.renderer == RendererKind::Window) {
+        eo.placement = WindowPlace::Load();
+        AddressOpener::UseDesktop();
+    }
     Engine engine;
     Connection clockConnection;
     if (clock)

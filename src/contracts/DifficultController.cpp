@@ -108,32 +108,6 @@ std::vector<ElementWeights> DifficultController::GetElementIdsByWeights() const 
     return weights;
 }
 
-std::map<int, bool> DifficultController::GetAllElementIds() const {
-    std::map<int, bool> all;
-    const int current = difficults.empty() ? -1 : ClampDiffLevel();
-    for (int r = 0; r < static_cast<int>(difficults.size()); ++r)
-        for (int id : difficults[static_cast<std::size_t>(r)].additionalElementsIds)
-            all.try_emplace(id, r <= current);
-    return all;
-}
-
-int DifficultController::FirstRowOf(int id) const {
-    for (int r = 0; r < static_cast<int>(difficults.size()); ++r) {
-        const auto& ids = difficults[static_cast<std::size_t>(r)].additionalElementsIds;
-        if (std::find(ids.begin(), ids.end(), id) != ids.end()) return r;
-    }
-    return -1;
-}
-
-bool DifficultController::IsAccessible(int id) const {
-    const int first = FirstRowOf(id);
-    return first >= 0 && first <= ClampDiffLevel();
-}
-
-int DifficultController::GetDiffLevelForItemID(int id) const {
-    return std::max(0, FirstRowOf(id));
-}
-
 std::optional<std::vector<int>> DifficultController::GetAddElementIds() const {
     const Difficult* row = CurrentRow();
     if (!row) return std::nullopt;

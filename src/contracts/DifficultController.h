@@ -3,7 +3,6 @@
 #include "contracts/Difficult.h"
 
 #include <cstdint>
-#include <map>
 #include <memory>
 #include <optional>
 #include <string>
@@ -32,10 +31,6 @@ class DifficultController {
     // The kinds: of rows 0 … current, in row order, duplicates kept.
     [[nodiscard]] std::vector<int> GetElementIds() const;
     [[nodiscard]] std::vector<ElementWeights> GetElementIdsByWeights() const;
-    // Every id of every row; true when it is available at the current row.
-    [[nodiscard]] std::map<int, bool> GetAllElementIds() const;
-    [[nodiscard]] bool IsAccessible(int id) const;
-    [[nodiscard]] int GetDiffLevelForItemID(int id) const;
     // The current row's new kinds; none without rows.
     [[nodiscard]] std::optional<std::vector<int>> GetAddElementIds() const;
     [[nodiscard]] int GetMaxContractsCount() const;
@@ -56,5 +51,4 @@ class DifficultController {
 
   private:
     [[nodiscard]] Difficult* Row();
-    [[nodiscard]] int FirstRowOf(int id) const;
 };

@@ -315,8 +315,8 @@ void Location::LaunchPlay(const std::shared_ptr<Contract>& c) {
     for (const auto& each : availableContracts)
         each->IncLoads();
     SaveContracts();
+    // A broken tool's repair window is the board's: it opens it once the board first settles.
     if (SceneManager::Get().HasScene(MatchSceneIndex)) SceneManager::Get().LoadScene(MatchSceneIndex);
-    if (tool && tool->Force() <= 0 && Windows.ShowToolRepair) Windows.ShowToolRepair();
 }
 
 void Location::AvailableClickEventHandler(const std::shared_ptr<Contract>& c) {
@@ -357,7 +357,7 @@ void Location::LocationShow() {
 
 void Location::BackToInit() {
     if (Economy.MakeCurrent) Economy.MakeCurrent(nullptr);
-    selectedContract.reset();
+    // The chosen contract stays chosen: quick play from the map plays it.
     DescriptionEvent.Raise(nullptr);
 }
 
@@ -409,15 +409,4 @@ const GarbageItem* Location::GetSourceItem(int id) {
     (void)GetPrevProcessingChain(id, &rule);
     auto* catalogue = GarbageSettings::Instance();
     return rule && catalogue ? catalogue->GetByID(rule->inputID) : nullptr;
-}
-
-std::string Location::TimerText(int days, int hours, int minutes, float seconds) {
-    const std::string s =
-        TrFormat("time_short_seconds", std::to_string(static_cast<long long>(std::nearbyint(seconds))));
-    const std::string m = TrFormat("time_short_minutes", std::to_string(minutes)) + " " + s;
-    const std::string h = TrFormat("time_short_hours", std::to_string(hours)) + " " + m;
-    if (days > 0) return TrFormat("time_short_days", std::to_string(days)) + " " + h;
-    if (hours > 0) return h;
-    if (minutes > 0) return m;
-    return s;
 }

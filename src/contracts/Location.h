@@ -35,7 +35,6 @@ struct LocationWindows {
     // The storage is fuller than the contract may bring: `play` launches anyway, `update`
     // opens the storage instead (the contract stays unlaunched).
     std::function<void(Action play, Action update)> ShowStorageWarning;
-    std::function<void()> ShowToolRepair;
 };
 
 // The authored settings of a location.
@@ -101,10 +100,6 @@ class Location : public Node {
     [[nodiscard]] static std::vector<Plant*> GetPrevProcessingChain(int id, const ProcessingBlockData** rule);
     // The raw kind `id` is finally made from; null when no plant makes it.
     [[nodiscard]] static const GarbageItem* GetSourceItem(int id);
-
-    // The time left on the contracts timer as the location shows it: the largest non-zero unit and
-    // every smaller one, in the language's short forms, e.g. "4 min 32 s".
-    [[nodiscard]] static std::string TimerText(int days, int hours, int minutes, float seconds);
 
     // The contracts timer's completion: one contract per elapsed period, then a new period.
     void ContractsTimePassed(int period, int passed);

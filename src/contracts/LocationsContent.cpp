@@ -125,7 +125,8 @@ void ReadSettings(Reader& parent, const char* key, ContractSettings& s, bool usu
         }
     }
     r.Int("elementsCount", s.elementsCount, 20, 100000);
-    r.Int("percentage", s.percentage, 1, 90);
+    // The draw takes a tenth either way and truncates: from 2 on it never yields a share of 0 %.
+    r.Int("percentage", s.percentage, 2, 90);
     r.Int("price", s.price, 0, 1000000);
     if (!usual) return;
     auto& u = static_cast<UsualContractSettings&>(s);

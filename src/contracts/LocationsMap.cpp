@@ -204,13 +204,3 @@ void LocationsMap::LevelUpStep(int newDiffLevel) {
         });
     }
 }
-
-std::string LocationsMap::CoinsText(float coins) {
-    const double cents = static_cast<double>(coins) * 100;
-    char text[64];
-    if (cents == std::floor(cents))
-        std::snprintf(text, sizeof text, "%.0f", std::nearbyint(static_cast<double>(coins)));
-    else
-        std::snprintf(text, sizeof text, "%.2f", std::nearbyint(cents) / 100);
-    return text;
-}

@@ -39,10 +39,6 @@ class LocationsMap : public Node, public SingleInstance<LocationsMap> {
     // unblocked location; with no contract at all that location opens showing its empty list.
     void ForceStartClick();
 
-    // The coins as the map shows them: a balance of whole cents as a whole number, a finer one
-    // with two decimals (halves to the even neighbour).
-    [[nodiscard]] static std::string CoinsText(float coins);
-
     // Flies the camera to `target` over 0.3 s (all map buttons untappable meanwhile), then waits
     // 0.01 s and calls back.
     void CameraMove(Vec3 target, Action completeCallback);

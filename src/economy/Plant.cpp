@@ -91,7 +91,7 @@ int Plant::MaxQueueLength() const {
 }
 
 int Plant::MaxLevel() const {
-    return settings.levels.empty() ? 0 : static_cast<int>(settings.levels.size()) - 1;
+    return UpgradeCycle::MaxLevel(settings.levels);
 }
 
 int Plant::GetUnBlockDiffLevel() const {
@@ -108,8 +108,7 @@ const PlantLevel* Plant::GetLevelData(int l) const {
 }
 
 int Plant::GetUpdatePrice() const {
-    const PlantLevel* next = GetLevelData(level + 1);
-    return next ? next->forceUpdateDiamonds : 0;
+    return UpgradeCycle::UpdatePrice(settings.levels, level);
 }
 
 void Plant::SetBlocked(bool b) {
@@ -250,6 +249,8 @@ void Plant::AddToQueue(const ObjectsSetData& block) {
         auto b = std::make_shared<ProcessedBlock>(block, *rule);
         Connect(b);
         queue.push_back(std::move(b));
+        // Planned before it is saved: a kill before the next save must not lose the time it waits.
+        PlanFinishTimes(0);
         ChangeQueueEvent.Raise(QueueLength(), MaxQueueLength());
         SaveQueue();
     }
@@ -370,6 +371,10 @@ ActionReply Plant::PayAndStartUpgrade() {
     if (blocked || !next) return ActionReply::Refused({});
     auto* player = MatchPlayer::Instance();
     const bool levelLacking = (player ? player->DiffLevel() : 0) < next->playerLevel;
+    // The level the row asks for gates the upgrade as it gates the purchase.
+    if (levelLacking && Wallet::CanPay(next->coins, next->parts))
+        return ActionReply::Refused("plant_upgrade_player_level_requirement",
+                                    {std::to_string(next->playerLevel + 1)});
     return upgrade.PayAndStart(
         next, [this] { StartUpdateLevel(); }, levelLacking);
 }

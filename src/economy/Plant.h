@@ -71,6 +71,7 @@ class Plant : public Node {
     [[nodiscard]] int NeededPlayerLevel() const { return GetUnBlockDiffLevel(); }
     [[nodiscard]] bool BlockedByLevel() const;
     [[nodiscard]] bool UpdateInProgress() const { return upgrade.InProgress(); }
+    [[nodiscard]] float UpgradeRestSeconds() const { return upgrade.RestSeconds(); }
     [[nodiscard]] std::string PlantNameKey() const { return std::to_string(settings.id) + "_plant_name"; }
     [[nodiscard]] std::string PlantDescriptionKey() const {
         return std::to_string(settings.id) + "_plant_description";

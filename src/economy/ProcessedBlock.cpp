@@ -71,7 +71,12 @@ void ProcessedBlock::Update(double delta, float s) {
         isStarted = true;
         StartProcessEvent.Raise();
     }
-    progressTime = static_cast<float>(std::min<double>(progressTime + std::max(0.0, delta), 3.0e38));
+    // Once planned, the time spent is read from the plan: a clock moved back and then forward
+    // again adds nothing, and it never exceeds the planned span.
+    const double spent = HasPlan()
+                             ? std::clamp(SecondsBetween(tStart, now), 0.0, SecondsBetween(tStart, tEnd_n))
+                             : progressTime + std::max(0.0, delta);
+    progressTime = static_cast<float>(std::min(spent, 3.0e38));
     if (endKnown && now >= tEnd_n) {
         Log::Info("complete: " + FormatDateTime(now) + " ; end process :" + dtEndString_n);
         complete = true;
@@ -96,12 +101,19 @@ void ProcessedBlock::Update(double delta, float s) {
                               static_cast<float>(SecondsBetween(tStart, tEnd_n)));
 }
 
-bool ProcessedBlock::IsTimePassed() const {
-    return HasPlan() && tEnd_n < Clock().Now();
+float ProcessedBlock::PlannedFill(WallTime now) const {
+    const double span = SecondsBetween(tStart, tEnd_n);
+    if (!HasPlan() || span <= 0) return complete ? 1.0f : 0.0f;
+    return static_cast<float>(std::clamp(SecondsBetween(tStart, now) / span, 0.0, 1.0));
 }
 
-float ProcessedBlock::Progress() const {
-    return procBlockData.fullProcessingTime > 0 ? progressTime / procBlockData.fullProcessingTime : 0;
+double ProcessedBlock::PlannedRestSeconds(WallTime now, float s) const {
+    if (!HasPlan()) return procBlockData.fullProcessingTime / (s > 0 ? s : 1);
+    return std::max(0.0, SecondsBetween(now, tEnd_n));
+}
+
+bool ProcessedBlock::IsTimePassed() const {
+    return HasPlan() && tEnd_n < Clock().Now();
 }
 
 void ProcessedBlock::ClearPlan() {

@@ -26,12 +26,16 @@ class ProcessedBlock {
 
     // The planned end at the speed in use lies before now.
     [[nodiscard]] bool IsTimePassed() const;
-    [[nodiscard]] float Progress() const;
     [[nodiscard]] int GetID() const { return procBlockData.inputID; }
     [[nodiscard]] bool IsStarted() const { return isStarted; }
     [[nodiscard]] bool HasPlan() const { return !dtEndString_n.empty(); }
     [[nodiscard]] WallTime PlannedEnd() const { return tEnd_n; }
     [[nodiscard]] WallTime PlannedStart() const { return tStart; }
+    // What the plant's window shows at `now`, from the plan: the share of the planned span passed
+    // (0 before the planned start) and the seconds to the planned end. Without a plan nothing has
+    // passed and the whole block at speed s is left.
+    [[nodiscard]] float PlannedFill(WallTime now) const;
+    [[nodiscard]] double PlannedRestSeconds(WallTime now, float s) const;
     // Forgets the plan (the clock went back): the planner sets it anew.
     void ClearPlan();
     // Moves the planned instants by `by` (the clock jumped while the block ran).

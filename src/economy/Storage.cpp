@@ -256,8 +256,7 @@ void Storage::StartUpdateLevel() {
 }
 
 int Storage::GetUpdatePrice() const {
-    const StorageLevel* next = GetLevelData(Level() + 1);
-    return next ? next->forceUpdateDiamonds : 0;
+    return UpgradeCycle::UpdatePrice(levels, Level());
 }
 
 void Storage::SetNextLevel(bool forced) {

@@ -65,8 +65,9 @@ class Storage : public Node, public SingleInstance<Storage> {
 
     // Level and upgrade.
     [[nodiscard]] int Level() const { return storageData ? storageData->level : 0; }
-    [[nodiscard]] int MaxLevel() const { return levels.empty() ? 0 : static_cast<int>(levels.size()) - 1; }
+    [[nodiscard]] int MaxLevel() const { return UpgradeCycle::MaxLevel(levels); }
     [[nodiscard]] bool UpdateInProgress() const { return upgrade.InProgress(); }
+    [[nodiscard]] float UpgradeRestSeconds() const { return upgrade.RestSeconds(); }
     [[nodiscard]] const StorageLevel* GetLevelData(int level) const;
     void StartUpdateLevel();
     void ForceUpdateLevel() { upgrade.Force(); }

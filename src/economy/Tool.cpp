@@ -50,7 +50,7 @@ int Tool::MaxForce() const {
 }
 
 int Tool::MaxLevel() const {
-    return levels.empty() ? 0 : static_cast<int>(levels.size()) - 1;
+    return UpgradeCycle::MaxLevel(levels);
 }
 
 const ToolLevel* Tool::GetLevelData(int l) const {
@@ -100,8 +100,7 @@ void Tool::StartUpdateLevel() {
 }
 
 int Tool::GetUpdatePrice() const {
-    const ToolLevel* next = GetLevelData(level + 1);
-    return next ? next->forceUpdateDiamonds : 0;
+    return UpgradeCycle::UpdatePrice(levels, level);
 }
 
 ActionReply Tool::RepairWithParts() {

@@ -53,6 +53,7 @@ class Tool {
     [[nodiscard]] int MaxForce() const;
     [[nodiscard]] int MaxLevel() const;
     [[nodiscard]] bool UpdateInProgress() const { return upgrade.InProgress(); }
+    [[nodiscard]] float UpgradeRestSeconds() const { return upgrade.RestSeconds(); }
     [[nodiscard]] int LocationNumber() const { return locationNumber; }
     [[nodiscard]] std::string ForceKey() const { return std::string(savePrefix) + locationName + "force"; }
     [[nodiscard]] std::string LevelKey() const { return std::string(savePrefix) + locationName + "level"; }

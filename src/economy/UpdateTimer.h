@@ -28,6 +28,8 @@ class UpdateTimer : public Node {
     // completes the upgrade itself.
     void ForceUpdate();
     [[nodiscard]] static bool Exist(std::string_view name) { return GlobalTimer::Exist(name); }
+    // Seconds left now, between ticks too; 0 when no timer runs.
+    [[nodiscard]] double RestSecondsNow() const { return IsWork && gTimer ? gTimer->RestSecondsNow() : 0; }
 
     void update() override;
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "economy/ActionReply.h"
+#include "economy/EconomyRecords.h"
 #include "economy/UpdateTimer.h"
 #include "economy/UpgradeNotices.h"
 #include "platform/Event.h"
@@ -8,6 +9,7 @@
 #include <functional>
 #include <memory>
 #include <string_view>
+#include <vector>
 
 class Node;
 
@@ -38,6 +40,10 @@ class UpgradeCycle {
     // Only while an upgrade runs; reaching 0 completes it.
     void AddUpgradeTime(int seconds);
     [[nodiscard]] bool InProgress() const { return timer && timer->IsWork; }
+    // Seconds left of the running upgrade, for a window that opens between two ticks.
+    [[nodiscard]] float RestSeconds() const {
+        return timer ? static_cast<float>(timer->RestSecondsNow()) : 0;
+    }
 
     // The player's buttons: pay the next row's coins and parts, then `start`; pay the diamonds,
     // then force; a granted rewarded video takes `adsMinusTime` seconds off. Each is refused
@@ -50,6 +56,16 @@ class UpgradeCycle {
         return paid;
     }
     ActionReply PayAndForce(int diamonds);
+
+    // Of the owner's level table: its top level (0 for an empty table), and the diamonds that
+    // finish the upgrade from `level` at once (the next row's; 0 at the top).
+    template <typename Row> [[nodiscard]] static int MaxLevel(const std::vector<Row>& levels) {
+        return levels.empty() ? 0 : static_cast<int>(levels.size()) - 1;
+    }
+    template <typename Row> [[nodiscard]] static int UpdatePrice(const std::vector<Row>& levels, int level) {
+        const Row* next = LevelRow(levels, level + 1);
+        return next ? next->forceUpdateDiamonds : 0;
+    }
     ActionReply ApplyVideoReward(int adsMinusTime);
 
     Event<> UpdateStartEvent;

@@ -5,21 +5,21 @@
 namespace Wallet {
 ActionReply Pay(int coins, int parts, bool levelLacking) {
     auto* player = MatchPlayer::Instance();
-    const bool coinsLack = !player || player->Coins() < static_cast<float>(coins);
+    const bool coinsLack = !player || player->Coins() < coins;
     const bool partsLack = !player || player->Parts() < parts;
     if (coinsLack && partsLack && levelLacking)
         return ActionReply::Refused("notify_no_money_parts_and_level");
     if (coinsLack && partsLack) return ActionReply::Refused("notify_no_money_and_parts");
     if (partsLack) return ActionReply::Refused("notify_no_parts");
     if (coinsLack) return ActionReply::Refused("notify_no_money");
-    player->AddCoins(static_cast<float>(-coins));
+    player->AddCoins(-coins);
     player->AddParts(-parts);
     return ActionReply::Done();
 }
 
 bool CanPay(int coins, int parts) {
     auto* player = MatchPlayer::Instance();
-    return player && player->Coins() >= static_cast<float>(coins) && player->Parts() >= parts;
+    return player && player->Coins() >= coins && player->Parts() >= parts;
 }
 
 int AdsMinusTime() {

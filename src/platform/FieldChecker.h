@@ -23,6 +23,20 @@ class FieldChecker {
     [[nodiscard]] std::optional<Json> ReadFile(const std::filesystem::path& path);
     [[nodiscard]] std::optional<Json> Parse(std::string_view text);
 
+    // A whole settings file, from its text or from its path: `read(checker, json, error)` makes the
+    // settings of the JSON (none when it could not be read, with `error` naming the file and field).
+    template <typename Read>
+    static auto ParseWith(std::string_view text, std::string_view fileName, std::string& error, Read read) {
+        FieldChecker c(fileName);
+        return read(c, c.Parse(text), error);
+    }
+    template <typename Read>
+    static auto LoadWith(const std::filesystem::path& path, std::string_view fileName, std::string& error,
+                         Read read) {
+        FieldChecker c(fileName);
+        return read(c, c.ReadFile(path), error);
+    }
+
     // Keeps the first fault only; always false, so `return c.Fail(...)` reads as a refusal.
     bool Fail(const std::string& field, const std::string& what);
 

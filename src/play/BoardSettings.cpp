@@ -87,12 +87,10 @@ std::optional<BoardSettings> Read(FieldChecker& c, const std::optional<Json>& pa
 
 std::optional<BoardSettings> BoardSettings::Parse(std::string_view text, std::string_view fileName,
                                                   std::string& error) {
-    FieldChecker c(fileName);
-    return Read(c, c.Parse(text), error);
+    return FieldChecker::ParseWith(text, fileName, error, Read);
 }
 
 std::optional<BoardSettings> BoardSettings::Load(const std::filesystem::path& file, std::string_view fileName,
                                                  std::string& error) {
-    FieldChecker c(fileName);
-    return Read(c, c.ReadFile(file), error);
+    return FieldChecker::LoadWith(file, fileName, error, Read);
 }

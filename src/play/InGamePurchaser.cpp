@@ -99,12 +99,10 @@ std::optional<Products> Read(FieldChecker& c, const std::optional<Json>& root, s
 
 std::optional<Products> InGamePurchaser::Parse(std::string_view text, std::string_view fileName,
                                                std::string& error) {
-    FieldChecker c(fileName);
-    return Read(c, c.Parse(text), error);
+    return FieldChecker::ParseWith(text, fileName, error, Read);
 }
 
 std::optional<Products> InGamePurchaser::Load(const std::filesystem::path& file, std::string_view fileName,
                                               std::string& error) {
-    FieldChecker c(fileName);
-    return Read(c, c.ReadFile(file), error);
+    return FieldChecker::LoadWith(file, fileName, error, Read);
 }

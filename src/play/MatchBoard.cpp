@@ -287,11 +287,8 @@ void MatchBoard::SettleMove() {
 // Winning, pause, undo
 
 void MatchBoard::LevelWinHandler() {
+    SettleWin();
     auto* p = Player();
-    if (auto contract = Context.contract; contract && p) {
-        p->SetStarsCount(contract->GetStars());
-        p->AddExperienceByStars();
-    }
     if (Context.windows) Context.windows->ShowWin(nullptr);
     if (p) p->PassLevel();
     if (Context.boosters.ClearUsed) Context.boosters.ClearUsed();

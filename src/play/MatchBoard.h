@@ -155,6 +155,8 @@ class MatchBoard : public Node, public SingleInstance<MatchBoard> {
     void EstimateState();
     void IddleState();
     void LevelWinHandler();
+    // Pays a won contract and marks it done in the frame of the win (see MatchBoardRewards).
+    void SettleWin();
     void BindTouchInput();
     // A move's effects (the tool's wear, parts, stars, the settled board with its collected
     // counts) reach the store in the frame the move settles; a kill before keeps the state

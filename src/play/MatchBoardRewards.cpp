@@ -12,6 +12,25 @@
 
 #include <algorithm>
 
+// The win
+
+// Everything a won contract brings is written in the frame of the win, so the store's frame commit
+// holds all of it or none: its price and parts, the stars as experience (a level reached pays its
+// reward at once, see LevelUpEvents), and the done state with the stars received. A
+// quit at any later frame finds the contract won and paid once; the victory window only shows it,
+// and the map settles the done contract (storage, statistics, bonus contract) when it loads.
+void MatchBoard::SettleWin() {
+    auto* p = MatchPlayer::Instance();
+    auto contract = Context.contract;
+    if (!contract || !p) return;
+    p->SetStarsCount(contract->GetStars());
+    Log::Info("add stars:" + std::to_string(p->StarCount()));
+    p->AddParts(contract->FeatureReward());
+    p->AddCoins(contract->Price());
+    p->AddExperienceByStars();
+    contract->CompleteContract(p->StarCount());
+}
+
 // Collection
 
 void MatchBoard::CollectHandler(MatchGroup& m, Action completeCallBack) {

@@ -37,7 +37,7 @@ class PlayContract {
     [[nodiscard]] virtual float Price() const = 0;
     [[nodiscard]] virtual int FeatureReward() const = 0;
     [[nodiscard]] virtual int ElementsCount() const = 0;
-    // The play was won and its window closed: the contract is done with these stars.
+    // The play was won: the contract is done with these stars, saved at once.
     virtual void CompleteContract(int receivedStars) = 0;
     // Raised with the new completed-move count.
     [[nodiscard]] virtual Event<int>& ChangeCompleteMovesEvent() = 0;

@@ -25,7 +25,34 @@ ObjectSetCollection CollectedGarbage(const Json& record) {
         if (GarbageSettings::Find(e->ID())) garbage.AddById(e->ID(), e->Count());
     return garbage;
 }
+
+void Merge(ObjectSetCollection& into, const ObjectSetCollection& items) {
+    for (const auto& e : items.ObjectsList())
+        into.AddById(e->ID(), e->Count());
+}
+
+// What the figures read of a contract record; a board snapshot would be most of it.
+Json Slim(const Json& contract) {
+    Json slim = Json::object();
+    for (const char* key : {"id", "price", "rejectPrice", "receivedStars", "collected"})
+        if (const auto it = contract.find(key); it != contract.end()) slim[key] = *it;
+    return slim;
+}
 } // namespace
+
+Json GameStatistic::Contracts::ToJson() const {
+    Json stored = Json::object();
+    stored["list"] = list;
+    if (earlierCount > 0) {
+        Json earlier = Json::object();
+        earlier["count"] = earlierCount;
+        earlier["price"] = earlierPrice;
+        earlier["rejectPrice"] = earlierRejectPrice;
+        earlier["collected"] = earlierCollected.ToJson();
+        stored["earlier"] = std::move(earlier);
+    }
+    return stored;
+}
 
 GameStatistic::~GameStatistic() {
     if (EconomyStats() == this) SetEconomyStatistics(nullptr);
@@ -53,22 +80,28 @@ void ReportEmpty(std::string_view key) {
 }
 } // namespace
 
-std::vector<Json> GameStatistic::LoadContracts(std::string_view key) {
-    std::vector<Json> list;
+GameStatistic::Contracts GameStatistic::LoadContracts(std::string_view key) {
+    Contracts contracts;
     const std::string text = Prefs().GetString(key);
     if (text.empty()) {
         ReportEmpty(key);
-        return list;
+        return contracts;
     }
     auto parsed = ParseJson(text);
     const Json* items = parsed ? JsonArray(*parsed, "list") : nullptr;
     if (!items) {
         Log::Error(std::string(key) + " does not parse; kept as it is, counted as empty");
-        return list;
+        return contracts;
     }
     for (const auto& c : *items)
-        if (c.is_object() && JsonInt(c, "id")) list.push_back(c);
-    return list;
+        if (c.is_object() && JsonInt(c, "id")) contracts.list.push_back(Slim(c));
+    if (const Json* earlier = JsonObject(*parsed, "earlier")) {
+        contracts.earlierCount = std::max(0, JsonInt(*earlier, "count").value_or(0));
+        contracts.earlierPrice = Number(*earlier, "price");
+        contracts.earlierRejectPrice = Number(*earlier, "rejectPrice");
+        contracts.earlierCollected = CollectedGarbage(*earlier);
+    }
+    return contracts;
 }
 
 void GameStatistic::LoadCollection(ObjectSetCollection& collection, std::string_view key) {
@@ -148,15 +181,22 @@ void GameStatistic::BookDay(float sorted, float recycled) {
     Prefs().SetString(DailyKey, DumpJson(stored));
 }
 
-bool GameStatistic::AddContract(std::vector<Json>& list, const Json& contract, std::string_view key) {
+bool GameStatistic::AddContract(Contracts& contracts, const Json& contract, std::string_view key) {
     const auto id = JsonInt(contract, "id");
     if (!id) return false;
+    auto& list = contracts.list;
     for (const auto& c : list)
         if (JsonInt(c, "id") == id) return false;
-    list.push_back(contract);
-    Json stored = Json::object();
-    stored["list"] = list;
-    Prefs().SetString(key, DumpJson(stored));
+    list.push_back(Slim(contract));
+    while (list.size() > maxListedContracts) {
+        const Json& oldest = list.front();
+        ++contracts.earlierCount;
+        contracts.earlierPrice += Number(oldest, "price");
+        contracts.earlierRejectPrice += Number(oldest, "rejectPrice");
+        Merge(contracts.earlierCollected, CollectedGarbage(oldest));
+        list.erase(list.begin());
+    }
+    Prefs().SetString(key, DumpJson(contracts.ToJson()));
     return true;
 }
 
@@ -205,19 +245,22 @@ void GameStatistic::AddLostItems(const ObjectsSetData& item) {
 }
 
 float GameStatistic::GetContractsPrice() const {
-    float sum = 0;
-    for (const auto& c : completedContracts)
-        sum += Number(c, "price");
-    for (const auto& c : rejectedContracts)
-        sum += Number(c, "price");
-    return sum;
+    double sum = completedContracts.earlierPrice + rejectedContracts.earlierPrice;
+    for (const auto* contracts : {&completedContracts, &rejectedContracts})
+        for (const auto& c : contracts->list)
+            sum += Number(c, "price");
+    return static_cast<float>(sum);
 }
 
 float GameStatistic::GetRejectedPrice() const {
-    float sum = 0;
-    for (const auto& c : rejectedContracts)
+    double sum = rejectedContracts.earlierRejectPrice;
+    for (const auto& c : rejectedContracts.list)
         sum += Number(c, "rejectPrice");
-    return sum;
+    return static_cast<float>(sum);
+}
+
+int GameStatistic::GetCompleteContrCount() const {
+    return completedContracts.earlierCount + static_cast<int>(completedContracts.list.size());
 }
 
 float GameStatistic::GetCaptalization() const {
@@ -239,7 +282,9 @@ float GameStatistic::Volume(const ObjectSetCollection& items) {
 
 ObjectSetCollection GameStatistic::GetCollectedElements() const {
     ObjectSetCollection all;
-    for (const auto& c : completedContracts) {
+    for (const auto& e : completedContracts.earlierCollected.ObjectsList())
+        all.AddById(e->ID(), e->Count());
+    for (const auto& c : completedContracts.list) {
         const ObjectSetCollection garbage = CollectedGarbage(c);
         for (const auto& e : garbage.ObjectsList())
             all.AddById(e->ID(), e->Count());

@@ -41,14 +41,15 @@ class GameStatistic : public Node, public SingleInstance<GameStatistic>, public 
     [[nodiscard]] float GetContractsPrice() const;
     [[nodiscard]] float GetRejectedPrice() const;
     [[nodiscard]] float GetCaptalization() const;
-    [[nodiscard]] int GetCompleteContrCount() const { return static_cast<int>(completedContracts.size()); }
+    [[nodiscard]] int GetCompleteContrCount() const;
     [[nodiscard]] float GetSortedVolume() const;
     [[nodiscard]] float GetRecycledVolume() const;
     // The collected garbage of the completed contracts, kinds of the catalogue only, merged by id.
     [[nodiscard]] ObjectSetCollection GetCollectedElements() const;
 
-    [[nodiscard]] const std::vector<Json>& CompletedContracts() const { return completedContracts; }
-    [[nodiscard]] const std::vector<Json>& RejectedContracts() const { return rejectedContracts; }
+    // The latest contracts of each list, at most maxListedContracts.
+    [[nodiscard]] const std::vector<Json>& CompletedContracts() const { return completedContracts.list; }
+    [[nodiscard]] const std::vector<Json>& RejectedContracts() const { return rejectedContracts.list; }
     [[nodiscard]] const ObjectSetCollection& Recycled() const { return recycled; }
     [[nodiscard]] const ObjectSetCollection& Selled() const { return selled; }
     [[nodiscard]] const ObjectSetCollection& Utilized() const { return utilized; }
@@ -79,11 +80,24 @@ class GameStatistic : public Node, public SingleInstance<GameStatistic>, public 
     static constexpr std::string_view UtilizeCoinsKey = "utilizedcoins_stats";
     static constexpr std::string_view DailyKey = "daily_stats";
 
+    // A list keeps its latest contracts, each with only what the figures read (id, price, refusal
+    // price, stars, collected); older ones are summed up in its stored "earlier" entry.
+    static constexpr std::size_t maxListedContracts = 100;
+
   private:
+    struct Contracts {
+        std::vector<Json> list;
+        // What the contracts no longer listed add to the figures.
+        int earlierCount = 0;
+        double earlierPrice = 0;
+        double earlierRejectPrice = 0;
+        ObjectSetCollection earlierCollected;
+        [[nodiscard]] Json ToJson() const;
+    };
     // False when the record has no id or is already listed.
-    static bool AddContract(std::vector<Json>& list, const Json& contract, std::string_view key);
+    static bool AddContract(Contracts& contracts, const Json& contract, std::string_view key);
     static void AddItem(ObjectSetCollection& collection, const ObjectsSetData& item, std::string_view key);
-    static std::vector<Json> LoadContracts(std::string_view key);
+    static Contracts LoadContracts(std::string_view key);
     static void LoadCollection(ObjectSetCollection& collection, std::string_view key);
     [[nodiscard]] static float Volume(const ObjectSetCollection& items);
     [[nodiscard]] float Capitalization() const;
@@ -91,9 +105,9 @@ class GameStatistic : public Node, public SingleInstance<GameStatistic>, public 
     void BookDay(float sorted, float recycled);
     void LoadDaily();
 
-    std::vector<Json> completedContracts;
-    std::vector<Json> rejectedContracts;
-    std::vector<Json> expiredContracts;
+    Contracts completedContracts;
+    Contracts rejectedContracts;
+    Contracts expiredContracts;
     ObjectSetCollection recycled;
     ObjectSetCollection utilized;
     ObjectSetCollection selled;

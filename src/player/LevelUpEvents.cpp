@@ -1,6 +1,7 @@
 #include "player/LevelUpEvents.h"
 
 #include "platform/KeyValueStore.h"
+#include "platform/Log.h"
 #include "platform/StoredValue.h"
 #include "player/MatchPlayer.h"
 
@@ -15,12 +16,10 @@ LevelUpRewardController::LevelUpRewardController() {
     }
 }
 
-void LevelUpRewardController::Get_Click() {
-    if (paid) return;
-    paid = true;
+void LevelUpRewardController::Pay() const {
     auto* p = MatchPlayer::Instance();
     if (!p) return;
-    p->AddCoins(static_cast<float>(coins));
+    p->AddCoins(coins);
     p->AddParts(parts);
     p->AddDiamonds(diamonds);
 }
@@ -34,9 +33,40 @@ void LevelUpEvents::awake() {
 }
 
 void LevelUpEvents::start() {
-    if (auto* p = MatchPlayer::Instance())
-        levelConnection = p->ChangeDiffLevelEvent.Subscribe(
-            [this](int oldLevel, int newLevel) { ChangeDiffLevelEventHandler(oldLevel, newLevel); });
+    auto* p = MatchPlayer::Instance();
+    if (!p) return;
+    levelConnection = p->ChangeDiffLevelEvent.Subscribe(
+        [this](int oldLevel, int newLevel) { ChangeDiffLevelEventHandler(oldLevel, newLevel); });
+    SettleOwed();
+}
+
+void LevelUpEvents::SettleOwed() {
+    const int level = MatchPlayer::Instance()->DiffLevel();
+    KeyValueStore& store = Prefs();
+    if (!store.HasKey(RewardedLevelKey)) {
+        // A save from before this key: what it reached was announced then.
+        store.SetInt(RewardedLevelKey, level);
+    } else if (const int rewarded = StoredInt(RewardedLevelKey, level, 0, level); rewarded < level) {
+        Log::Info("level " + std::to_string(level) + " reward not paid (last paid " +
+                  std::to_string(rewarded) + "); paid now");
+        PayLevel(level);
+        QueueMapStep(level);
+    }
+    if (store.HasKey(MapStepKey) && AddMapStartAction) {
+        const int pending = StoredInt(MapStepKey, level, 0, level);
+        AddMapStartAction([this, pending](Action continuation) { MapStep(pending, continuation); });
+    }
+}
+
+void LevelUpEvents::PayLevel(int level) {
+    LevelUpRewardController{}.Pay();
+    Prefs().SetInt(RewardedLevelKey, level);
+}
+
+void LevelUpEvents::QueueMapStep(int newDiffLevel) {
+    KeyValueStore& store = Prefs();
+    if (!store.HasKey(MapStepKey) || store.GetInt(MapStepKey, 0) < newDiffLevel)
+        store.SetInt(MapStepKey, newDiffLevel);
 }
 
 void LevelUpEvents::onDestroy() {
@@ -46,16 +76,19 @@ void LevelUpEvents::onDestroy() {
 
 void LevelUpEvents::ChangeDiffLevelEventHandler(int oldDiffLevel, int newDiffLevel) {
     if (newDiffLevel <= oldDiffLevel) return;
+    // A level lowered and reached again pays nothing twice.
+    const bool owed = Prefs().GetInt(RewardedLevelKey, -1) < newDiffLevel;
+    auto reward = std::make_shared<LevelUpRewardController>();
+    if (owed) PayLevel(newDiffLevel);
+    QueueMapStep(newDiffLevel);
     if (AddMapStartAction)
         AddMapStartAction([this, newDiffLevel](Action continuation) { MapStep(newDiffLevel, continuation); });
-    if (AddMatchMapEndAction)
-        AddMatchMapEndAction([](Action continuation) {
+    if (owed && AddMatchMapEndAction)
+        AddMatchMapEndAction([reward](Action continuation) {
             if (!ShowRewardWindow) {
                 if (continuation) continuation();
                 return;
             }
-            // The window shows the reward of the level reached when it opens.
-            auto reward = std::make_shared<LevelUpRewardController>();
             ShowRewardWindow(*reward, [reward, continuation] {
                 if (continuation) continuation();
             });
@@ -63,7 +96,14 @@ void LevelUpEvents::ChangeDiffLevelEventHandler(int oldDiffLevel, int newDiffLev
 }
 
 void LevelUpEvents::MapStep(int newDiffLevel, const Action& continuation) {
-    if (LocationsStep) LocationsStep(newDiffLevel);
+    // Run once: a map step queued in this run and again by a restart's start finds the key gone.
+    if (!Prefs().HasKey(MapStepKey)) {
+        if (continuation) continuation();
+        return;
+    }
+    const int level = Prefs().GetInt(MapStepKey, newDiffLevel);
+    Prefs().DeleteKey(MapStepKey);
+    if (LocationsStep) LocationsStep(level);
     auto* p = MatchPlayer::Instance();
     if (!RateAnswered() && p && p->DiffLevel() > 2 && ShowRateGame) {
         ShowRateGame([continuation] {

@@ -7,27 +7,25 @@
 #include <functional>
 #include <string_view>
 
-// The reward of a reached difficulty level, read from the profile when the window is made and
-// paid by its "get" button only.
+// The reward of a reached difficulty level, read from the profile's current level. The level-up
+// pays it in the frame the level rises, so its window only shows what is already saved.
 class LevelUpRewardController {
   public:
     LevelUpRewardController();
-    // Pays the reward once; a second press pays nothing.
-    void Get_Click();
-    [[nodiscard]] bool Paid() const { return paid; }
+    void Pay() const;
 
     int coins = 0;
     int parts = 0;
     int diamonds = 0;
     int level = 0;
-
-  private:
-    bool paid = false;
 };
 
-// Answers a rise of the player's difficulty level: the reward window at the end of the won play
-// (end-of-match queue), then on the map one more contract for every unblocked location and the
-// new kinds and plants of each (map-start queue), and the rate prompt from level 3 on. The
+// Answers a rise of the player's difficulty level: it pays the level's reward at once, shows it in
+// a window at the end of the won play (end-of-match queue), then on the map adds one more
+// contract for every unblocked location and shows the new kinds and plants of each (map-start
+// queue), and the rate prompt from level 3 on. What is still owed is stored in the frame of the
+// rise: the last level whose reward was paid and the level whose map step has not run, so a quit
+// before the map loses neither, and a start pays or queues what an earlier run left owing. The
 // queues and windows live above this layer: the game provides them through the hooks below. One
 // instance for the run, under the persistent root; start it after the profile.
 class LevelUpEvents : public Node, public SingleInstance<LevelUpEvents> {
@@ -60,7 +58,16 @@ class LevelUpEvents : public Node, public SingleInstance<LevelUpEvents> {
     [[nodiscard]] static bool RateAnswered();
     static void AnswerRate();
     static constexpr std::string_view RateGameKey = "rate_game";
+    // The highest level whose reward was paid; absent: the level of the first start with it.
+    static constexpr std::string_view RewardedLevelKey = "levelup_rewarded";
+    // The level whose map step (contracts, new kinds and plants) has not run yet; absent: none.
+    static constexpr std::string_view MapStepKey = "levelup_mapstep";
 
   private:
+    // Pays what the stored progress says is owed; queues a map step left from an earlier run.
+    void SettleOwed();
+    void PayLevel(int level);
+    void QueueMapStep(int newDiffLevel);
+
     Connection levelConnection;
 };

@@ -5,6 +5,7 @@
 #include "platform/KeyValueStore.h"
 #include "platform/Log.h"
 #include "platform/StoredValue.h"
+#include "services/AnalyticsManager.h"
 
 #include <algorithm>
 #include <climits>
@@ -125,17 +126,28 @@ std::string MatchPlayer::LevelScoresKey(int level) {
     return std::to_string(level) + savePrefix + "levelscores";
 }
 
-void MatchPlayer::AddCoins(float count) {
-    SetCoinsCount(coins + count);
+namespace {
+// The amount in whole cents, within what a balance holds either way.
+std::int64_t CentsOf(double coins) {
+    return std::llround(std::clamp(coins, -MatchPlayer::maxCoins, MatchPlayer::maxCoins) * 100);
+}
+} // namespace
+
+void MatchPlayer::AddCoins(double count) {
+    if (std::isfinite(count)) SetCoinsCents(coinsCents + CentsOf(count));
 }
 
-void MatchPlayer::SetCoinsCount(float count) {
+void MatchPlayer::SetCoinsCount(double count) {
     // A corrupt stored value (NaN, infinity) counts as an empty wallet.
-    if (!std::isfinite(count) || count < 0) count = 0;
-    if (count == coins) return;
-    coins = count;
-    if (Writes()) Prefs().SetFloat(coinsKey, coins);
-    ChangeCoinsEvent.Raise(coins);
+    SetCoinsCents(std::isfinite(count) ? CentsOf(count) : 0);
+}
+
+void MatchPlayer::SetCoinsCents(std::int64_t cents) {
+    cents = std::clamp<std::int64_t>(cents, 0, CentsOf(maxCoins));
+    if (cents == coinsCents) return;
+    coinsCents = cents;
+    if (Writes()) Prefs().SetFloat(coinsKey, static_cast<float>(Coins()));
+    ChangeCoinsEvent.Raise(Coins());
 }
 
 void MatchPlayer::AddDiamonds(int count) {
@@ -260,7 +272,9 @@ void MatchPlayer::SetDiffLevel(int count) {
     const int old = diffLevel;
     diffLevel = count;
     ChangeDiffLevelEvent.Raise(old, diffLevel);
-    if (SendLevelUpEvent) SendLevelUpEvent(diffLevel);
+    // The level derived from the stored experience at start was reported when it was reached.
+    if (auto* analytics = AnalyticsManager::Instance(); analytics && !loading)
+        analytics->EventLevelUp(diffLevel);
 }
 
 int MatchPlayer::GetLevelExperience(int dLevel) const {

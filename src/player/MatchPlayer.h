@@ -6,6 +6,7 @@
 #include "platform/WallClock.h"
 #include "player/ProfileSettings.h"
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -44,8 +45,8 @@ class MatchPlayer : public Node, public SingleInstance<MatchPlayer> {
 
     // Wallet and counters: each Add adds its (possibly negative) amount through the matching Set,
     // which clamps, stores and notifies.
-    void AddCoins(float count);
-    void SetCoinsCount(float count);
+    void AddCoins(double count);
+    void SetCoinsCount(double count);
     void AddDiamonds(int count);
     void SetDiamondsCount(int count);
     void AddParts(int count);
@@ -98,7 +99,7 @@ class MatchPlayer : public Node, public SingleInstance<MatchPlayer> {
     void EndInfiniteLife();
     void CleanInfiniteLife();
 
-    [[nodiscard]] float Coins() const { return coins; }
+    [[nodiscard]] double Coins() const { return static_cast<double>(coinsCents) / 100; }
     [[nodiscard]] int Diamonds() const { return diamonds; }
     [[nodiscard]] int Parts() const { return parts; }
     [[nodiscard]] int Life() const { return life; }
@@ -118,7 +119,7 @@ class MatchPlayer : public Node, public SingleInstance<MatchPlayer> {
     [[nodiscard]] static std::string LevelStarsKey(int level);
     [[nodiscard]] static std::string LevelScoresKey(int level);
 
-    Event<float> ChangeCoinsEvent;
+    Event<double> ChangeCoinsEvent;
     Event<int> ChangeDiamondsEvent;
     Event<int> ChangePartsEvent;
     Event<int> ChangeLifeEvent;
@@ -138,10 +139,10 @@ class MatchPlayer : public Node, public SingleInstance<MatchPlayer> {
     // The level layout being played, an index in the level list; set when a contract starts.
     static inline int CurrentLevel = 0;
     static inline const std::string savePrefix = "tvmatch_";
-    // The analytics service's standard level-up event, sent with the new level.
-    static inline std::function<void(int level)> SendLevelUpEvent;
     // Per-level lists grow up to this many levels; a corrupt stored top level cannot make them huge.
     static constexpr int maxTrackedLevels = 100000;
+    // The most coins a balance holds; counted in cents, a sum up to it loses none.
+    static constexpr double maxCoins = 1e12;
     // Infinite life is granted for at most a year at a time.
     static constexpr int maxInfiniteLifeHours = 24 * 365;
 
@@ -162,7 +163,10 @@ class MatchPlayer : public Node, public SingleInstance<MatchPlayer> {
     [[nodiscard]] bool FbGiftGiven() const;
     void SetFbGiftGiven(bool given);
 
-    float coins = 0;
+    void SetCoinsCents(std::int64_t cents);
+
+    // Whole cents: no reachable sum of prices loses one (a float loses whole coins above 2^24).
+    std::int64_t coinsCents = 0;
     int diamonds = 0;
     int parts = 0;
     int life = 0;

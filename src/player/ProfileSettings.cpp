@@ -64,7 +64,7 @@ std::optional<ProfileSettings> Read(FieldChecker& c, const std::optional<Json>& 
                    {"defCoinsCount", "defFBCoinsGift", "defLifesCount", "defDiamondsCount", "defPartsCount",
                     "defExperienceCount", "maxLifesCount", "maxStarsCount", "defHardMode", "defFullName",
                     "saveData", "maxdiffLevel", "experienceToLevel", "diffLevelRewards", "adsMinusTime",
-                    "lifeIncTime", "incIfLessThan"}) &&
+                    "lifeIncTime", "incIfLessThan", "rateGameAddress"}) &&
         c.Int(*parsed, "", "defCoinsCount", s.defCoinsCount, false, 0, INT_MAX) &&
         c.Int(*parsed, "", "defFBCoinsGift", s.defFBCoinsGift, false, 0, INT_MAX) &&
         c.Int(*parsed, "", "defLifesCount", s.defLifesCount, false, 0, INT_MAX) &&
@@ -82,6 +82,7 @@ std::optional<ProfileSettings> Read(FieldChecker& c, const std::optional<Json>& 
         c.Int(*parsed, "", "adsMinusTime", s.adsMinusTime, false, 0, INT_MAX) &&
         c.Int(*parsed, "", "lifeIncTime", s.lifeIncTime, false, 1, INT_MAX) &&
         c.Int(*parsed, "", "incIfLessThan", s.incIfLessThan, false, 0, INT_MAX) &&
+        c.String(*parsed, "", "rateGameAddress", s.rateGameAddress, false) &&
         (s.defLifesCount <= s.maxLifesCount ||
          c.Fail("defLifesCount", std::to_string(s.defLifesCount) + " is more than maxLifesCount (" +
                                      std::to_string(s.maxLifesCount) + ")"));
@@ -95,12 +96,10 @@ std::optional<ProfileSettings> Read(FieldChecker& c, const std::optional<Json>& 
 
 std::optional<ProfileSettings> ProfileSettings::FromJsonText(std::string_view text, std::string_view fileName,
                                                              std::string& error) {
-    FieldChecker c(fileName);
-    return Read(c, c.Parse(text), error);
+    return FieldChecker::ParseWith(text, fileName, error, Read);
 }
 
 std::optional<ProfileSettings> ProfileSettings::Load(const std::filesystem::path& path,
                                                      std::string_view fileName, std::string& error) {
-    FieldChecker c(fileName);
-    return Read(c, c.ReadFile(path), error);
+    return FieldChecker::LoadWith(path, fileName, error, Read);
 }

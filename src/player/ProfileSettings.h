@@ -40,6 +40,8 @@ struct ProfileSettings {
     // Life refill: one life every lifeIncTime seconds while lives are fewer than incIfLessThan.
     int lifeIncTime = 1800;
     int incIfLessThan = 5;
+    // The page the rate prompt's good answer opens.
+    std::string rateGameAddress;
 
     // Reads the settings from content text. Absent members keep their initial values; a member
     // of the wrong type or range, or an unknown member, fails with a message naming `fileName`

@@ -288,14 +288,8 @@ void VictoryWindow::update() {
         });
 }
 
+// The win was paid and saved when it happened (MatchBoard::SettleWin): closing only moves on.
 void VictoryWindow::CloseContract_Click() {
-    auto* p = MatchPlayer::Instance();
-    if (const auto contract = MatchScene::Play().contract; contract && p) {
-        Log::Info("add stars:" + std::to_string(p->StarCount()));
-        p->AddParts(contract->FeatureReward());
-        p->AddCoins(contract->Price());
-        contract->CompleteContract(p->StarCount());
-    }
     CloseWindow();
     auto* gui = MatchGUIController::Instance();
     if (!gui) {

@@ -86,13 +86,9 @@ void SceneLoader::update() {
 void SceneLoader::Step(Loading& l) {
     // The scene is built in one go when it is switched to: it is always ready, so the estimate
     // only shrinks.
-    constexpr float background = 1;
     loadProgress = std::min(1.0f, loadProgress + 1.0f / Steps);
     if (auto w = std::dynamic_pointer_cast<LoadingWindow>(LockAlive(window))) w->bar->SetValue(loadProgress);
-    if (l.spent >= l.loadTime / 2) {
-        if (background < 0.5f) l.loadTime = std::min(MaxLoadTime, l.loadTime * 1.1f);
-        if (background > 0.5f) l.loadTime = std::max(MinLoadTime, l.loadTime / 1.1f);
-    }
+    if (l.spent >= l.loadTime / 2) l.loadTime = std::max(MinLoadTime, l.loadTime / 1.1f);
     if (l.progresUpdate) l.progresUpdate(loadProgress);
     if (loadProgress >= 0.99f) {
         Finish();

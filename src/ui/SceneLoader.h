@@ -33,9 +33,9 @@ class SceneLoader : public Node, public SingleInstance<SceneLoader> {
     [[nodiscard]] bool IsLoading() const { return loading.has_value(); }
 
     float loadProgress = 1;
-    // The estimated load time: it starts at 0.25 s and adapts within these bounds.
+    // The estimated load time: it starts at 0.25 s and shrinks to this, since a scene is built in
+    // one go when it is switched to.
     static constexpr float MinLoadTime = 0.2f;
-    static constexpr float MaxLoadTime = 3;
     static constexpr int Steps = 25;
 
   private:

@@ -237,7 +237,7 @@ TEST_F(ContractTest, AvailableKindsKeepSmallListsAndCutLargeOnesToFiveToSeven) {
         EXPECT_EQ(std::adjacent_find(ids.begin(), ids.end()), ids.end()) << "no kind twice";
     }
     auto volume = Volume(200, 40);
-    EXPECT_FLOAT_EQ(volume->GetMaxVolume(), 0.5f * static_cast<int>(40 * 200 / 100.0 * 1.1));
+    EXPECT_FLOAT_EQ(volume->GetMaxVolume(), 44) << "88 pieces (40 % of 200 and a tenth more) of 0.5 each";
 }
 
 TEST_F(ContractTest, EveryCutOrAlteredRecordReadsAsNoneOrAsAContractThatWritesBackTheSame) {

@@ -46,15 +46,6 @@ TEST_F(DifficultControllerTest, TheRowFollowsTheLevelFromTheUnlockLevelAndStaysA
     SetDiffLevel(3);
     EXPECT_EQ(table.GetMaxContractsCount(), 4);
     EXPECT_EQ(table.GetElementIds(), (std::vector<int>{1000, 1001, 1002}));
-    EXPECT_TRUE(table.IsAccessible(1002));
-    EXPECT_FALSE(table.IsAccessible(1003));
-    EXPECT_FALSE(table.IsAccessible(1500));
-    EXPECT_EQ(table.GetDiffLevelForItemID(1003), 2);
-    EXPECT_EQ(table.GetDiffLevelForItemID(1500), 0);
-    const auto all = table.GetAllElementIds();
-    EXPECT_EQ(all.size(), 4u);
-    EXPECT_TRUE(all.at(1001)) << "keyed at its first row";
-    EXPECT_FALSE(all.at(1003));
     SetDiffLevel(4);
     EXPECT_EQ(table.GetElementIds(), (std::vector<int>{1000, 1001, 1002, 1001, 1003})) << "duplicates kept";
     EXPECT_EQ(table.GetElementIdsByWeights().size(), 5u);
@@ -124,7 +115,6 @@ TEST_F(DifficultControllerTest, AnEmptyTableHasItsFallbacks) {
     EXPECT_EQ(empty.GetPrice(false, false, 3), 0u);
     EXPECT_TRUE(empty.GetElementIds().empty());
     EXPECT_FALSE(empty.GetAddElementIds());
-    EXPECT_FALSE(empty.IsAccessible(1000));
     // A contract drawn from it still gets a layout of the level list, never the last one.
     for (int i = 0; i < 30; ++i) {
         auto c = empty.CreateContract(i + 1, "");

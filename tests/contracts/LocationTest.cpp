@@ -286,6 +286,17 @@ TEST_F(LocationTest, RefusingRemovesTheContractAndTakesTheRefusePrice) {
     EXPECT_EQ(l.GetContractForceStart(), l.AvailableContracts().front()) << "selection cleared";
 }
 
+TEST_F(LocationTest, LeavingTheLocationKeepsTheChosenContractForQuickPlayClosingItsDescriptionDoesNot) {
+    auto& l = Open(Settings(1, 0, 3));
+    auto c = l.AvailableContracts()[1];
+    l.AvailableClickEventHandler(c);
+    l.BackToInit();
+    EXPECT_EQ(l.GetContractForceStart(), c) << "quick play starts the contract chosen last";
+    l.AvailableClickEventHandler(c);
+    l.CloseDescription_Click();
+    EXPECT_EQ(l.GetContractForceStart(), l.AvailableContracts().front());
+}
+
 TEST_F(LocationTest, QuickPlayPrefersTheCurrentLocationThenTheHighestUnblocked) {
     Open({Settings(1, 0, 2), Settings(2, 0, 2), Settings(3, 5, 2)});
     auto one = map->GetLocation(1);
@@ -349,14 +360,6 @@ TEST_F(LocationTest, PlantsAreOrderedByTheirLevelAndChainsFollowTheirRules) {
     storage->Destroy();
 }
 
-TEST(LocationsMapText, CoinsShowWholeWithoutCentsAndTwoDecimalsWithThem) {
-    const std::pair<float, const char*> cases[] = {{12.25f, "12"},     {12.345f, "12.35"}, {0, "0"},
-                                                   {500, "500"},       {4.5f, "4"},        {5.5f, "6"},
-                                                   {99.999f, "100.00"}};
-    for (auto [coins, text] : cases)
-        EXPECT_EQ(LocationsMap::CoinsText(coins), text) << coins;
-}
-
 TEST_F(LocationTest, TheCameraFliesInAThirdOfASecondAndTheMapStartQueuePlaysOnTheThirtyFirstPass) {
     Open(Settings(1, 0, 2));
     Time::Reset();
@@ -388,25 +391,4 @@ TEST_F(LocationTest, TheCameraFliesInAThirdOfASecondAndTheMapStartQueuePlaysOnTh
     EXPECT_EQ(played, 1) << "nothing waits any more";
     LocationsMap::HasMapStartActions = {};
     LocationsMap::PlayMapStartActions = {};
-}
-
-TEST(LocationText, TheTimerShowsItsLargestUnitAndEverySmallerOne) {
-    std::string error;
-    auto language =
-        CsvLocalization::Load(std::filesystem::path(RM_SOURCE_ROOT) / "assets/localization", error);
-    ASSERT_TRUE(language) << error;
-    ASSERT_TRUE(language->SetCurrentLanguage("en"));
-    SetLocalization(language.get());
-    struct Case {
-        int d, h, m;
-        float s;
-        const char* text;
-    };
-    const Case cases[] = {{0, 0, 0, 7.4f, "7 s"},
-                          {0, 0, 4, 32, "4 min 32 s"},
-                          {0, 2, 0, 5, "2 h 0 min 5 s"},
-                          {1, 0, 0, 0, "1 d 0 h 0 min 0 s"}};
-    for (const auto& c : cases)
-        EXPECT_EQ(Location::TimerText(c.d, c.h, c.m, c.s), c.text);
-    SetLocalization(nullptr);
 }

@@ -290,3 +290,64 @@ TEST_F(PlantTest, APlantWithoutALevelTableTakesNothing) {
     block->Update(1, 0);
     EXPECT_FALSE(block->complete) << "without a speed there is no end to reach";
 }
+
+TEST_F(PlantTest, AQueuedBlocksFillAndTimeLeftFollowItsPlanAcrossARestartAndAtAnySpeed) {
+    struct Case {
+        const char* name;
+        int level;         // 0: speed 1, 1: speed 2
+        int closedMinutes; // the game closed at 12:10 for so long, 0: not closed
+        double fill0, rest0, rest1;
+    };
+    // Two blocks of an hour at speed 1, queued at 12:00, looked at from 12:10 on.
+    const Case cases[] = {
+        {"speed 1", 0, 0, 10.0 / 60, 50 * 60, 110 * 60},
+        {"speed 1, closed for 30 minutes", 0, 30, 40.0 / 60, 20 * 60, 80 * 60},
+        {"speed 2", 1, 0, 10.0 / 30, 20 * 60, 50 * 60},
+        {"speed 2, closed for 15 minutes", 1, 15, 25.0 / 30, 5 * 60, 35 * 60},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (root) Close();
+        store.DeleteAll();
+        store.SetInt("plant_7_level", c.level);
+        clock.Set(At(12, 0));
+        Launch();
+        Queue(2);
+        Run(600);
+        if (c.closedMinutes > 0) {
+            Close();
+            clock.Set(At(12, 10 + c.closedMinutes));
+            Launch();
+        }
+        const WallTime now = clock.Now();
+        ASSERT_EQ(plant->QueueLength(), 2);
+        const auto& first = *plant->Queue()[0];
+        const auto& second = *plant->Queue()[1];
+        EXPECT_NEAR(first.PlannedFill(now), c.fill0, 0.001);
+        EXPECT_NEAR(first.PlannedRestSeconds(now, plant->Speed()), c.rest0, 1);
+        EXPECT_EQ(second.PlannedFill(now), 0) << "it waits for the first";
+        EXPECT_NEAR(second.PlannedRestSeconds(now, plant->Speed()), c.rest1, 1);
+    }
+}
+
+// The clock back by an hour keeps the 50 minutes the block had left; moved forward again, only the
+// time that really passed on it counts, and the stored progress is the work done, never more.
+TEST_F(PlantTest, AClockMovedBackAndForwardAgainAddsNoProcessingTime) {
+    clock.Set(At(12, 0));
+    Launch();
+    Queue(1);
+    Run(600);
+    clock.Set(At(11, 10));
+    Run(5);
+    clock.Set(At(11, 40));
+    Run(5);
+    ASSERT_EQ(plant->QueueLength(), 1);
+    const auto& block = *plant->Queue().front();
+    const float done = 600 + 1800 + 5; // before the jump back, from 11:10 to 11:40, and after
+    EXPECT_NEAR(block.progressTime, done, 2) << "the time from the planned start";
+    EXPECT_NEAR(block.PlannedRestSeconds(clock.Now(), plant->Speed()), 3600 - done, 2);
+    Close();
+    auto j = ParseJson(store.GetString("plant_7_progress"));
+    ASSERT_TRUE(j);
+    EXPECT_NEAR((*j)["list"][0]["progressTime"].get<float>(), done, 2);
+}

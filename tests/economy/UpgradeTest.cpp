@@ -23,6 +23,8 @@ struct Upgradable {
     int diamonds;
     // Coins and parts lacking; the plant's level 1 also needs a difficulty level the player lacks.
     std::string bothLacking = "notify_no_money_and_parts";
+    // The player's difficulty level alone stops it.
+    bool levelGated = false;
 };
 
 class UpgradeTest : public EconomyFixture, public ::testing::WithParamInterface<const char*> {
@@ -71,7 +73,8 @@ class UpgradeTest : public EconomyFixture, public ::testing::WithParamInterface<
                     "plant_upgrade_done_description",
                     1800,
                     2,
-                    "notify_no_money_parts_and_level"};
+                    "notify_no_money_parts_and_level",
+                    true};
         return {[this] { return tool->PayAndStartUpgrade(); },
                 [this] { return tool->PayAndForceUpgrade(); },
                 [this] { return tool->ApplyUpgradeVideoReward(); },
@@ -92,7 +95,7 @@ class UpgradeTest : public EconomyFixture, public ::testing::WithParamInterface<
     [[nodiscard]] std::vector<std::string> LevelUps() const {
         std::vector<std::string> ups;
         for (const auto& e : analytics.events)
-            if (e.find("level_up") != std::string::npos) ups.push_back(e);
+            if (e.find("_level_up") != std::string::npos) ups.push_back(e); // not the player's own
         return ups;
     }
 
@@ -114,7 +117,13 @@ TEST_P(UpgradeTest, ByTimeAcrossARestartFromTheSameStore) {
     player->SetPartsCount(50);
     EXPECT_EQ(o.start().key, "notify_no_money");
     player->SetCoinsCount(1000);
-    ASSERT_TRUE(o.start().done) << "the plant's level requirement alone does not stop it";
+    if (o.levelGated) {
+        EXPECT_EQ(o.start().key, "plant_upgrade_player_level_requirement") << "the money alone does not do";
+        EXPECT_FALSE(o.running());
+        EXPECT_FLOAT_EQ(player->Coins(), 1000) << "nothing paid";
+        player->SetDiffLevel(1);
+    }
+    ASSERT_TRUE(o.start().done);
     EXPECT_FLOAT_EQ(player->Coins(), 900);
     EXPECT_EQ(player->Parts(), 45);
     EXPECT_TRUE(o.running());
@@ -154,6 +163,7 @@ TEST_P(UpgradeTest, ByDiamonds) {
     Start();
     Upgradable o = Owner();
     EXPECT_FALSE(o.force().done) << "nothing to finish before it starts";
+    player->SetDiffLevel(1);
     ASSERT_TRUE(o.start().done);
     player->SetDiamondsCount(o.diamonds - 1);
     EXPECT_EQ(o.force().key, "notify_no_diamonds");
@@ -176,6 +186,7 @@ TEST_P(UpgradeTest, ShortenedToCompletionByRewardedVideos) {
     Start();
     Upgradable o = Owner();
     EXPECT_FALSE(o.video().done) << "no upgrade runs";
+    player->SetDiffLevel(1);
     ASSERT_TRUE(o.start().done);
     const int videos = (o.seconds + 899) / 900;
     for (int i = 1; i < videos; ++i)

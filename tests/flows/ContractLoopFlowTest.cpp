@@ -10,6 +10,7 @@
 #include "contracts/ContractLoop.h"
 #include "contracts/LocationsMap.h"
 #include "economy/GarbageItem.h"
+#include "economy/Plant.h"
 #include "economy/Storage.h"
 #include "economy/Tool.h"
 #include "platform/DateTimeText.h"
@@ -27,6 +28,7 @@
 #include "platform/ui/Label.h"
 #include "play/MatchBoard.h"
 #include "player/GameStatistic.h"
+#include "player/LevelUpEvents.h"
 #include "player/MatchPlayer.h"
 #include "sequencing/SimpleTween.h"
 #include "services/AdsControl.h"
@@ -42,12 +44,15 @@
 #include "ui/map/Tutorial.h"
 
 #include <algorithm>
+#include <csignal>
 #include <filesystem>
 #include <gtest/gtest.h>
 #include <map>
 #include <memory>
 #include <sqlite3.h>
 #include <string>
+#include <sys/wait.h>
+#include <unistd.h>
 #include <vector>
 
 // The whole game headless: the real scenes, content and SQLite store, driven through the pointer
@@ -121,6 +126,69 @@ class ContractLoopFlow : public ::testing::Test {
         return nullptr;
     }
 
+    // What a kill at the end of this frame leaves: the store's files as its commit wrote them, kept
+    // in a folder of that name.
+    std::filesystem::path KeepStoreFiles(const std::string& name) const {
+        const auto folder = dir.path / name;
+        std::filesystem::create_directory(folder);
+        for (const std::string end : {"", "-wal"})
+            if (std::filesystem::exists(StoreFile(dir.path, end)))
+                std::filesystem::copy_file(StoreFile(dir.path, end), StoreFile(folder, end));
+        return folder;
+    }
+    // A start of the game on the files kept in `folder`, as after a kill.
+    void RestartFrom(const std::filesystem::path& folder) {
+        Shutdown();
+        for (const std::string end : {"", "-wal"}) {
+            std::filesystem::remove(StoreFile(dir.path, end));
+            if (std::filesystem::exists(StoreFile(folder, end)))
+                std::filesystem::copy_file(StoreFile(folder, end), StoreFile(dir.path, end));
+        }
+        Boot();
+    }
+    static std::filesystem::path StoreFile(const std::filesystem::path& folder, const std::string& end) {
+        return folder / ("sortopolis.db" + end);
+    }
+
+    // The services with the analytics file beside the store, once the reporter is ready.
+    [[nodiscard]] bool InstallAnalytics() {
+        std::string error;
+        if (!GameServices::Install(
+                {AssetPath("localization"), ContentPath("ads_settings.json"), dir / "analytics.jsonl"},
+                error)) {
+            ADD_FAILURE() << error;
+            return false;
+        }
+        return driver->RunUntil(
+            [] { return Eventually([] { return AnalyticsManager::Instance()->analyticsInitialized; }); },
+            600);
+    }
+
+    // Answers every window the map-start queue opens, in order, until none has been open for two
+    // seconds; each window's name and text.
+    std::vector<std::string> AnswerMapWindows() {
+        std::vector<std::string> windows;
+        // Held, so that a later window cannot take the place of one answered already.
+        std::vector<std::shared_ptr<MapMessage>> answered;
+        auto* gui = MatchGUIController::Instance();
+        int quiet = 0;
+        for (int frame = 0; frame < 30 * 20; ++frame) {
+            driver->RunFrames(1);
+            for (const auto& w : gui->PopupsList())
+                if (auto m = std::dynamic_pointer_cast<MapMessage>(LockAlive(w));
+                    m && m->IsVisible && !m->buttons.empty() &&
+                    std::find(answered.begin(), answered.end(), m) == answered.end()) {
+                    answered.push_back(m);
+                    windows.push_back(m->Name() + " " + m->textLabel->text);
+                    driver->Click(*m->buttons.back());
+                    break;
+                }
+            quiet = gui->HasNoPopUp() ? quiet + 1 : 0;
+            if (quiet > 60 && frame > 60) break;
+        }
+        return windows;
+    }
+
     TempDir dir;
     FakeClock clock;
     std::unique_ptr<SqliteStore> store;
@@ -143,6 +211,7 @@ TEST_F(ContractLoopFlow, ANewPlayerWinsAContractAndFindsEverythingAfterARestart)
     ASSERT_TRUE(driver->RunUntil([] { return MatchBoard::Instance() != nullptr; }, 60));
     EXPECT_EQ(Location::CurrentContract->id, id);
     EXPECT_EQ(MatchScene::Play().contract, Location::CurrentContract) << "the board plays the real contract";
+    const auto played = Location::CurrentContract;
 
     BoardBot bot(*driver);
     const auto result = bot.PlayLevel(30 * 60 * 6);
@@ -155,10 +224,11 @@ TEST_F(ContractLoopFlow, ANewPlayerWinsAContractAndFindsEverythingAfterARestart)
     auto* stats = GameStatistic::Instance();
     ASSERT_EQ(stats->GetCompleteContrCount(), 1);
     const Json& record = stats->CompletedContracts().front();
-    EXPECT_EQ(JsonInt(record, "state"), 1);
+    EXPECT_EQ(JsonInt(record, "id"), id);
+    EXPECT_EQ(played->state, ContractState::Done);
     const int received = JsonInt(record, "receivedStars").value_or(0);
-    EXPECT_EQ(JsonInt(record, "completeMoves"), result.moves) << "every swap of the bot was a move";
-    EXPECT_EQ(received, Contract::FromJson(record)->GetStars()) << "the stars of the moves made";
+    EXPECT_EQ(played->completeMoves, result.moves) << "every swap of the bot was a move";
+    EXPECT_EQ(received, played->GetStars()) << "the stars of the moves made";
     EXPECT_EQ(player->Experience(), received) << "the stars became experience";
     EXPECT_FLOAT_EQ(player->Coins(), coins + JsonFloat(record, "price").value_or(0));
     EXPECT_GT(stats->GetSortedVolume(), 0);
@@ -444,10 +514,6 @@ TEST_F(ContractLoopFlow, ALevelUpInTheVictoryFlowPaysOnceAddsContractsAndAnnounc
     ASSERT_TRUE(ClickButton(*driver, "QuickPlayButton"));
     ASSERT_TRUE(driver->RunUntil([] { return MatchBoard::Instance() != nullptr; }, 60));
     const auto contract = Location::CurrentContract;
-    std::vector<std::string> windows;
-    // Held, so that a later window cannot take the place of one answered already.
-    std::vector<std::shared_ptr<MapMessage>> answered;
-    auto* gui = MatchGUIController::Instance();
     BoardBot bot(*driver);
     const auto result = bot.PlayLevel(30 * 60 * 6);
     ASSERT_TRUE(result.won);
@@ -464,23 +530,7 @@ TEST_F(ContractLoopFlow, ALevelUpInTheVictoryFlowPaysOnceAddsContractsAndAnnounc
     const std::size_t before = First().AvailableContracts().size();
     auto* second = LocationsMap::Instance()->GetLocation(2).get();
     EXPECT_FALSE(second->Blocked()) << "level 2 opens location 2";
-    // Answer every window the map-start queue opens, in order.
-    int quiet = 0;
-    for (int frame = 0; frame < 30 * 20; ++frame) {
-        driver->RunFrames(1);
-        for (const auto& w : gui->PopupsList())
-            if (auto m = std::dynamic_pointer_cast<MapMessage>(LockAlive(w));
-                m && m->IsVisible && !m->buttons.empty() &&
-                std::find(answered.begin(), answered.end(), m) == answered.end()) {
-                answered.push_back(m);
-                windows.push_back(m->Name() + " " + m->textLabel->text);
-                driver->Click(*m->buttons.back());
-                break;
-            }
-        // Done once nothing has been open for two seconds.
-        quiet = gui->HasNoPopUp() ? quiet + 1 : 0;
-        if (quiet > 60 && frame > 60) break;
-    }
+    const auto windows = AnswerMapWindows();
     EXPECT_EQ(First().AvailableContracts().size(), before + 1) << "one contract for each unblocked location";
     EXPECT_EQ(static_cast<int>(second->AvailableContracts().size()),
               second->difficulty.GetMaxContractsCount());
@@ -552,13 +602,7 @@ TEST_F(ContractLoopFlow, ContractsPlayedSensiblyAreWonMoreOftenThanLost) {
 }
 
 TEST_F(ContractLoopFlow, AWonContractAndASoldBlockLandInTheAnalyticsFile) {
-    std::string error;
-    ASSERT_TRUE(GameServices::Install(
-        {AssetPath("localization"), ContentPath("ads_settings.json"), dir / "analytics.jsonl"}, error))
-        << error;
-    auto* analytics = AnalyticsManager::Instance();
-    ASSERT_TRUE(
-        driver->RunUntil([&] { return Eventually([&] { return analytics->analyticsInitialized; }); }, 600));
+    ASSERT_TRUE(InstallAnalytics());
 
     driver->Click(*FirstPlayButton());
     ASSERT_TRUE(driver->RunUntil([] { return MatchBoard::Instance() != nullptr; }, 60));
@@ -625,4 +669,236 @@ TEST_F(ContractLoopFlow, APartsRepairPaysItsPriceAndGivesBackItsShareOfTheForce)
     EXPECT_EQ(player->Parts(), 4);
     driver->RunFrames(30);
     EXPECT_EQ(SceneManager::Get().ActiveScene(), MatchScene::Index) << "the play goes on";
+}
+
+// A kill at the end of a frame leaves the store's files as that frame's commit wrote them: the
+// test keeps a copy of them after every frame that committed, from the launch to the settled map,
+// and starts the game again from copies taken before, at and after the win.
+TEST_F(ContractLoopFlow, AKillAtAnyFrameOfTheVictoryLeavesTheContractUnwonOrWonAndPaidOnce) {
+    namespace fs = std::filesystem;
+    auto* player = MatchPlayer::Instance();
+    player->SetExperienceCount(14); // one star short of level 2; this rise's steps are dropped
+    MatchGUIController::mapStartActions.reset();
+    MatchGUIController::matchMapEndActions.reset();
+    Prefs().DeleteKey(LevelUpEvents::MapStepKey);
+    // Room for the contract the level-up brings; the first contract is won once its board settles (it
+    // has nothing to collect), with three stars.
+    First().DeleteAvailableContract(2);
+    First().DeleteAvailableContract(1);
+    const auto contract = First().AvailableContracts().front();
+    contract->toCollect = ObjectSetCollection{};
+    contract->SaveContract();
+    driver->RunFrames(2);
+    const float coins = player->Coins();
+    const int diamonds = player->Diamonds();
+    const std::size_t listed = First().AvailableContracts().size();
+    const int level2Coins = 200, level2Diamonds = 1; // content/profile_settings.json
+
+    // Per frame: the copy that holds its commit (a frame without one leaves the last copy), whether
+    // the win happened by then, and what the player saw.
+    struct Snapshot {
+        fs::path folder;
+        bool won;
+        std::string seen;
+    };
+    std::vector<Snapshot> snapshots;
+    bool won = false;
+    auto commits = store->CommitCount();
+    fs::path last;
+    auto copy = engine->FrameEndEvent.Subscribe([&](std::int64_t) {
+        auto* board = MatchBoard::Instance();
+        won = won || (board && board->WinContr && board->WinContr->Result == GameResult::Win);
+        if (last.empty() || store->CommitCount() != commits) {
+            commits = store->CommitCount();
+            last = KeepStoreFiles("kill" + std::to_string(snapshots.size()));
+        }
+        std::string seen = MapReady() ? "map" : "board";
+        for (const auto& w : MatchGUIController::Instance()->PopupsList())
+            if (auto p = LockAlive(w); p && p->IsVisible) seen = p->Name();
+        snapshots.push_back({last, won, seen});
+    });
+    ASSERT_TRUE(ClickButton(*driver, "QuickPlayButton"));
+    BoardBot bot(*driver);
+    const auto result = bot.PlayLevel(30 * 60);
+    ASSERT_TRUE(result.won);
+    ASSERT_TRUE(driver->RunUntil([] { return MapReady(); }, 120));
+    AnswerMapWindows();
+    copy.Reset();
+    const float paid = coins + static_cast<float>(contract->price) + level2Coins;
+    // The run that was not killed.
+    ASSERT_EQ(player->DiffLevel(), 2);
+    ASSERT_FLOAT_EQ(player->Coins(), paid);
+    ASSERT_EQ(First().AvailableContracts().size(), listed - 1 + 1 + 1) << "settled, bonus, level-up";
+    const int parts = player->Parts();
+
+    const auto firstWon = std::find_if(snapshots.begin(), snapshots.end(), [](auto& s) { return s.won; });
+    ASSERT_NE(firstWon, snapshots.begin());
+    // The first frame after the win that shows this.
+    auto first = [&](const std::string& seen) {
+        return static_cast<std::size_t>(
+            std::find_if(firstWon, snapshots.end(), [&](auto& s) { return s.seen == seen; }) -
+            snapshots.begin());
+    };
+    const auto atWin = static_cast<std::size_t>(firstWon - snapshots.begin());
+    const std::vector<std::size_t> picks = {atWin - 1, atWin, first("VictoryWindow"), first("LevelUpWindow"),
+                                            first("map")};
+    for (const std::size_t pick : picks)
+        ASSERT_LT(pick, snapshots.size()) << "every stage was seen";
+    // Each kept state, as a restart reads it: not won, or won with everything paid.
+    for (const auto& s : snapshots) {
+        auto opened = SqliteStore::Open(StoreFile(s.folder, ""));
+        ASSERT_TRUE(opened.store) << opened.error;
+        const auto& kept = *opened.store;
+        const auto record = ParseJson(kept.GetString(contract->fileName));
+        const int state = record ? JsonInt(*record, "state").value_or(-1) : -1;
+        const std::string where = s.folder.filename().string() + " " + s.seen;
+        // What the profile reads: the default for a value never written.
+        const float keptCoins =
+            kept.GetFloat("tvmatch_coins", static_cast<float>(player->settings.defCoinsCount));
+        const int keptDiamonds = kept.GetInt("tvmatch_diamonds", player->settings.defDiamondsCount);
+        if (!s.won) {
+            EXPECT_EQ(kept.GetInt("tvmatch_experience"), 14) << where;
+            EXPECT_FLOAT_EQ(keptCoins, coins) << where;
+            EXPECT_EQ(state, 0) << where;
+            continue;
+        }
+        EXPECT_EQ(kept.GetInt("tvmatch_experience"), 17) << where;
+        EXPECT_FLOAT_EQ(keptCoins, paid) << where;
+        EXPECT_EQ(keptDiamonds, diamonds + level2Diamonds) << where;
+        EXPECT_EQ(kept.GetInt(LevelUpEvents::RewardedLevelKey), 2) << where;
+        // Done until the map settles it; then gone and counted.
+        EXPECT_TRUE(
+            state == 1 ||
+            (state == -1 &&
+             kept.GetString("completedcontracts_stats").find("\"id\":" + std::to_string(contract->id)) !=
+                 std::string::npos))
+            << where << " state " << state;
+    }
+
+    // Started again from the last frame before the win, the win's frame, the victory window, the
+    // level-up window and the map's first frame (before its level-up step): each ends where the whole run
+    // ended.
+    for (const std::size_t pick : picks) {
+        const auto& s = snapshots[pick];
+        RestartFrom(s.folder);
+        ASSERT_TRUE(driver->RunUntil([] { return MapReady(); }, 120));
+        AnswerMapWindows();
+        auto* again = MatchPlayer::Instance();
+        const std::string where = s.folder.filename().string() + " " + s.seen;
+        if (!s.won) {
+            EXPECT_EQ(again->Experience(), 14) << where;
+            EXPECT_FLOAT_EQ(again->Coins(), coins) << where;
+            const auto started = First().GetStarted();
+            ASSERT_NE(started, nullptr) << where;
+            EXPECT_EQ(started->id, contract->id) << where << ": still listed, to be won once";
+            continue;
+        }
+        EXPECT_EQ(again->Experience(), 17) << where;
+        EXPECT_FLOAT_EQ(again->Coins(), paid) << where;
+        EXPECT_EQ(again->Diamonds(), diamonds + level2Diamonds) << where;
+        EXPECT_EQ(again->Parts(), parts) << where;
+        EXPECT_EQ(First().AvailableContracts().size(), listed + 1) << where << ": settled, bonus, level-up";
+        ASSERT_EQ(GameStatistic::Instance()->CompletedContracts().size(), 1u) << where;
+        EXPECT_FALSE(Prefs().HasKey(LevelUpEvents::MapStepKey)) << where;
+    }
+}
+
+TEST_F(ContractLoopFlow, ALevelReachedByAWonPlayIsInTheAnalyticsFileWithTheRestOfThePlay) {
+    ASSERT_TRUE(InstallAnalytics());
+    auto* player = MatchPlayer::Instance();
+    player->SetExperienceCount(14); // one star short of level 2
+    driver->Click(*FirstPlayButton());
+    ASSERT_TRUE(driver->RunUntil([] { return MatchBoard::Instance() != nullptr; }, 60));
+    BoardBot bot(*driver);
+    ASSERT_TRUE(bot.PlayLevel(30 * 60 * 6).won);
+    ASSERT_EQ(player->DiffLevel(), 2);
+
+    const auto events = ReadJsonLines(dir / "analytics.jsonl");
+    auto count = [&](const char* name) {
+        return std::count_if(events.begin(), events.end(), [&](const Json& e) { return e["name"] == name; });
+    };
+    EXPECT_EQ(count("level_up"), 2) << "level 1 before the play, level 2 by its stars";
+    const auto last =
+        std::find_if(events.rbegin(), events.rend(), [](const Json& e) { return e["name"] == "level_up"; });
+    ASSERT_NE(last, events.rend());
+    EXPECT_EQ((*last)["parameters"]["level"], 2);
+    EXPECT_EQ(count("contract_complete"), 1);
+    // The restart reads level 2 back from the experience: no new level, no event.
+    Shutdown();
+    Boot();
+    ASSERT_TRUE(InstallAnalytics());
+    driver->RunFrames(30);
+    const auto after = ReadJsonLines(dir / "analytics.jsonl");
+    EXPECT_EQ(
+        std::count_if(after.begin(), after.end(), [](const Json& e) { return e["name"] == "level_up"; }), 2);
+}
+
+TEST_F(ContractLoopFlow, ABlockQueuedIsPlannedInTheFrameItIsQueuedSoAKillAfterwardsLosesNoTime) {
+    auto* storage = Storage::Instance();
+    storage->AddGarbageItems(ObjectsSetData(1000, 16), true);
+    Plant* plastics = storage->GetPlantForInputItem(1000);
+    ASSERT_NE(plastics, nullptr);
+    ASSERT_FALSE(plastics->Blocked());
+    ASSERT_TRUE(storage->Recycle(1000).done);
+    driver->RunFrames(30 * 11); // the queue is saved every ten seconds
+    ASSERT_TRUE(storage->Recycle(1000).done);
+    driver->RunFrames(30 * 3);
+    const auto kept = KeepStoreFiles("kill");
+    // Two blocks of ten minutes each, back three hours later.
+    clock.AdvanceSeconds(3 * 3600);
+    RestartFrom(kept);
+    driver->RunFrames(3);
+    EXPECT_EQ(Storage::Instance()->CountById(2000), 2);
+    EXPECT_EQ(Storage::Instance()->GetPlantForInputItem(1000)->QueueLength(), 0);
+}
+
+// The same, with a real kill: the game is SIGKILLed while the victory window shows.
+TEST_F(ContractLoopFlow, AGameKilledOnTheVictoryWindowStartsAgainWithTheContractWonAndPaidOnce) {
+    auto* player = MatchPlayer::Instance();
+    player->SetExperienceCount(14); // one star short of level 2
+    MatchGUIController::mapStartActions.reset();
+    MatchGUIController::matchMapEndActions.reset();
+    const auto contract = First().AvailableContracts().front();
+    // Nothing to collect: won at the first check, once the board has settled, with three stars.
+    contract->toCollect = ObjectSetCollection{};
+    contract->SaveContract();
+    driver->RunFrames(2);
+    const double paid = player->Coins() + contract->price + 200; // content/profile_settings.json
+    const int id = contract->id;
+    Shutdown();
+
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        Boot();
+        Button* play = FirstPlayButton();
+        if (!play) _exit(3);
+        driver->Click(*play);
+        StartPlay(*driver);
+        if (!driver->RunUntil(
+                [] {
+                    auto* v = FindPopup<VictoryWindow>();
+                    return v && v->IsVisible;
+                },
+                300))
+            _exit(6);
+        driver->RunFrames(5);
+        raise(SIGKILL);
+        _exit(7);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFSIGNALED(status)) << "the child stopped early with " << WEXITSTATUS(status);
+
+    Boot();
+    ASSERT_TRUE(driver->RunUntil([] { return MapReady(); }, 120));
+    AnswerMapWindows();
+    auto* again = MatchPlayer::Instance();
+    EXPECT_EQ(again->Experience(), 17);
+    EXPECT_EQ(again->DiffLevel(), 2);
+    EXPECT_EQ(again->Coins(), paid);
+    EXPECT_FALSE(First().FindContract(id)) << "won, and settled by the map";
+    ASSERT_EQ(GameStatistic::Instance()->CompletedContracts().size(), 1u);
+    EXPECT_FALSE(LocationsMap::Instance()->GetLocation(2)->Blocked());
+    EXPECT_FALSE(Prefs().HasKey(LevelUpEvents::MapStepKey)) << "the level-up's map step ran";
 }

@@ -4,6 +4,7 @@
 #include "app/GameRunner.h"
 #include "contracts/Location.h"
 #include "contracts/LocationsMap.h"
+#include "economy/Plant.h"
 #include "economy/Storage.h"
 #include "platform/Engine.h"
 #include "platform/KeyValueStore.h"
@@ -16,6 +17,7 @@
 #include "platform/render/AssetRoot.h"
 #include "platform/render/OffscreenRenderer.h"
 #include "platform/ui/Button.h"
+#include "platform/ui/Label.h"
 #include "player/MatchPlayer.h"
 #include "sequencing/SimpleTween.h"
 #include "services/GameServices.h"
@@ -130,6 +132,20 @@ class MapFlow : public ::testing::Test {
     }
 
     [[nodiscard]] static MatchPlayer& Player() { return *MatchPlayer::Instance(); }
+    [[nodiscard]] static Plant* PlantById(int id) {
+        for (auto* p : Storage::Instance()->Plants())
+            if (p->Id() == id) return p;
+        return nullptr;
+    }
+    // A shown text of the windows reads exactly so.
+    [[nodiscard]] static bool Shown(const std::string& text) {
+        bool found = false;
+        SceneManager::Get().Persistent().Visit([&](Node& n) {
+            auto* label = dynamic_cast<Label*>(&n);
+            found = found || (label && label->text == text && n.ActiveInHierarchy() && !n.IsDestroyed());
+        });
+        return found;
+    }
     [[nodiscard]] static Storage& TheStorage() { return *Storage::Instance(); }
 
     void SaveScreenshot(const std::string& file) {

@@ -6,24 +6,23 @@
 #include "economy/Plant.h"
 #include "economy/Tool.h"
 #include "platform/input/Input.h"
+#include "platform/services/AddressOpener.h"
+#include "platform/services/LocalizationService.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/Label.h"
 #include "play/MatchBoard.h"
 #include "player/GameStatistic.h"
+#include "player/LevelUpEvents.h"
 #include "ui/map/LocationView.h"
 #include "ui/map/MapHeader.h"
+#include "ui/map/MapWindows.h"
 #include "ui/map/RewardFlights.h"
+#include "ui/map/UpgradeWindow.h"
 
 #include <algorithm>
 #include <chrono>
 
 namespace {
-Plant* PlantById(int id) {
-    for (auto* p : Storage::Instance()->Plants())
-        if (p->Id() == id) return p;
-    return nullptr;
-}
-
 std::shared_ptr<Location> MapLocation(unsigned number) {
     return LocationsMap::Instance()->GetLocation(number);
 }
@@ -57,6 +56,39 @@ TEST_F(MapFlow, ANewProfileOpensOnTheFirstLocationWithAFullListAndTheOthersBlock
                                           std::to_string(first->difficulty.GetMaxContractsCount()));
     Press("BackButton");
     EXPECT_EQ(MapScene::Instance()->OpenLocation(), nullptr);
+}
+
+TEST_F(MapFlow, TheDescriptionsBackgroundClosesItAndTheStorageClosesTheLocationUnderIt) {
+    Press("Location1");
+    Press("ContractLine");
+    auto* view = MapScene::Instance()->OpenLocation();
+    ASSERT_TRUE(view->description->ActiveSelf());
+    Press("DescriptionBackground");
+    EXPECT_FALSE(view->description->ActiveSelf());
+    EXPECT_EQ(MapLocation(1)->GetContractForceStart(), MapLocation(1)->AvailableContracts().front())
+        << "closing the description forgets the choice";
+    Press("StorageButton");
+    ASSERT_NE(Window("StorageWindow"), nullptr);
+    EXPECT_EQ(MapScene::Instance()->OpenLocation(), nullptr) << "the location's panel is closed under it";
+}
+
+TEST_F(MapFlow, TheRatePromptsGoodAnswerOpensTheGamesPageAndTheOtherOpensNothing) {
+    std::vector<std::string> opened;
+    AddressOpener::Set([&](std::string_view address) {
+        opened.emplace_back(address);
+        return true;
+    });
+    MapWindows::ShowRateGame(nullptr);
+    driver->RunFrames(10);
+    Press("Choice0Button"); // later
+    EXPECT_TRUE(opened.empty());
+    MapWindows::ShowRateGame(nullptr);
+    driver->RunFrames(10);
+    Press("Choice1Button"); // yes
+    EXPECT_EQ(opened, std::vector<std::string>{Player().settings.rateGameAddress});
+    EXPECT_FALSE(Player().settings.rateGameAddress.empty()) << "content/profile_settings.json names it";
+    EXPECT_EQ(store.GetInt(LevelUpEvents::RateGameKey), 1);
+    AddressOpener::Set({});
 }
 
 TEST_F(MapFlow, RefusingAContractThroughItsDescriptionRemovesItAndChargesTheRefusal) {
@@ -134,6 +166,8 @@ TEST_F(MapFlow, APlantIsBoughtFromItsDescriptionOnceThePlayerCanPay) {
     driver->RunFrames(10);
     ASSERT_NE(Window("PlantWindow"), nullptr);
     Press("BuyButton");
+    ASSERT_NE(Window("PlantOfferWindow"), nullptr) << "the purchase window shows the price first";
+    Press("PlantBuyButton");
     EXPECT_FALSE(foundry->Blocked());
     EXPECT_FLOAT_EQ(Player().Coins(), 700);
     EXPECT_EQ(Player().Parts(), 15);
@@ -155,6 +189,34 @@ TEST_F(MapFlow, AStorageUpgradeStartsForCoinsAndPartsAndDiamondsFinishIt) {
     EXPECT_EQ(TheStorage().Level(), 1);
     EXPECT_EQ(Player().Diamonds(), 1);
     EXPECT_FLOAT_EQ(TheStorage().GetFullVolume(), 30);
+}
+
+// The clock stands still between the presses: no tick comes after a window opens.
+TEST_F(MapFlow, TimerTextsShowTheTimeLeftAsSoonAsTheirWindowOpens) {
+    Player().SetCoinsCount(400);
+    Player().SetPartsCount(5);
+    Press("StorageButton");
+    Press("StorageUpgradeButton");
+    Press("UpgradeStorageButton");
+    ASSERT_TRUE(TheStorage().UpdateInProgress());
+    Press("CloseButton");
+    Press("CloseButton");
+    clock.AdvanceSeconds(100); // of the upgrade's 600 s
+    driver->RunFrames(3);
+    Press("StorageButton");
+    EXPECT_EQ(LabelText("StorageTimer"), "08:20");
+    Press("CloseButton");
+    UpgradeWindow::Open(nullptr, nullptr);
+    driver->RunFrames(10);
+    EXPECT_EQ(LabelText("UpgradeRest0"), TrFormat("plant_upgrade_time_left", MapLook::RestText(500)));
+    Press("CloseButton");
+    ASSERT_EQ(Window("UpgradeWindow"), nullptr);
+    Press("Location1");
+    Label* timer = nullptr;
+    for (Node* root : {&SceneManager::Get().Persistent(), &SceneManager::Get().Root()})
+        if (!timer) timer = dynamic_cast<Label*>(MapLook::FindDeep(*root, "ContractsTimerText"));
+    ASSERT_NE(timer, nullptr);
+    EXPECT_NE(timer->text, "") << "the contracts timer's time left";
 }
 
 TEST_F(MapFlow, AnUpgradeWithoutTheMoneySaysSoAndStartsNothing) {
@@ -237,10 +299,10 @@ TEST_F(MapFlow, TheBackButtonClosesTheWindowInFrontThenTheLocationThenAsksToLeav
         driver->RunFrames(10);
     };
     Press("Location1");
-    Press("StorageButton");
-    ASSERT_NE(Window("StorageWindow"), nullptr);
+    Press("MapUpgradeButton");
+    ASSERT_NE(Window("UpgradeWindow"), nullptr);
     back();
-    EXPECT_EQ(Window("StorageWindow"), nullptr);
+    EXPECT_EQ(Window("UpgradeWindow"), nullptr);
     EXPECT_NE(MapScene::Instance()->OpenLocation(), nullptr) << "one step at a time";
     back();
     EXPECT_EQ(MapScene::Instance()->OpenLocation(), nullptr);

@@ -3,6 +3,7 @@
 #include "ScreenChecks.h"
 #include "app/BoardBot.h"
 #include "economy/EconomyStatistics.h"
+#include "economy/GarbageSettings.h"
 #include "economy/Plant.h"
 #include "platform/DateTimeText.h"
 #include "platform/FaultyVfs.h"
@@ -16,7 +17,9 @@
 #include "ui/map/AwayWindow.h"
 #include "ui/map/MapHeader.h"
 #include "ui/map/MapWindows.h"
+#include "ui/map/PlantWindows.h"
 #include "ui/map/RewardFlights.h"
+#include "ui/map/UpgradeWindow.h"
 
 namespace {
 std::shared_ptr<Location> MapLocation(unsigned number) {
@@ -286,4 +289,116 @@ TEST_F(MapScreenshotFlow, ASoldBlockFliesToItsMarkThenItsCoinsIntoTheCounter) {
         Press("CloseButton");
         driver->RunFrames(100);
     }
+}
+
+TEST_F(MapScreenshotFlow, ThePlantWindowShowsEachQueuedBlocksTimeFromItsPlanAlsoAfterARestart) {
+    language = "en";
+    for (int i = 0; i < 16; ++i)
+        TheStorage().AddGarbageItem(1000);
+    Press("StorageButton");
+    Press("RecycleButton");
+    Press("RecycleButton");
+    Press("CloseButton");
+    // Two blocks of ten minutes: the first ends in 10 minutes, the second 10 minutes later.
+    clock.AdvanceSeconds(5 * 60);
+    auto openPlant = [&] {
+        Press("PlantsButton");
+        Press("PlantLine");
+        ASSERT_NE(Window("PlantWindow"), nullptr);
+    };
+    auto rest = [](int block) {
+        Node* line = nullptr;
+        SceneManager::Get().Persistent().Visit([&](Node& n) {
+            if (!line && n.Name() == "Block" + std::to_string(block) && !n.IsDestroyed()) line = &n;
+        });
+        auto* label = line ? dynamic_cast<Label*>(line->FindChild("Rest")) : nullptr;
+        return label ? label->text : std::string("no block");
+    };
+    openPlant();
+    // The rule's line: a block of bottles in, a piece of pellets out, each with volume and price.
+    const GarbageItem* bottle = GarbageSettings::Find(1000);
+    const GarbageItem* pellets = GarbageSettings::Find(2000);
+    ASSERT_TRUE(bottle && pellets);
+    EXPECT_TRUE(Shown(TrFormat("plant_rule_volume_price", MapLook::Fixed1(bottle->GetBlockVolume()),
+                               MapLook::PriceText(bottle->GetPrice()))));
+    EXPECT_TRUE(Shown(TrFormat("plant_rule_volume_price", MapLook::Fixed1(pellets->GetElementVolume()),
+                               MapLook::PriceText(pellets->PiecePrice()))));
+    EXPECT_EQ(rest(0), "05:00");
+    EXPECT_EQ(rest(1), "15:00") << "it waits for the first";
+    Shoot("map_plant_queue");
+
+    Shutdown();
+    clock.AdvanceSeconds(10 * 60);
+    Launch(RendererKind::Offscreen);
+    ASSERT_TRUE(driver->RunUntil([] { return Window("AwayWindow") != nullptr; }, 90));
+    driver->RunFrames(30); // it fades in
+    Press("CloseButton");
+    openPlant();
+    EXPECT_EQ(rest(0), "05:00") << "the second block, half done";
+    EXPECT_EQ(rest(1), "no block");
+    Shoot("map_plant_queue_restarted");
+}
+
+// The plastics plant's level 2 asks for player level 2 (row 1's playerLevel 1): with the money
+// but not the level, neither window starts it; at the level the offer's button does.
+TEST_F(MapScreenshotFlow, APlantUpgradeAndPurchaseAskForThePlayersLevelInEnglishAndRussian) {
+    Player().SetCoinsCount(5000);
+    Player().SetPartsCount(50);
+    auto close = [&](const std::string& window) {
+        auto* w = dynamic_cast<MapPopup*>(Window(window));
+        ASSERT_NE(w, nullptr) << window;
+        driver->Click(*w->closeButton);
+        driver->RunFrames(10);
+    };
+    auto offer = [&](Plant& plant, PlantOfferWindow::Offer kind) {
+        PlantOfferWindow::Open(plant, kind);
+        driver->RunFrames(10);
+    };
+    Plant* plastics = PlantById(1);
+    Plant* foundry = PlantById(2);
+    ASSERT_TRUE(foundry->Blocked());
+    for (const std::string code : {"en", "ru"}) {
+        language = code;
+        ASSERT_TRUE(Localization()->SetCurrentLanguage(code));
+        Press("PlantsButton");
+        Press("PlantLine");
+        Press("PlantUpgradeButton");
+        ASSERT_NE(Window("PlantOfferWindow"), nullptr) << "the description's upgrade button opens it";
+        EXPECT_EQ(Control("PlantUpgradeStartButton"), nullptr) << "not offered below the level";
+        EXPECT_TRUE(Shown(TrFormat("plant_upgrade_player_level_requirement", "2")));
+        Shoot("plant_upgrade_offer_level_lacking");
+        close("PlantOfferWindow");
+        close("PlantWindow");
+        // The upgrade window's panel refuses it too.
+        UpgradeWindow::Open(nullptr, std::static_pointer_cast<Plant>(plastics->shared_from_this()));
+        driver->RunFrames(10);
+        Press("UpgradePlantButton");
+        EXPECT_FALSE(plastics->UpdateInProgress());
+        EXPECT_FLOAT_EQ(Player().Coins(), 5000);
+        close("UpgradeWindow");
+        offer(*foundry, PlantOfferWindow::Offer::Purchase);
+        EXPECT_EQ(Control("PlantBuyButton"), nullptr);
+        Shoot("plant_purchase_offer_level_lacking");
+        close("PlantOfferWindow");
+    }
+
+    Player().SetDiffLevel(1);
+    for (const std::string code : {"en", "ru"}) {
+        language = code;
+        ASSERT_TRUE(Localization()->SetCurrentLanguage(code));
+        offer(*foundry, PlantOfferWindow::Offer::Purchase);
+        EXPECT_NE(Control("PlantBuyButton"), nullptr);
+        Shoot("plant_purchase_offer");
+        close("PlantOfferWindow");
+        offer(*plastics, PlantOfferWindow::Offer::Upgrade);
+        EXPECT_NE(Control("PlantUpgradeStartButton"), nullptr);
+        Shoot("plant_upgrade_offer");
+        close("PlantOfferWindow");
+    }
+    offer(*plastics, PlantOfferWindow::Offer::Upgrade);
+    const double coins = Player().Coins();
+    Press("PlantUpgradeStartButton");
+    EXPECT_TRUE(plastics->UpdateInProgress());
+    EXPECT_EQ(Player().Coins(), coins - 300);
+    EXPECT_EQ(Window("PlantOfferWindow"), nullptr) << "it closes once it started the upgrade";
 }

@@ -132,3 +132,32 @@ TEST_F(GameStatisticTest, AnUnreadableDailySeriesStartsTheChartEmptyAndSkipsBadD
     EXPECT_FLOAT_EQ(daily[1].sorted, 0) << "no volume below 0";
     EXPECT_FLOAT_EQ(daily[1].capitalization, -7) << "a capitalization may be below 0";
 }
+
+TEST_F(GameStatisticTest, TheListsKeepTheLatestContractsWithoutTheirBoardsAndTheFiguresOfAll) {
+    const std::size_t most = GameStatistic::maxListedContracts;
+    const int contracts = static_cast<int>(most) + 20;
+    // A settled contract's record carries its board snapshot; the figures read none of it.
+    Json board = Json::array();
+    for (int cell = 0; cell < 81; ++cell)
+        board.push_back(
+            Json{{"row", cell / 9}, {"column", cell % 9}, {"objects", Json::array({1000, 100000})}});
+    for (int id = 1; id <= contracts; ++id) {
+        Json record = Record(id, 10, 0, {{1000, 2}, {1001, 1}});
+        record["gridState"] = board;
+        stats->AddCompletedContract(record);
+        stats->AddRejectedContract(Record(1000 + id, 20, 2));
+    }
+    stats->AddCompletedContract(Record(contracts, 10)); // the latest again
+    auto check = [&](const GameStatistic& s) {
+        EXPECT_EQ(s.CompletedContracts().size(), most);
+        EXPECT_EQ(s.GetCompleteContrCount(), contracts);
+        EXPECT_FLOAT_EQ(s.GetContractsPrice(), 30.0f * static_cast<float>(contracts));
+        EXPECT_FLOAT_EQ(s.GetRejectedPrice(), 2.0f * static_cast<float>(contracts));
+        EXPECT_FLOAT_EQ(s.GetSortedVolume(), 3.0f * static_cast<float>(contracts)) << "2 × 0.5 + 1 × 2 each";
+        EXPECT_FALSE(s.CompletedContracts().front().contains("gridState"));
+    };
+    check(*stats);
+    check(Restart());
+    const std::size_t bytes = store.GetString(GameStatistic::CompletedKey).size();
+    EXPECT_LT(bytes, most * 120) << "a short line per listed contract";
+}

@@ -1,6 +1,8 @@
 #include "PlayerFixture.h"
 #include "platform/SqliteStore.h"
 #include "platform/TempDir.h"
+#include "platform/services/AnalyticsService.h"
+#include "services/AnalyticsManager.h"
 
 #include <algorithm>
 #include <chrono>
@@ -12,6 +14,20 @@ using namespace std::chrono_literals;
 
 namespace {
 class MatchPlayerTest : public PlayerFixture {};
+
+// The levels the analytics service is told of, ready at once.
+class LevelRecorder : public AnalyticsService {
+  public:
+    void CheckAndFixDependenciesAsync(std::function<void(DependencyStatus)> onMainThread) override {
+        onMainThread(DependencyStatus::Available);
+    }
+    void LogEvent(std::string_view) override {}
+    void LogEvent(std::string_view name, std::string_view, std::int64_t value) override {
+        if (name == EventLevelUp) levels.push_back(static_cast<int>(value));
+    }
+    void LogEvent(std::string_view, std::string_view, std::string_view) override {}
+    std::vector<int> levels;
+};
 } // namespace
 
 TEST_F(MatchPlayerTest, NewPlayerStartsFromTheDefaults) {
@@ -104,6 +120,35 @@ TEST_F(MatchPlayerTest, CountersClampAtZeroAndNotifyOnlyOnChange) {
     p.AddDiamonds(std::numeric_limits<int>::max());
     p.AddDiamonds(10);
     EXPECT_EQ(p.Diamonds(), std::numeric_limits<int>::max()) << "a huge amount saturates, never wraps";
+}
+
+TEST_F(MatchPlayerTest, CoinsAreCountedToTheCentAtAnyReachableBalanceAndStoredClamped) {
+    struct Case {
+        const char* name;
+        double start;
+        std::vector<double> added;
+        double balance;
+    };
+    const Case cases[] = {
+        {"three coins on twenty million", 20'000'000, {1, 1, 1}, 20'000'003},
+        {"three contracts on twenty million", 20'000'000.5, {100, 100, 100}, 20'000'300.5},
+        {"a tenth ten times", 0, {0.1, 0.1, 0.1, 0.1, 0.1, 0.1, 0.1, 0.1, 0.1, 0.1}, 1},
+        {"block prices on a big balance", 30'000'000.25, {4.5, 4.5, -2.25}, 30'000'007},
+        {"a refusal of more than the balance", 12.25, {-13}, 0},
+        {"past the most a balance holds", MatchPlayer::maxCoins - 1, {5, 5}, MatchPlayer::maxCoins},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto& p = Launch();
+        p.SetCoinsCount(c.start);
+        for (double a : c.added)
+            p.AddCoins(a);
+        EXPECT_EQ(p.Coins(), c.balance);
+        // The store holds the nearest float.
+        EXPECT_EQ(store.GetFloat("tvmatch_coins", -1), static_cast<float>(c.balance));
+    }
+    store.SetFloat("tvmatch_coins", 1e30f);
+    EXPECT_EQ(Launch().Coins(), MatchPlayer::maxCoins) << "a stored value beyond the most is clamped";
 }
 
 TEST_F(MatchPlayerTest, CorruptStoredValuesLoadClamped) {
@@ -224,8 +269,10 @@ TEST_F(MatchPlayerTest, LevelExperienceIsTheLevelsThreshold) {
 }
 
 TEST_F(MatchPlayerTest, ExperienceRaisesTheLevelAndReportsIt) {
-    std::vector<int> sent;
-    MatchPlayer::SendLevelUpEvent = [&](int level) { sent.push_back(level); };
+    LevelRecorder service;
+    auto analytics = Node::Create<AnalyticsManager>(nullptr, &service);
+    analytics->RunStartIfNeeded();
+    std::vector<int>& sent = service.levels;
     auto& p = Launch();
     std::vector<std::pair<int, int>> changes;
     auto c = p.ChangeDiffLevelEvent.Subscribe([&](int from, int to) { changes.emplace_back(from, to); });
@@ -240,6 +287,12 @@ TEST_F(MatchPlayerTest, ExperienceRaisesTheLevelAndReportsIt) {
     store.SetInt("tvmatch_experience", 2);
     EXPECT_EQ(Launch().DiffLevel(), 0);
     EXPECT_EQ(sent.size(), 2u);
+    // A level read back from the stored experience is no new level reached.
+    settings.experienceToLevel = {0, 10, 20, 30};
+    store.SetInt("tvmatch_experience", 35);
+    EXPECT_EQ(Launch().DiffLevel(), 2);
+    EXPECT_EQ(sent.size(), 2u);
+    analytics->Destroy();
 }
 
 TEST_F(MatchPlayerTest, ExperienceStopsGrowingAtTheTopLevel) {

@@ -27,7 +27,6 @@ class PlayerFixture : public ::testing::Test {
     void TearDown() override {
         if (player) player->Destroy();
         player.reset();
-        MatchPlayer::SendLevelUpEvent = {};
         MatchPlayer::CurrentLevel = 0;
         Log::SetSink(previousSink);
         SetPrefs(nullptr);

@@ -59,6 +59,7 @@ LocationView::LocationView(std::shared_ptr<Location> l)
     countLabel = Text(*this, {20, 58, 150, 36}, "", 22, true);
     countLabel->align = TextAlign::Left;
     timerLabel = Text(*this, {150, 58, 200, 36}, "", 18);
+    timerLabel->SetName("ContractsTimerText");
     updateButton = MakeButton(*this, {352, 56, 144, 42}, "UpdateContracts", Blue, 17);
     updateButton->ClickEvent.AddListener([this] { UpdateContracts_Click(); });
     auto scroll = Node::Create<ScrollList>(this, "Contracts", Rect{12, 106, 488, 464});
@@ -76,9 +77,12 @@ void LocationView::awake() {
     connections.push_back(location->ContractsChangedEvent.Subscribe([this] { RefreshList(); }));
     connections.push_back(location->DescriptionEvent.Subscribe(
         [this](const std::shared_ptr<Contract>& c) { ShowDescription(c); }));
-    if (auto* timer = location->ContractsTimer())
+    if (auto* timer = location->ContractsTimer()) {
         connections.push_back(timer->TickRestDaysHourMinSecEvent.Subscribe(
             [this](int d, int h, int m, float s) { timerLabel->text = RestText(d, h, m, s); }));
+        // Shown at once, not only from the next tick.
+        if (timer->IsWork) timerLabel->text = RestText(static_cast<float>(timer->RestSecondsNow()));
+    }
     if (auto* l = Localization())
         connections.push_back(l->LanguageChangeEvent.Subscribe([this] { Localize(); }));
     RefreshList();
@@ -154,6 +158,10 @@ void LocationView::FillDescription(const Contract& c) {
     for (const auto& child : std::vector(description->Children()))
         child->Destroy();
     Panel& d = *description;
+    // Under everything else: a tap on the description's background closes it as its button does.
+    auto background = Node::Create<Button>(&d, "DescriptionBackground", Rect{0, 0, 512, 580});
+    background->color = {1, 1, 1, 0};
+    background->ClickEvent.AddListener([this] { location->CloseDescription_Click(); });
     auto* title = Text(d, {20, 14, 472, 48}, TrFormat("cost", std::to_string(c.price)), 40, true);
     title->color = {0.55f, 0.95f, 0.55f, 1};
     Text(d, {20, 64, 472, 34}, TrFormat("contract_moves", std::to_string(c.moves)), 20);

@@ -73,13 +73,13 @@ void MapHeader::Refresh() {
     auto* p = MatchPlayer::Instance();
     if (!p) return;
     // A value that fell (a purchase) is shown at once; one that rose rolls up in update().
-    auto aim = [this](float& shown, float& target, float value) {
+    auto aim = [this](double& shown, double& target, double value) {
         target = value;
         if (value < shown || !filled) shown = value;
     };
     aim(shownCoins, targetCoins, p->Coins() - heldCoins);
-    aim(shownParts, targetParts, static_cast<float>(p->Parts() - heldParts));
-    aim(shownExperience, targetExperience, static_cast<float>(p->Experience() - heldExperience));
+    aim(shownParts, targetParts, p->Parts() - heldParts);
+    aim(shownExperience, targetExperience, p->Experience() - heldExperience);
     diamondsLabel->text = std::to_string(p->Diamonds());
     levelLabel->text = TrFormat("main_player_level_number", std::to_string(p->DiffLevel() + 1));
     filled = true;
@@ -87,13 +87,13 @@ void MapHeader::Refresh() {
 }
 
 void MapHeader::update() {
-    const float dt = Time::unscaledDeltaTime();
+    const double dt = Time::unscaledDeltaTime();
     bool moved = false;
     for (auto [shown, target] : {std::pair{&shownCoins, targetCoins}, std::pair{&shownParts, targetParts},
                                  std::pair{&shownExperience, targetExperience}}) {
         if (*shown == target) continue;
         // About a third of a second to catch up, and never slower than a few units a second.
-        const float step = std::max(std::abs(target - *shown) * std::min(1.0f, dt * 8), 4 * dt);
+        const double step = std::max(std::abs(target - *shown) * std::min(1.0, dt * 8), 4 * dt);
         *shown = std::abs(target - *shown) <= step ? target : *shown + (target > *shown ? step : -step);
         moved = true;
     }

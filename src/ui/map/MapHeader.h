@@ -22,7 +22,7 @@ class MapHeader : public Panel {
     void Refresh();
     // Gains still flying in: the counters and the bar show the profile's values less these, and
     // roll up to what they come to as the gains land. A loss shows at once.
-    float heldCoins = 0;
+    double heldCoins = 0;
     int heldParts = 0;
     int heldExperience = 0;
     // The bar's fill: the share of the way from this level's threshold to the next one.
@@ -41,9 +41,9 @@ class MapHeader : public Panel {
     // The counters and the bar at the values shown now.
     void Show();
 
-    float shownCoins = 0, targetCoins = 0;
-    float shownParts = 0, targetParts = 0;
-    float shownExperience = 0, targetExperience = 0;
+    double shownCoins = 0, targetCoins = 0;
+    double shownParts = 0, targetParts = 0;
+    double shownExperience = 0, targetExperience = 0;
     bool filled = false; // the first fill shows the values as they are
     std::vector<Connection> connections;
 };

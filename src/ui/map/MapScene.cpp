@@ -345,11 +345,14 @@ void MapScene::QuickPlay_Click() {
         ShowLocationPanel(map->location);
 }
 
+// The storage and the plants cover the map: the open location's panel closes under them.
 void MapScene::Storage_Click() {
+    CloseLocationPanel();
     StorageWindow::Open();
 }
 
 void MapScene::Plants_Click() {
+    CloseLocationPanel();
     PlantsWindow::Open();
 }
 

@@ -11,8 +11,10 @@
 #include "platform/ui/Panel.h"
 #include "ui/MatchGUIController.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 
 namespace MapLook {
 
@@ -54,14 +56,14 @@ Node* FindDeep(const Node& root, std::string_view name) {
     return nullptr;
 }
 
-std::string CoinsText(float coins) {
-    // The balance is a float: its cents are whole only when it holds no fraction of a cent.
-    const float cents = coins * 100;
+std::string CoinsText(double coins) {
+    const long long cents = std::llround(std::clamp(coins, -1e15, 1e15) * 100);
     char buffer[32];
-    if (cents == std::floor(cents))
-        std::snprintf(buffer, sizeof buffer, "%.0f", std::round(static_cast<double>(coins)));
+    if (cents % 100 == 0)
+        std::snprintf(buffer, sizeof buffer, "%lld", cents / 100);
     else
-        std::snprintf(buffer, sizeof buffer, "%.2f", static_cast<double>(coins));
+        std::snprintf(buffer, sizeof buffer, "%s%lld.%02lld", cents < 0 ? "-" : "", std::llabs(cents) / 100,
+                      std::llabs(cents) % 100);
     return buffer;
 }
 
@@ -69,6 +71,16 @@ std::string Fixed2(float value) {
     char buffer[32];
     std::snprintf(buffer, sizeof buffer, "%.2f", static_cast<double>(value));
     return buffer;
+}
+
+std::string Fixed1(float value) {
+    char buffer[32];
+    std::snprintf(buffer, sizeof buffer, "%.1f", static_cast<double>(value));
+    return buffer;
+}
+
+std::string PriceText(float price) {
+    return (price < 0 ? "-" : "") + Fixed2(std::fabs(price));
 }
 
 std::string ClockText(float seconds) {
@@ -79,7 +91,9 @@ std::string ClockText(float seconds) {
 }
 
 std::string RestText(int days, int hours, int minutes, float seconds) {
-    const std::string s = TrFormat("time_short_seconds", std::to_string(static_cast<int>(seconds)));
+    // Seconds to the nearest whole one: a tick's 59.6 s shows as 60.
+    const std::string s =
+        TrFormat("time_short_seconds", std::to_string(static_cast<long long>(std::nearbyint(seconds))));
     const std::string m = TrFormat("time_short_minutes", std::to_string(minutes));
     const std::string h = TrFormat("time_short_hours", std::to_string(hours));
     if (days > 0) return TrFormat("time_short_days", std::to_string(days)) + " " + h + " " + m + " " + s;

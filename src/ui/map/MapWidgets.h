@@ -34,10 +34,15 @@ Node& Row(Node& parent, Rect r, std::string name);
 // The first descendant of that name, depth first; null when none.
 [[nodiscard]] Node* FindDeep(const Node& root, std::string_view name);
 
-// Coins as the header shows them: whole when the balance has no cents, else with two decimals.
-[[nodiscard]] std::string CoinsText(float coins);
+// Coins as the header shows them, rounded to the cent: whole when that leaves no cents, else
+// with two decimals.
+[[nodiscard]] std::string CoinsText(double coins);
 // A real with two decimals, the storage's volumes.
 [[nodiscard]] std::string Fixed2(float value);
+// A real with one decimal, the volumes of a plant's rules.
+[[nodiscard]] std::string Fixed1(float value);
+// A price with two decimals, a cost (a negative price) with a leading "-": "4.50", "-5.00".
+[[nodiscard]] std::string PriceText(float price);
 // Minutes and seconds, "07:05"; minutes grow past 59.
 [[nodiscard]] std::string ClockText(float seconds);
 // The rest of an upgrade or a timer in the short units of the tables, the largest first.

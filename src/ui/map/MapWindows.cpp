@@ -2,6 +2,7 @@
 
 #include "contracts/Location.h"
 #include "economy/UpgradeNotices.h"
+#include "platform/services/AddressOpener.h"
 #include "platform/services/LocalizationService.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Image.h"
@@ -99,9 +100,8 @@ void ShowLevelUp(LevelUpRewardController& reward, Action closed) {
         if (reward.diamonds > 0) t += "\n" + TrFormat("levelup_diamonds", std::to_string(reward.diamonds));
         return t;
     };
-    Open(std::make_shared<MapMessage>(
-             "LevelUpWindow", caption, text, "art/ui/levelup.svg",
-             std::vector<MapMessage::Choice>{{"levelup_get", Green, [&reward] { reward.Get_Click(); }}}),
+    Open(std::make_shared<MapMessage>("LevelUpWindow", caption, text, "art/ui/levelup.svg",
+                                      std::vector<MapMessage::Choice>{{"levelup_get", Green, nullptr}}),
          std::move(closed));
 }
 
@@ -109,6 +109,9 @@ void ShowRateGame(Action closed) {
     auto answer = [](bool good) {
         LevelUpEvents::AnswerRate();
         if (auto* m = AnalyticsManager::Instance()) m->EventRateGame(good);
+        auto* player = MatchPlayer::Instance();
+        if (good && player && !player->settings.rateGameAddress.empty())
+            AddressOpener::Open(player->settings.rateGameAddress);
     };
     Open(std::make_shared<MapMessage>(
              "RateGameWindow", ByKey("rate_title"), ByKey("rate_text"), "art/ui/star.svg",

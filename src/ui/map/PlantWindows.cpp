@@ -4,6 +4,7 @@
 #include "economy/GarbageSettings.h"
 #include "economy/Plant.h"
 #include "economy/Storage.h"
+#include "platform/WallClock.h"
 #include "platform/services/LocalizationService.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Image.h"
@@ -14,7 +15,6 @@
 #include "player/MatchPlayer.h"
 #include "ui/MatchGUIController.h"
 #include "ui/map/MapWidgets.h"
-#include "ui/map/UpgradeWindow.h"
 
 #include <cmath>
 #include <cstdio>
@@ -48,8 +48,26 @@ std::string Percent(float gain) {
     return std::to_string(static_cast<int>(std::nearbyint(gain * 100)));
 }
 
-float Seconds(const ProcessedBlock& b) {
-    return b.procBlockData.fullProcessingTime / (b.speed > 0 ? b.speed : 1);
+// A kind of a plant's rule: its name, and under it the volume and price of a block of the input
+// or of a piece of the output.
+void RuleKind(Node& row, float x, float width, int id, bool block) {
+    Text(row, {x, 2, width, 28}, GarbageName(id), 13)->align = TextAlign::Left;
+    const GarbageItem* item = GarbageSettings::Find(id);
+    if (!item) return;
+    const float volume = block ? item->GetBlockVolume() : item->GetElementVolume();
+    const float price = block ? item->GetPrice() : item->PiecePrice();
+    auto* detail = Text(row, {x, 28, width, 24},
+                        TrFormat("plant_rule_volume_price", Fixed1(volume), PriceText(price)), 12);
+    detail->align = TextAlign::Left;
+    detail->color = {0.75f, 0.8f, 0.85f, 1};
+}
+
+// A queued block's fill and time left, from its plan.
+void ShowBlockProgress(Node& line, const ProcessedBlock& b, float speed) {
+    const WallTime now = Clock().Now();
+    if (auto* fill = dynamic_cast<Image*>(line.FindChild("Progress"))) fill->fillAmount = b.PlannedFill(now);
+    if (auto* time = dynamic_cast<Label*>(line.FindChild("Rest")))
+        time->text = ClockText(static_cast<float>(b.PlannedRestSeconds(now, speed)));
 }
 } // namespace
 
@@ -153,12 +171,8 @@ void PlantWindow::update() {
     // The running block's fill and time follow the wall clock.
     int i = 0;
     for (const auto& block : p->Queue()) {
-        auto* line = FindDeep(*this, "Block" + std::to_string(i++));
-        if (!line) continue;
-        if (auto* fill = dynamic_cast<Image*>(line->FindChild("Progress")))
-            fill->fillAmount = block->Progress();
-        if (auto* time = dynamic_cast<Label*>(line->FindChild("Rest")))
-            time->text = ClockText(Seconds(*block) * (1 - block->Progress()));
+        if (auto* line = FindDeep(*this, "Block" + std::to_string(i++)))
+            ShowBlockProgress(*line, *block, p->Speed());
     }
     if (auto* timer = dynamic_cast<Label*>(FindDeep(*this, "PlantTimer"))) timer->text = rest;
 }
@@ -183,13 +197,11 @@ void PlantWindow::Build(Node& content) {
     for (const auto& rule : p->Settings().processingSupport) {
         auto& row = Row(content, {16, y, 480, 56}, "Rule");
         Icon(row, {8, 6, 44, 44}, GarbageImage(rule.inputID));
-        auto* in = Text(row, {56, 4, 150, 48}, GarbageName(rule.inputID), 16);
-        in->align = TextAlign::Left;
+        RuleKind(row, 56, 150, rule.inputID, true);
         Text(row, {200, 4, 40, 48}, "\u2192", 26, true);
         Icon(row, {240, 6, 44, 44}, GarbageImage(rule.outputID));
-        auto* out = Text(row, {288, 4, 110, 48}, GarbageName(rule.outputID), 16);
-        out->align = TextAlign::Left;
-        Text(row, {398, 4, 78, 48}, ClockText(rule.fullProcessingTime / p->Speed()), 18, true);
+        RuleKind(row, 288, 128, rule.outputID, false);
+        Text(row, {416, 4, 62, 48}, ClockText(rule.fullProcessingTime / p->Speed()), 18, true);
         y += 62;
     }
     auto* speed = Text(content, {16, y, 480, 30}, TrFormat("plant_speed", OneDecimal(p->Speed())), 18);
@@ -209,16 +221,14 @@ void PlantWindow::Build(Node& content) {
         }
         auto* price = Text(content, {16, y, 480, 34},
                            TrFormat("plant_buy_price", std::to_string(coins), std::to_string(parts)), 20);
-        price->color = player && (player->Coins() < static_cast<float>(coins) || player->Parts() < parts)
-                           ? Lacking
-                           : Color{1, 1, 1, 1};
+        price->color =
+            player && (player->Coins() < coins || player->Parts() < parts) ? Lacking : Color{1, 1, 1, 1};
         y += 44;
         if (!p->BlockedByLevel()) {
             auto* buy = MakeButton(content, {156, y, 200, 64}, "Buy", Green);
             buy->SetText(Tr("plant_buy_button"));
-            std::weak_ptr<Plant> weak = plant;
-            buy->ClickEvent.AddListener([weak] {
-                if (auto pl = weak.lock()) ShowReply(pl->Buy());
+            buy->ClickEvent.AddListener([weak = plant] {
+                if (auto pl = weak.lock()) PlantOfferWindow::Open(*pl, PlantOfferWindow::Offer::Purchase);
             });
         }
         return;
@@ -238,11 +248,10 @@ void PlantWindow::Build(Node& content) {
         auto back = Node::Create<Panel>(line.get(), "Bar", Rect{56, 17, 180, 20}, Color{0, 0, 0, 0.4f});
         back->cornerRadius = 10;
         auto fill = Node::Create<Image>(line.get(), "Progress", Rect{56, 17, 180, 20}, "art/ui/bar.svg");
-        fill->fillAmount = block->Progress();
         fill->color = {0.98f, 0.7f, 0.2f, 1};
         fill->raycastTarget = false;
-        Text(*line, {240, 5, 80, 44}, ClockText(Seconds(*block) * (1 - block->Progress())), 18, true)
-            ->SetName("Rest");
+        Text(*line, {240, 5, 80, 44}, "", 18, true)->SetName("Rest");
+        ShowBlockProgress(*line, *block, p->Speed());
         std::weak_ptr<Plant> weak = plant;
         const ProcessedBlock* raw = block.get();
         auto* force = MakeButton(*line, {324, 5, 90, 44}, "ForceBlock", Blue, 18);
@@ -283,6 +292,7 @@ void PlantWindow::Build(Node& content) {
         });
     }
     if (p->UpdateInProgress()) {
+        rest = ClockText(p->UpgradeRestSeconds());
         Text(content, {256, 630, 110, 64}, rest, 22, true)->SetName("PlantTimer");
         const int price = p->GetUpdatePrice();
         if (player && player->Diamonds() >= price) {
@@ -296,6 +306,85 @@ void PlantWindow::Build(Node& content) {
     } else if (p->Level() < p->MaxLevel()) {
         auto* up = MakeButton(content, {296, 630, 200, 64}, "PlantUpgrade", Green, 20);
         up->SetText(Tr("plant_upgrade_button"));
-        up->ClickEvent.AddListener([weak = plant] { UpgradeWindow::Open(nullptr, weak.lock()); });
+        up->ClickEvent.AddListener([weak = plant] {
+            if (auto pl = weak.lock()) PlantOfferWindow::Open(*pl, PlantOfferWindow::Offer::Upgrade);
+        });
     }
+}
+
+PlantOfferWindow::PlantOfferWindow(std::weak_ptr<Plant> p, Offer o)
+    : MapPopup("PlantOfferWindow", {40, 250, 460, 470}), plant(std::move(p)), offer(o) {}
+
+void PlantOfferWindow::awake() {
+    MapPopup::awake();
+    auto p = plant.lock();
+    if (!p) return;
+    Follow(p->ChangeBlockedStateEvent);
+    Follow(p->ChangeLevelEvent);
+    Follow(p->UpdateStartEvent());
+    if (auto* player = MatchPlayer::Instance()) {
+        Follow(player->ChangeCoinsEvent);
+        Follow(player->ChangePartsEvent);
+        Follow(player->ChangeDiffLevelEvent);
+    }
+}
+
+void PlantOfferWindow::Open(Plant& plant, Offer offer) {
+    Show<PlantOfferWindow>(std::weak_ptr<Plant>(std::static_pointer_cast<Plant>(plant.shared_from_this())),
+                           offer);
+}
+
+void PlantOfferWindow::Build(Node& content) {
+    auto p = plant.lock();
+    if (!p) return;
+    auto* player = MatchPlayer::Instance();
+    const bool purchase = offer == Offer::Purchase;
+    captionLabel->text = purchase ? PlantName(*p) : Tr("plant_upgrade_title");
+    Icon(content, {180, 66, 100, 100}, p->Settings().icon);
+    // The purchase price is the current row's; an upgrade's the next row's.
+    const PlantLevel* row = p->GetLevelData(purchase ? p->Level() : p->Level() + 1);
+    if (!row || (!purchase && p->Blocked()) || (purchase && !p->Blocked())) {
+        if (!purchase) Text(content, {20, 190, 420, 60}, Tr("upgrade_max_level"), 22);
+        return;
+    }
+    float y = 176;
+    if (!purchase) {
+        for (const auto& gain :
+             {TrFormat("plant_upgrade_speed", Percent(row->speed - p->Speed())),
+              TrFormat("plant_upgrade_queue", std::to_string(row->maxQueueLength - p->MaxQueueLength()))}) {
+            Text(content, {20, y, 420, 32}, gain, 20)->color = {0.55f, 0.95f, 0.55f, 1};
+            y += 34;
+        }
+    }
+    Text(content, {20, y, 420, 32}, Tr("plant_upgrade_cost"), 20, true);
+    y += 36;
+    const bool coinsLack = !player || player->Coins() < row->coins;
+    const bool partsLack = !player || player->Parts() < row->parts;
+    const bool levelLacks = !player || player->DiffLevel() < row->playerLevel;
+    float x = 20;
+    if (row->coins > 0) {
+        auto* c =
+            Text(content, {x, y, 200, 32}, TrFormat("upgrade_coins", std::to_string(row->coins)), 20, true);
+        c->color = coinsLack ? Lacking : Color{1, 1, 1, 1};
+        x += 210;
+    }
+    if (row->parts > 0)
+        Text(content, {x, y, 200, 32}, TrFormat("upgrade_parts", std::to_string(row->parts)), 20, true)
+            ->color = partsLack ? Lacking : Color{1, 1, 1, 1};
+    y += 40;
+    if (levelLacks) {
+        Text(content, {20, y, 420, 34},
+             TrFormat("plant_upgrade_player_level_requirement", std::to_string(row->playerLevel + 1)), 20,
+             true)
+            ->color = Lacking;
+    }
+    if (coinsLack || partsLack || levelLacks) return;
+    auto* act = MakeButton(content, {130, 384, 200, 64}, purchase ? "PlantBuy" : "PlantUpgradeStart", Green);
+    act->SetText(Tr(purchase ? "plant_buy_button" : "upgrade_button"));
+    act->ClickEvent.AddListener([this, purchase] {
+        auto pl = plant.lock();
+        if (!pl) return;
+        ShowReply(purchase ? pl->Buy() : pl->PayAndStartUpgrade());
+        CloseWindow();
+    });
 }

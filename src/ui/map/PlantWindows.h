@@ -36,3 +36,22 @@ class PlantWindow : public MapPopup {
     std::weak_ptr<Plant> plant;
     std::string rest;
 };
+
+// Buying or upgrading one plant: what the next row brings (speed and queue slots for an upgrade),
+// its coins and parts (in the warning colour where the player has less) and the player level it
+// needs while the player is below it. Its button is offered only when all of it suffices; it
+// pays, buys or starts the upgrade, and closes the window.
+class PlantOfferWindow : public MapPopup {
+  public:
+    enum class Offer { Purchase, Upgrade };
+    PlantOfferWindow(std::weak_ptr<Plant> plant, Offer offer);
+    void awake() override;
+    static void Open(Plant& plant, Offer offer);
+
+  protected:
+    void Build(Node& content) override;
+
+  private:
+    std::weak_ptr<Plant> plant;
+    Offer offer;
+};

@@ -72,7 +72,7 @@ void RewardFlights::Launch(const Seen& before, const Seen& now) {
     if (!header) return;
     const bool counted =
         now.coins > before.coins || now.parts > before.parts || now.experience > before.experience;
-    if (const float coins = now.coins - before.coins; coins > 0) {
+    if (const double coins = now.coins - before.coins; coins > 0) {
         const Vec2 from = nextOrigin.value_or(Middle);
         const int count = std::clamp(static_cast<int>(std::ceil(coins / 20)), 1, 8);
         header->heldCoins += coins;
@@ -80,8 +80,8 @@ void RewardFlights::Launch(const Seen& before, const Seen& now) {
             "art/ui/coin.svg", from, CounterPoint(header->coinsLabel), count,
             [header, coins, count](int) {
                 // Each coin brings its share; other gains may still be flying.
-                header->heldCoins = std::max(0.0f, header->heldCoins - coins / static_cast<float>(count));
-                if (header->heldCoins < 0.005f) header->heldCoins = 0;
+                header->heldCoins = std::max(0.0, header->heldCoins - coins / count);
+                if (header->heldCoins < 0.005) header->heldCoins = 0;
                 header->Refresh();
             },
             nextOrigin ? nextDelay : 0);

@@ -41,7 +41,7 @@ class RewardFlights : public Node {
     static constexpr float FlightTime = 0.6f;
     // What was seen on the map, kept across scenes: a gain made elsewhere flies when the map opens.
     struct Seen {
-        float coins = 0;
+        double coins = 0;
         int parts = 0;
         int experience = 0;
         int level = 0;

@@ -36,8 +36,8 @@ void StorageWindow::awake() {
         Follow(s->UpdateCompleteEvent());
         connections.push_back(
             s->UpdateRestDaysHourMinSecEvent().Subscribe([this](int d, int h, int m, float sec) {
-                rest = ClockText(static_cast<float>(((d * 24 + h) * 60 + m) * 60) + sec);
-                if (auto* timer = dynamic_cast<Label*>(FindDeep(*this, "StorageTimer"))) timer->text = rest;
+                if (auto* timer = dynamic_cast<Label*>(FindDeep(*this, "StorageTimer")))
+                    timer->text = ClockText(static_cast<float>(((d * 24 + h) * 60 + m) * 60) + sec);
             }));
         for (auto* p : s->Plants()) {
             Follow(p->ChangeQueueEvent);
@@ -69,7 +69,7 @@ void StorageWindow::Build(Node& content) {
     level->align = TextAlign::Left;
     const StorageLevel* next = storage->GetLevelData(storage->Level() + 1);
     if (storage->UpdateInProgress()) {
-        auto* timer = Text(content, {230, 66, 120, 40}, rest, 24, true);
+        auto* timer = Text(content, {230, 66, 120, 40}, ClockText(storage->UpgradeRestSeconds()), 24, true);
         timer->SetName("StorageTimer");
         if (next && player && player->Diamonds() >= next->forceUpdateDiamonds) {
             auto* force = MakeButton(content, {356, 66, 140, 60}, "ForceUpgrade", Blue);
@@ -103,7 +103,7 @@ void StorageWindow::Build(Node& content) {
         vol->align = TextAlign::Left;
         auto* price = Text(
             row, {84, 62, 200, 28},
-            TrFormat("storage_block_price", Fixed2(item->GetBlockVolume()), CoinsText(item->GetPrice())), 16);
+            TrFormat("storage_block_price", Fixed2(item->GetBlockVolume()), PriceText(item->GetPrice())), 16);
         price->align = TextAlign::Left;
         price->color = item->GetPrice() < 0 ? Lacking : Color{0.55f, 0.95f, 0.55f, 1};
         const bool blocks = item->GetBlocksCount(entry->Count()) > 0;

@@ -54,7 +54,7 @@ void Panel_(Node& content, float y, const Offer& o) {
     float x = 12;
     if (o.coins > 0) {
         auto* c = Text(row, {x, 70, 150, 30}, TrFormat("upgrade_coins", std::to_string(o.coins)), 18, true);
-        c->color = player && player->Coins() < static_cast<float>(o.coins) ? Lacking : Color{1, 1, 1, 1};
+        c->color = player && player->Coins() < o.coins ? Lacking : Color{1, 1, 1, 1};
         x += 150;
     }
     if (o.parts > 0) {
@@ -129,9 +129,8 @@ void UpgradeWindow::awake() {
 
 void UpgradeWindow::FollowRest(Event<int, int, int, float>& tick, int panel) {
     connections.push_back(tick.Subscribe([this, panel](int d, int h, int m, float sec) {
-        rest[panel] = RestText(d, h, m, sec);
         if (auto* label = dynamic_cast<Label*>(FindDeep(*this, "UpgradeRest" + std::to_string(panel))))
-            label->text = TrFormat("plant_upgrade_time_left", rest[panel]);
+            label->text = TrFormat("plant_upgrade_time_left", RestText(d, h, m, sec));
     }));
 }
 
@@ -158,7 +157,7 @@ void UpgradeWindow::Build(Node& content) {
             o.diamonds = next->forceUpdateDiamonds;
         }
         o.running = s->UpdateInProgress();
-        o.rest = rest[0];
+        o.rest = RestText(s->UpgradeRestSeconds());
         o.restName = "UpgradeRest0";
         o.start = [] { return Storage::Instance()->PayAndStartUpgrade(); };
         o.force = [] { return Storage::Instance()->PayAndForceUpgrade(); };
@@ -183,7 +182,7 @@ void UpgradeWindow::Build(Node& content) {
         o.gains.push_back(
             TrFormat("tool_force", std::to_string(tool->Force()), std::to_string(tool->MaxForce())));
         o.running = tool->UpdateInProgress();
-        o.rest = rest[1];
+        o.rest = RestText(tool->UpgradeRestSeconds());
         o.restName = "UpgradeRest1";
         auto t = tool;
         o.start = [t] { return t->PayAndStartUpgrade(); };
@@ -220,7 +219,7 @@ void UpgradeWindow::Build(Node& content) {
                     TrFormat("plant_upgrade_player_level_requirement", std::to_string(next->playerLevel + 1));
         }
         o.running = p->UpdateInProgress();
-        o.rest = rest[2];
+        o.rest = RestText(p->UpgradeRestSeconds());
         o.restName = "UpgradeRest2";
         std::weak_ptr<Plant> weak = p;
         o.start = [weak] { return weak.lock() ? weak.lock()->PayAndStartUpgrade() : ActionReply{}; };

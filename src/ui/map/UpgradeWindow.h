@@ -26,6 +26,5 @@ class UpgradeWindow : public MapPopup {
     void FollowRest(Event<int, int, int, float>& tick, int panel);
 
     std::shared_ptr<Tool> tool;
-    std::string rest[3];
     std::weak_ptr<Plant> plant;
 };
