@@ -156,9 +156,8 @@ void FooterGUIController::Poll() {
         if (collected != shownCollected) {
             shownCollected = collected;
             if (isPercentage) {
-                const int elements = contract->ElementsCount();
-                const int current = elements > 0 ? collected * 100 / elements : 0;
-                CheckPercentageEventHandler(static_cast<int>(contract->Percentage()), current);
+                CheckPercentageEventHandler(static_cast<int>(contract->Percentage()),
+                                            CollectedShare(*contract));
             } else {
                 CheckCollectedEventHandler(Total(contract->ToCollect()), collected);
             }
@@ -197,6 +196,11 @@ void FooterGUIController::Pause_Click() {
 
 void FooterGUIController::ChangeCompleteMovesEventHandler(int m) {
     CompleteMoves->text = TrFormat("footer_moves", std::to_string(m));
+}
+
+int FooterGUIController::CollectedShare(const PlayContract& contract) {
+    const int elements = contract.ElementsCount();
+    return elements > 0 ? Total(contract.Collected()) * 100 / elements : 0;
 }
 
 void FooterGUIController::CheckPercentageEventHandler(int p, int c) {

@@ -11,6 +11,7 @@ class Button;
 class Image;
 class Label;
 class MatchBoard;
+class PlayContract;
 
 // The panel at the bottom of the match scene: the moves made on the contract, its progress (the
 // collected share of a volume contract, else the collected amount), the player's parts, the
@@ -34,6 +35,9 @@ class FooterGUIController : public Panel, public SingleInstance<FooterGUIControl
     void ChangeCompleteMovesEventHandler(int m);
     void CheckPercentageEventHandler(int p, int c);
     void CheckCollectedEventHandler(int target, int collected);
+    // The share of all pieces a volume contract has collected, in whole percent (the header
+    // shows it too: both read it here).
+    [[nodiscard]] static int CollectedShare(const PlayContract& contract);
     void ChangePartsEventHandler(int count);
     void RefreshToolForce(int force, int maxForce);
     void ChangeBoosterUseEventHandler(Booster* booster);

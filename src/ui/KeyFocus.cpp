@@ -28,6 +28,15 @@ void KeyFocus::Set(Button* b) {
     focusFrame = frame;
 }
 
+void KeyFocus::ShowFrame(bool shown) {
+    if (auto frame = LockAlive(focusFrame); frame && frame->ActiveSelf() != shown) frame->SetActive(shown);
+}
+
+bool KeyFocus::FrameShown() const {
+    auto frame = LockAlive(focusFrame);
+    return frame && frame->ActiveInHierarchy();
+}
+
 bool KeyFocus::Move(const std::vector<Button*>& buttons, int step) {
     if (buttons.empty()) return false;
     const auto at = std::find(buttons.begin(), buttons.end(), Focused());

@@ -17,6 +17,9 @@ class KeyFocus {
     // Focuses this button (null: none).
     void Set(Button* button);
     [[nodiscard]] Button* Focused() const;
+    // Shows or hides the frame, keeping the focus (a window over the button hides it).
+    void ShowFrame(bool shown);
+    [[nodiscard]] bool FrameShown() const;
 
   private:
     std::weak_ptr<Node> focused;

@@ -7,10 +7,12 @@
 #include "platform/ui/Label.h"
 #include "play/MatchBoard.h"
 #include "play/StarsGuiController.h"
+#include "ui/FooterGUIController.h"
 #include "ui/MatchGUIController.h"
 #include "ui/MatchScene.h"
 #include "ui/SaveWarning.h"
 
+#include <algorithm>
 #include <cmath>
 
 MatchHeader::MatchHeader() : Panel("MatchHeader", {10, 10, 520, 170}, {0.1f, 0.13f, 0.17f, 0.96f}) {
@@ -85,8 +87,33 @@ void MatchHeader::ShowStarMoves() {
     }
 }
 
+void MatchHeader::BuildSharePanel() {
+    shareLabel = Node::Create<Label>(this, "Share", Rect{175, 74, 335, 46}, "").get();
+    shareLabel->fontSize = 30;
+    shareLabel->bold = true;
+    auto* strip =
+        Node::Create<Panel>(this, "ShareStrip", Rect{185, 128, 315, 16}, Color{0.05f, 0.07f, 0.09f, 1}).get();
+    strip->cornerRadius = 8;
+    strip->raycastTarget = false;
+    shareFill = Node::Create<Image>(strip, "Fill", Rect{0, 0, 315, 16}, "art/ui/bar.svg").get();
+    shareFill->color = {0.45f, 0.95f, 0.45f, 1};
+    shareFill->raycastTarget = false;
+}
+
+void MatchHeader::ShowShare() {
+    const auto contract = MatchScene::Play().contract;
+    if (!shareLabel || !contract) return;
+    const int asked = static_cast<int>(contract->Percentage());
+    // Never past the asked share, as the footer tells it.
+    const int share = std::min(FooterGUIController::CollectedShare(*contract), asked);
+    shownShare = share;
+    shareLabel->text = TrFormat("header_volume_share", std::to_string(share), std::to_string(asked));
+    shareFill->fillAmount = asked > 0 ? static_cast<float>(share) / static_cast<float>(asked) : 1.0f;
+}
+
 void MatchHeader::Localize() {
     if (starMovesLabel) ShowStarMoves();
+    if (shareLabel) ShowShare();
     if (shownTime)
         ShowTime(*shownTime);
     else if (shownMoves)
@@ -99,7 +126,13 @@ void MatchHeader::onDestroy() {
 }
 
 void MatchHeader::update() {
-    if (starMovesLabel && shownStarMoves != std::pair{stars->completeMoves, stars->moveBudget}) ShowStarMoves();
+    if (starMovesLabel && shownStarMoves != std::pair{stars->completeMoves, stars->moveBudget})
+        ShowStarMoves();
+    if (const auto contract = MatchScene::Play().contract;
+        shareLabel && contract &&
+        shownShare != std::min(FooterGUIController::CollectedShare(*contract),
+                               static_cast<int>(contract->Percentage())))
+        ShowShare();
 }
 
 void MatchHeader::ShowMoves(int moves) {
@@ -141,15 +174,28 @@ void MatchHeader::Bind(MatchBoard& board) {
     connections.push_back(w->LevelLooseEvent.Subscribe(showLoose));
     connections.push_back(w->LevelPreLooseEvent.Subscribe(showLoose));
     const BoardObjectsSet* set = board.MatchSet();
+    // A volume contract's kinds count towards one share: their icons, as in the briefing.
+    const auto contract = MatchScene::Play().contract;
+    const bool volume = contract && contract->Percentage() != 0;
+    if (volume) {
+        BuildSharePanel();
+        ShowShare();
+    }
     float x = 175;
     for (const auto& t : board.Targets) {
-        if (t->NeedCount <= 0) continue;
+        if (t->NeedCount <= 0 || (volume && t->ID == BoardObjectsSet::FirstMatchID)) continue;
         auto* root = Node::Create<UiElement>(this, "Target", Rect{x, 14, 60, 140}).get();
         root->raycastTarget = false;
         auto* icon =
             Node::Create<Image>(root, "Icon", Rect{4, 0, 52, 52}, set ? t->GetImage(*set) : std::string{})
                 .get();
         icon->raycastTarget = false;
+        if (volume) {
+            counters.push_back({t->ID, nullptr, nullptr, root});
+            x += 62;
+            if (x > 460) break;
+            continue;
+        }
         auto* count = Node::Create<Label>(root, "Count", Rect{-10, 56, 80, 36}, "").get();
         count->fontSize = 24;
         count->bold = true;
@@ -171,7 +217,7 @@ void MatchHeader::Bind(MatchBoard& board) {
 
 std::optional<std::pair<std::string, bool>> MatchHeader::CounterShown(int id) const {
     for (const auto& c : counters)
-        if (c.id == id) return std::pair{c.count->text, c.complete->ActiveSelf()};
+        if (c.id == id && c.count) return std::pair{c.count->text, c.complete->ActiveSelf()};
     return std::nullopt;
 }
 

@@ -8,6 +8,7 @@
 #include <utility>
 #include <vector>
 
+class Image;
 class Label;
 class MatchBoard;
 class StarsGuiController;
@@ -15,8 +16,9 @@ class StarsGuiController;
 // The header panel of the match scene: one counter per target with the count still missing and,
 // on its left, what limits the play. A mission play shows its moves left (or its time); a contract
 // play, whose moves only decide the stars, shows the stars, the strip of its move budget and the
-// moves left before the next star is lost. It only shows what the board, its result controller and
-// the contract announce.
+// moves left before the next star is lost. A volume contract, which asks for a share of all pieces,
+// shows its kinds without counts and the collected share against the asked one. It only shows
+// what the board, its result controller and the contract announce.
 class MatchHeader : public Panel {
   public:
     MatchHeader();
@@ -37,6 +39,9 @@ class MatchHeader : public Panel {
     // A contract play's: what the number stands for, and the moves left before a star is lost.
     Label* starMovesCaption = nullptr;
     Label* starMovesLabel = nullptr;
+    // A volume contract's collected share against the asked one, as text and as a fill.
+    Label* shareLabel = nullptr;
+    Image* shareFill = nullptr;
 
     StarsGuiController* stars = nullptr;
 
@@ -49,6 +54,8 @@ class MatchHeader : public Panel {
     // The stars, the strip and the labels of a contract play.
     void BuildStarsPanel();
     void ShowStarMoves();
+    void BuildSharePanel();
+    void ShowShare();
 
     struct Counter {
         int id = 0;
@@ -61,6 +68,7 @@ class MatchHeader : public Panel {
     std::optional<float> shownTime;
     // The completed moves and the budget the labels were last filled for.
     std::optional<std::pair<int, int>> shownStarMoves;
+    std::optional<int> shownShare;
     std::vector<Connection> connections;
     Connection ready;
 };

@@ -18,6 +18,12 @@ void SceneKeys::awake() {
     if (auto* input = Input::Instance()) keys = input->KeyEvent.Subscribe([this](Key k) { OnKey(k); });
 }
 
+// The window answers the keys meanwhile; a frame left on a button under it would tell otherwise.
+void SceneKeys::update() {
+    auto* gui = MatchGUIController::Instance();
+    focus.ShowFrame(!(gui && gui->TopPopUp()));
+}
+
 void SceneKeys::onDestroy() {
     keys.Reset();
     UnregisterInstance();

@@ -17,12 +17,15 @@ class SceneKeys : public Node, public SingleInstance<SceneKeys> {
     explicit SceneKeys(bool boardScene);
 
     void awake() override;
+    void update() override;
     void onDestroy() override;
 
     void OnKey(Key key);
     // A control of the scene has the focus (on the board: the cursor does not take the keys).
     [[nodiscard]] bool HasFocus() const { return focus.Focused() != nullptr; }
     [[nodiscard]] Button* Focused() const { return focus.Focused(); }
+    // The scene's focus frame is drawn: not while a window is open over the scene.
+    [[nodiscard]] bool FrameShown() const { return focus.FrameShown(); }
 
   private:
     void Step(int step);

@@ -155,7 +155,14 @@ TEST_F(KeyboardGame, OnTheBoardTabReachesTheFooterAndBackAndNumberKeysPressTheBo
         Press(Key::Tab);
     EXPECT_FALSE(keys->HasFocus()) << "past the last button the keys are the board's again";
     ASSERT_TRUE(TabTo("PauseButton"));
+    EXPECT_TRUE(keys->FrameShown());
     Press(Key::Select);
     EXPECT_TRUE(driver->RunUntil([] { return TopWindow() && TopWindow()->Name() == "PauseWindow"; }, 60))
         << "Enter presses the focused button";
+    EXPECT_FALSE(keys->FrameShown()) << "the window has the keys: no frame on the pause button under it";
+    engine->GetInput().Inject(InputKind::Back); // Escape closes it
+    ASSERT_TRUE(driver->RunUntil([] { return MatchGUIController::Instance()->HasNoPopUp(); }, 60));
+    driver->RunFrames(1);
+    EXPECT_TRUE(keys->FrameShown()) << "the frame is back where the focus stayed";
+    EXPECT_EQ(keys->Focused()->Name(), "PauseButton");
 }

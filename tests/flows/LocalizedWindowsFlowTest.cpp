@@ -14,6 +14,7 @@
 #include "play/StarsGuiController.h"
 #include "services/AdsControl.h"
 #include "services/VideoAdScreen.h"
+#include "ui/FooterGUIController.h"
 #include "ui/LocalizeControl.h"
 #include "ui/MatchHeader.h"
 #include "ui/MatchWindows.h"
@@ -317,8 +318,22 @@ namespace {
 class BriefedContract : public MemoryContract {
   public:
     unsigned Percentage() const override { return percentage; }
+    // Complete at its share of all pieces, as a volume contract is.
+    bool IsGarbageCollected(const TargetTable& targets) override {
+        MemoryContract::IsGarbageCollected(targets);
+        return FooterGUIController::CollectedShare(*this) >= static_cast<int>(percentage);
+    }
     unsigned percentage = 40;
 };
+
+// Four kinds of 36 pieces and 16 parts.
+std::shared_ptr<BriefedContract> MakeVolumeContract() {
+    auto contract = std::make_shared<BriefedContract>();
+    for (int id : {1000, 1001, 1002, 1003})
+        contract->elements.AddById(id, 36);
+    contract->elements.AddById(BoardObjectsSet::FirstMatchID, 16);
+    return contract;
+}
 
 // The texts and icons of a window below `root`: labels by their text, images by their picture.
 std::vector<std::string> Texts(Node& root) {
@@ -338,6 +353,45 @@ int Icons(Node& root) {
 }
 } // namespace
 
+// A volume contract's header shows its kinds as the briefing does, without counts, and the share
+// collected against the asked one, never past it, as the footer tells it. In both languages.
+TEST_F(LocalizedWindows, TheVolumeHeaderShowsTheCollectedShareInsteadOfCounters) {
+    for (const std::string lang : {"en", "ru"}) {
+        SCOPED_TRACE(lang);
+        ASSERT_TRUE(Localization()->SetCurrentLanguage(lang));
+        auto contract = MakeVolumeContract();
+        play.contract = contract;
+        Play();
+        auto* header = SceneManager::Get().Root().FindFirst<MatchHeader>();
+        ASSERT_NE(header, nullptr);
+        ASSERT_NE(header->shareLabel, nullptr);
+        EXPECT_EQ(Icons(*header), 4) << "one per kind, no parts piece";
+        for (int id : {1000, 1001, 1002, 1003})
+            EXPECT_EQ(header->CounterShown(id), std::nullopt) << "no counter of kind " << id;
+        auto* footer = SceneManager::Get().Root().FindFirst<FooterGUIController>();
+        ASSERT_NE(footer, nullptr);
+        struct Step {
+            int bottles, cans;
+            std::string share;
+            float fill;
+        };
+        // 160 pieces: 20 are 12 %, 80 are 50 %.
+        for (const Step& s : {Step{0, 0, "0", 0}, Step{12, 8, "12", 0.3f}, Step{50, 30, "40", 1}}) {
+            SCOPED_TRACE(s.share);
+            contract->collected = ObjectSetCollection();
+            contract->collected.AddById(1000, s.bottles);
+            contract->collected.AddById(1002, s.cans);
+            driver->RunFrames(2);
+            EXPECT_EQ(header->shareLabel->text, TrFormat("header_volume_share", s.share, "40"));
+            EXPECT_NEAR(header->shareFill->fillAmount, s.fill, 1e-3f);
+            EXPECT_EQ(footer->CompletePercentage->text, s.share + "/40%");
+            Look(s.share == "12" ? "header_volume_" + lang : "");
+        }
+        play = {};
+        MatchScene::SetPlay({});
+    }
+}
+
 // A volume contract's briefing names its share and shows its kinds without counts or the parts
 // piece, with the price and the feature reward; the victory window shows what was collected;
 // the repair window its parts price, share and moves. Each in English and Russian, on screen.
@@ -351,10 +405,7 @@ TEST_F(LocalizedWindows, TheVolumeBriefingTheCollectedRowAndThePartsRepairInBoth
     for (const std::string lang : {"en", "ru"}) {
         SCOPED_TRACE(lang);
         ASSERT_TRUE(Localization()->SetCurrentLanguage(lang));
-        auto contract = std::make_shared<BriefedContract>();
-        for (int id : {1000, 1001, 1002, 1003})
-            contract->elements.AddById(id, 36);
-        contract->elements.AddById(BoardObjectsSet::FirstMatchID, 16);
+        auto contract = MakeVolumeContract();
         play.contract = contract;
         MatchBoard::showMission = showMission = true;
         Play();
