@@ -60,10 +60,9 @@ template <typename T> class CellArray : public GenInd<T> {
         return {};
     }
 
-    // Runs of at least minMatches equal matchable pieces in scan order, then (with X0X) the
-    // pairs of equal pieces with one draggable different piece between them. Each is handed to
-    // `found` in `group`, which is made anew for each: the search of every frame allocates nothing.
-    template <typename F> void ForEachMatch(int minMatches, bool X0X, MatchGroup& group, F&& found) const {
+    // Runs of at least minMatches equal matchable pieces in scan order. Each is handed to `found`
+    // in `group`, which is made anew for each: the search of every frame allocates nothing.
+    template <typename F> void ForEachMatch(int minMatches, MatchGroup& group, F&& found) const {
         const auto& c = this->cells;
         const int n = this->Length;
         if (n == 0) return;
@@ -87,20 +86,6 @@ template <typename T> class CellArray : public GenInd<T> {
                 keep(first, length);
                 first = i;
                 length = 1;
-            }
-        }
-        if (!X0X) return;
-        for (int j = 0; j + 2 < n; ++j) {
-            T* a = c[j];
-            T* mid = c[j + 1];
-            T* b = c[j + 2];
-            if (!a || !mid || !b) continue;
-            if (b->IsMatchable() && b->IsMatchObjectEquals(a) && !mid->IsMatchObjectEquals(a) &&
-                a->IsMatchable() && mid->IsDraggable()) {
-                group.Reset();
-                group.Add(a);
-                group.Add(b);
-                found(group);
             }
         }
     }

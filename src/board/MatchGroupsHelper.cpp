@@ -20,19 +20,49 @@ void MatchGroupsHelper::CreateGroups(int minMatches, bool estimate) {
     if (!estimate) {
         const auto add = [this](const MatchGroup& g) { Add(g); };
         for (const auto& row : grid->Rows)
-            row->ForEachMatch(minMatches, false, candidate, add);
+            row->ForEachMatch(minMatches, candidate, add);
         for (const auto& column : grid->Columns)
-            column->ForEachMatch(minMatches, false, candidate, add);
+            column->ForEachMatch(minMatches, candidate, add);
         return;
     }
-    for (const auto& row : grid->Rows)
-        row->ForEachMatch(minMatches, true, candidate, [this](MatchGroup& g) {
-            if (g.IsEstimateMatch(g.Length(), true, *grid)) AddEstimate(g);
-        });
-    for (const auto& column : grid->Columns)
-        column->ForEachMatch(minMatches, true, candidate, [this](MatchGroup& g) {
-            if (g.IsEstimateMatch(g.Length(), false, *grid)) AddEstimate(g);
-        });
+    kinds.Fill(*grid);
+    for (int r = 0; r < kinds.rows; ++r)
+        AddMovesOfLine(minMatches, true, r, kinds.columns);
+    for (int c = 0; c < kinds.columns; ++c)
+        AddMovesOfLine(minMatches, false, c, kinds.rows);
+}
+
+void MatchGroupsHelper::AddMovesOfLine(int minMatches, bool across, int line, int length) {
+    const PieceKinds::Kind* start = kinds.LineStart(across, line);
+    const int step = kinds.Step(across);
+    auto at = [&](int along) -> const PieceKinds::Kind& { return start[along * step]; };
+    auto same = [](const PieceKinds::Kind& a, const PieceKinds::Kind& b) {
+        return a.matchable && b.matchable && a.id == b.id && a.id > 0;
+    };
+    // A group is only made for a pair that one swap completes.
+    auto offer = [&](int first, int last, bool between) {
+        const auto swap = kinds.SwapCompleting(across, line, first, last);
+        if (!swap) return;
+        candidate.Reset();
+        for (int k = first; k <= last; k += between ? 1 : last - first)
+            candidate.Add(at(k).cell);
+        candidate.Add(swap->giver);
+        candidate.est1 = swap->slot;
+        candidate.est2 = swap->giver;
+        AddEstimate(candidate);
+    };
+    // Runs of equal matchable pieces first, then equal pieces with one movable different one
+    // between them.
+    int first = 0;
+    for (int i = 1; i <= length; ++i) {
+        if (i < length && same(at(i - 1), at(i))) continue;
+        if (i - first >= minMatches) offer(first, i - 1, true);
+        first = i;
+    }
+    for (int j = 0; j + 2 < length; ++j) {
+        const PieceKinds::Kind& mid = at(j + 1);
+        if (same(at(j), at(j + 2)) && mid.draggable && mid.id != at(j).id) offer(j, j + 2, false);
+    }
 }
 
 std::shared_ptr<MatchGroup> MatchGroupsHelper::NewGroup(const MatchGroup& from) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "board/MatchGroup.h"
+#include "board/PieceKinds.h"
 #include "platform/Event.h"
 
 #include <functional>
@@ -61,10 +62,13 @@ class MatchGroupsHelper {
     static inline int next = 0;
 
   private:
+    // The possible moves of one row (across) or column, in scan order.
+    void AddMovesOfLine(int minMatches, bool across, int line, int length);
     // A group like `from`, in a spare one when there is one.
     [[nodiscard]] std::shared_ptr<MatchGroup> NewGroup(const MatchGroup& from);
 
     MatchGroup candidate;                           // the group a search fills before it is kept
+    PieceKinds kinds;                               // the board as the move search reads it
     std::vector<std::shared_ptr<MatchGroup>> spare; // groups of earlier searches, to fill again
     // Keeps the helper's running collection from outliving it.
     std::shared_ptr<bool> alive = std::make_shared<bool>(true);

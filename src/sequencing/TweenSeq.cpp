@@ -7,8 +7,8 @@ struct TweenSeq::State {
     // The steps of the pass in progress, taken at Start, so steps added or removed meanwhile
     // apply from the next Start on.
     std::vector<TweenStep> callBackL;
-    Action fullComplete;
     Action complCallBack;
+    bool cycle = false; // the end of a pass starts the next one
     bool breakSeq = false;
     bool isComplete = false;
 };
@@ -44,12 +44,9 @@ void TweenSeq::OnComplete(Action complCallBack) {
 void TweenSeq::Start() {
     state->breakSeq = false;
     state->isComplete = false;
-    std::weak_ptr<State> weak = state;
-    state->fullComplete = [weak] {
-        if (auto s = weak.lock()) s->isComplete = true;
-    };
+    state->cycle = false;
     if (state->seqL.empty()) {
-        state->fullComplete();
+        state->isComplete = true;
         if (auto done = state->complCallBack) done();
         return;
     }
@@ -60,11 +57,7 @@ void TweenSeq::Start() {
 void TweenSeq::StartCycle() {
     // An empty cycle would restart itself forever within this call.
     if (state->breakSeq || state->seqL.empty()) return;
-    std::weak_ptr<State> weak = state;
-    state->fullComplete = [weak] {
-        auto s = weak.lock();
-        if (s && !s->breakSeq) RunStep(s, 0);
-    };
+    state->cycle = true;
     state->callBackL = state->seqL;
     RunStep(state, 0);
 }
@@ -100,7 +93,10 @@ void TweenSeq::StepEnded(const std::shared_ptr<State>& state, size_t k) {
     }
     // A chain cleared while this step ran has no end to reach.
     if (k + 1 > n) return;
-    if (auto full = state->fullComplete) full();
+    if (state->cycle)
+        RunStep(state, 0);
+    else
+        state->isComplete = true;
     if (state->breakSeq) return;
     if (auto done = state->complCallBack) done();
 }

@@ -4,6 +4,7 @@
 #include "board/objects/MatchObject.h"
 #include "sequencing/TweenSeq.h"
 
+#include <optional>
 #include <set>
 #include <utility>
 
@@ -186,13 +187,35 @@ TEST_F(BoardTest, PossibleMovesComeInScanOrder) {
     }
 }
 
-TEST_F(BoardTest, EstimateNeedsTheGivenLength) {
-    Build("AA.A");
-    MatchGroup pair;
-    pair.AddRange({At(0, 0), At(0, 1)});
-    EXPECT_FALSE(pair.IsEstimateMatch(3, true, *grid));
-    EXPECT_EQ(pair.Length(), 2);
-    EXPECT_FALSE(pair.IsEstimateMatch(2, true, *grid)); // the slot (0, 2) holds no piece
+TEST_F(BoardTest, ASwapCompletesAPairOnlyWhenTheSlotsPieceCanMove) {
+    struct Case {
+        const char* name;
+        const char* picture;
+        bool across;
+        int line, first, last;
+        std::optional<std::pair<Pos, Pos>> swap; // slot, giver
+    };
+    const Case cases[] = {
+        {"the slot holds no piece", "AA.A", true, 0, 0, 1, std::nullopt},
+        {"beyond the slot", "AABA", true, 0, 0, 1, {{{0, 2}, {0, 3}}}},
+        {"the slot under an overlay", "AAbA", true, 0, 0, 1, std::nullopt},
+        {"the giver under an overlay", "AABa", true, 0, 0, 1, std::nullopt},
+        {"no pair: three apart", "ABBA", true, 0, 0, 3, std::nullopt},
+        {"between the two, from below", "ABA/.A.", true, 0, 0, 2, {{{0, 1}, {1, 1}}}},
+        {"down a column the slot below comes first", "BA/A./A./B./A.", false, 0, 1, 2, {{{3, 0}, {4, 0}}}},
+    };
+    for (const Case& k : cases) {
+        Build(k.picture);
+        PieceKinds kinds;
+        kinds.Fill(*grid);
+        const auto swap = kinds.SwapCompleting(k.across, k.line, k.first, k.last);
+        ASSERT_EQ(swap.has_value(), k.swap.has_value()) << k.name;
+        if (swap) {
+            EXPECT_EQ(swap->slot, At(k.swap->first.first, k.swap->first.second)) << k.name;
+            EXPECT_EQ(swap->giver, At(k.swap->second.first, k.swap->second.second)) << k.name;
+        }
+        grid->Destroy();
+    }
 }
 
 TEST_F(BoardTest, HintsCycleThroughTheMovesSharingTheirPosition) {

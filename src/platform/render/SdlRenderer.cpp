@@ -3,6 +3,7 @@
 #include "platform/Log.h"
 
 #include <SDL.h>
+#include <filesystem>
 
 SdlRenderer::~SdlRenderer() {
     Close();
@@ -23,6 +24,18 @@ bool OnSomeDisplay(const SDL_Rect& r) {
             return true;
     }
     return false;
+}
+
+// Whether the machine has a graphics device to draw with. Without one, a GL driver rasterises on
+// the processor, several times slower for this flat scene than SDL's own drawing, and it loads a
+// shader compiler of some 50 MB besides.
+bool HasGraphicsDevice() {
+#ifdef __linux__
+    std::error_code ec;
+    return std::filesystem::exists("/dev/dri", ec) || std::filesystem::exists("/dev/nvidia0", ec);
+#else
+    return true;
+#endif
 }
 } // namespace
 
@@ -64,6 +77,12 @@ bool SdlRenderer::Open(std::string_view title, int width, int height) {
     videoStarted = true;
     SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "linear");
     SDL_SetHint(SDL_HINT_RENDER_VSYNC, "0");
+    // Set in the environment, either of these wins over the choice made here.
+    if (!HasGraphicsDevice()) {
+        SDL_SetHint(SDL_HINT_RENDER_DRIVER, "software");
+        // The window's pixels then go to the display as they are, not through GL again.
+        SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+    }
     const std::string t(title);
     window = SDL_CreateWindow(t.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height,
                               SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
@@ -86,7 +105,10 @@ bool SdlRenderer::Open(std::string_view title, int width, int height) {
         return false;
     }
     SDL_RendererInfo info{};
-    if (SDL_GetRendererInfo(r, &info) == 0) Log::Info(std::string("rendering with ") + info.name);
+    if (SDL_GetRendererInfo(r, &info) == 0) {
+        Log::Info(std::string("rendering with ") + info.name);
+        software = (info.flags & SDL_RENDERER_SOFTWARE) != 0;
+    }
     Attach(r);
     return true;
 }
