@@ -773,8 +773,11 @@ TEST_F(LostSaveTest, BackupsOfAFreshGameNeverDisplaceThoseOfAPlayedOne) {
     StoreBackups backups(dir / "backups", "prefs.db", 3);
     const auto played = backups.List();
     ASSERT_EQ(played.size(), 3u);
-    for (const auto& copy : played) // made yesterday
+    std::vector<std::string> playedCopies;
+    for (const auto& copy : played) { // made yesterday
         fs::last_write_time(copy, fs::last_write_time(copy) - std::chrono::hours(24));
+        playedCopies.push_back(ReadFile(copy));
+    }
     // Another save of the same name that writes its copies into the same folder.
     SqliteStore::Options options;
     options.backupFolder = dir / "backups";
@@ -784,8 +787,12 @@ TEST_F(LostSaveTest, BackupsOfAFreshGameNeverDisplaceThoseOfAPlayedOne) {
         s->SetInt("fresh", run);
     }
     const auto after = backups.List();
-    for (const auto& copy : played)
-        EXPECT_NE(std::find(after.begin(), after.end(), copy), after.end()) << copy.filename() << " was pushed out";
+    std::vector<std::string> afterCopies;
+    for (const auto& copy : after)
+        afterCopies.push_back(ReadFile(copy));
+    for (size_t i = 0; i < playedCopies.size(); ++i)
+        EXPECT_NE(std::find(afterCopies.begin(), afterCopies.end(), playedCopies[i]), afterCopies.end())
+            << "the copy " << played[i].filename() << " of the played game was pushed out";
     EXPECT_LE(after.size(), 4u) << "and the folder stays small";
     EXPECT_EQ(RawInt(after.front(), "SELECT value FROM prefs WHERE key = 'fresh'"), 3)
         << "the fresh game still has its newest copy";
