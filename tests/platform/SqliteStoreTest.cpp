@@ -716,8 +716,8 @@ TEST_F(LostSaveTest, AnEmptyOrMissingSaveBesideBackupsOrALogIsRestored) {
         bool withBackups;
     };
     const std::vector<Case> cases = {
-        {"empty, backups", false, false, true},    {"missing, backups", true, false, true},
-        {"empty, log, backups", false, true, true}, {"missing, log, backups", true, true, true},
+        {"empty, backups", false, false, true},        {"missing, backups", true, false, true},
+        {"empty, log, backups", false, true, true},    {"missing, log, backups", true, true, true},
         {"empty, log, no backup", false, true, false},
     };
     for (const auto& c : cases) {
@@ -846,12 +846,22 @@ TEST_F(LostSaveTest, ARecordDamagedInsideItsValueComesFromTheBackup) {
     struct Case {
         const char* name;
         std::function<std::string(const std::string&)> damage; // the damaged text
-        bool inTheFile;                                         // bytes changed on the disk
+        bool inTheFile;                                        // bytes changed on the disk
     };
     const std::vector<Case> cases = {
         {"the last byte cut off", [](const std::string& t) { return t.substr(0, t.size() - 1); }, false},
-        {"flipped bytes", [](std::string t) { t[9] ^= 0x40, t[10] ^= 0x40; return t; }, true},
-        {"invalid UTF-8", [](std::string t) { t[22] = '\xff'; return t; }, true},
+        {"flipped bytes",
+         [](std::string t) {
+             t[9] ^= 0x40, t[10] ^= 0x40;
+             return t;
+         },
+         true},
+        {"invalid UTF-8",
+         [](std::string t) {
+             t[22] = '\xff';
+             return t;
+         },
+         true},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
