@@ -290,24 +290,23 @@ std::string SqliteStore::OpenResult::Notice() const {
     if (movedAside.empty()) return text;
     if (!text.empty()) text += "\n";
     if (!lost.empty()) {
+        const fs::path log = movedAside.string() + "-wal";
         text += "The saved game was " + std::string(fileMissing ? "missing" : "empty") +
-                (PathTaken(movedAside.string() + "-wal")
-                     ? "; the log file beside it was kept as " + movedAside.filename().string() + "-wal"
-                     : "") +
-                ".\n";
+                (PathTaken(log) ? "; its log was kept as " + log.filename().string() : "") + ".\n";
     } else {
-        text += "The saved game was damaged. It was kept beside the new one as " +
-                movedAside.filename().string() + ".\n";
+        text += "The saved game was damaged and was kept as " + movedAside.filename().string() + ".\n";
     }
-    for (const auto& key : damagedValues)
-        text += "The value of " + key + " could not be read; its text was kept as " + key +
+    if (damagedValues.size() == 1)
+        text += "The value of " + damagedValues.front() + " did not read; its text was kept as " +
+                damagedValues.front() + std::string(UnreadableCopySuffix) + ".\n";
+    else if (!damagedValues.empty())
+        text += Count(damagedValues.size(), "value") +
+                " did not read; their texts were kept under their keys + " +
                 std::string(UnreadableCopySuffix) + ".\n";
     if (!restoredFrom.empty())
-        text += "The game was restored from the backup of " + FormatDateTime(backupMade) + " (" +
+        text += "The game goes on from the backup of " + FormatDateTime(backupMade) + " (" +
                 Count(restoredKeys, "value") + ")" +
-                (salvagedKeys > 0
-                     ? "; what was played after it is lost, so that the save is one state of the game."
-                     : ".");
+                (salvagedKeys > 0 ? "; what was played after it is lost." : ".");
     else if (salvagedWhole && damagedValues.empty())
         text += "Everything in it could still be read and was kept (" + Count(salvagedKeys, "value") + ").";
     else if (salvagedKeys > 0)
