@@ -16,11 +16,9 @@
 
 namespace {
 const std::string storageKey(Storage::fileName);
+} // namespace
 
-// The stored record, salvaging what can be read: an unreadable text is an empty record at level
-// 0; a bad entry is left out; a count outside 0 … INT_MAX is held to that range. `faults` names
-// what was not taken as stored.
-StorageData ParseRecord(std::string_view text, std::string& faults) {
+StorageData StorageData::FromJsonText(std::string_view text, std::string& faults) {
     StorageData data;
     if (text.empty()) return data;
     const auto j = ParseJson(text);
@@ -59,7 +57,6 @@ StorageData ParseRecord(std::string_view text, std::string& faults) {
     }
     return data;
 }
-} // namespace
 
 std::string StorageData::ToJsonText() const {
     Json j = Json::object();
@@ -108,7 +105,7 @@ void Storage::Load() {
     Log::Info("load storage data");
     const std::string text = Prefs().GetString(storageKey);
     std::string faults;
-    StorageData data = ParseRecord(text, faults);
+    StorageData data = StorageData::FromJsonText(text, faults);
     if (data.level < 0 || data.level > MaxLevel()) {
         const int held = std::clamp(data.level, 0, MaxLevel());
         faults += (faults.empty() ? "" : "; ") + std::string("level ") + std::to_string(data.level) +

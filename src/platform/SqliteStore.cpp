@@ -364,7 +364,7 @@ SqliteStore::OpenResult SqliteStore::Open(const fs::path& path, Options options)
         Log::Error(result.error);
         return std::move(result);
     };
-    const StoreBackups backups(options.backupFolder, path.filename().string(), options.backups);
+    const StoreBackups backups(options.backupFolder, path.filename().string(), options.backups, options.vfs);
 
     // Opening an empty file would start a new game and discard the log beside it.
     Attempt attempt;
@@ -436,7 +436,8 @@ SqliteStore::OpenResult SqliteStore::Open(const fs::path& path, Options options)
 
 SqliteStore::SqliteStore(sqlite3* db, fs::path path, Options options)
     : db(db), path(std::move(path)), options(std::move(options)),
-      backups(this->options.backupFolder, this->path.filename().string(), this->options.backups),
+      backups(this->options.backupFolder, this->path.filename().string(), this->options.backups,
+              this->options.vfs),
       lastBackup(std::chrono::steady_clock::now()) {
     sqlite3_commit_hook(db, &SqliteStore::CountCommit, this);
 }
@@ -552,8 +553,12 @@ SqliteStore::CommitResult SqliteStore::Commit() {
 
 void SqliteStore::Flush() {
     if (HasPendingWrites() && WriteOut() &&
-        std::chrono::steady_clock::now() - lastBackup >= options.backupEvery)
+        std::chrono::steady_clock::now() - lastBackup >= options.backupEvery) {
+        // Only a checkpoint syncs the log: one with each backup bounds what a power cut can take
+        // to the last few minutes of play, also without a pause or a change of scene.
+        FoldLog();
         Backup();
+    }
 }
 
 bool SqliteStore::WriteOut() {
@@ -621,6 +626,10 @@ bool SqliteStore::Reopen() {
 
 void SqliteStore::Checkpoint() {
     Flush();
+    FoldLog();
+}
+
+void SqliteStore::FoldLog() {
     if (!db || failing) return;
     // A new key for the checkpoint, in the file itself once it is done.
     const std::int64_t key = NewKey();

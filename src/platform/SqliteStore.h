@@ -112,6 +112,8 @@ class SqliteStore final : public KeyValueStore {
     // Commits what is pending; true when everything the game holds is on the disk.
     bool WriteOut();
     bool Rebuild(const std::string& why);
+    // Folds the write-ahead log into the database file (syncing both) and truncates the log.
+    void FoldLog();
     bool Reopen();
     void Close();
     static int CountCommit(void* self);

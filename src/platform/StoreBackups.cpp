@@ -43,8 +43,9 @@ std::uint64_t PlayedOf(const fs::path& copy) {
 }
 } // namespace
 
-StoreBackups::StoreBackups(fs::path folder, std::string saveName, std::size_t keep)
-    : folder(std::move(folder)), saveName(std::move(saveName)), keep(std::max<std::size_t>(1, keep)) {}
+StoreBackups::StoreBackups(fs::path folder, std::string saveName, std::size_t keep, std::string vfs)
+    : folder(std::move(folder)), saveName(std::move(saveName)), keep(std::max<std::size_t>(1, keep)),
+      vfs(std::move(vfs)) {}
 
 bool StoreBackups::Make(sqlite3* db, std::uint64_t played, std::string& error) const {
     std::error_code ec;
@@ -57,12 +58,12 @@ bool StoreBackups::Make(sqlite3* db, std::uint64_t played, std::string& error) c
     const fs::path partial = target.string() + ".partial";
     fs::remove(partial, ec);
     sqlite3* copy = nullptr;
-    bool ok = sqlite3_open_v2(partial.c_str(), &copy, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) ==
-              SQLITE_OK;
-    // No journal and no waiting for the disk: a frame of play is waiting, and a copy that a power
-    // cut leaves damaged fails the check when it is needed, so an older one is used.
+    bool ok = sqlite3_open_v2(partial.c_str(), &copy, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE,
+                              vfs.empty() ? nullptr : vfs.c_str()) == SQLITE_OK;
+    // No journal (a copy is complete or thrown away), but one sync before the copy takes its
+    // name: a power cut must not leave the newest copy, which pushed out an older one, damaged.
     if (ok)
-        ok = sqlite3_exec(copy, "PRAGMA journal_mode=OFF; PRAGMA synchronous=OFF", nullptr, nullptr,
+        ok = sqlite3_exec(copy, "PRAGMA journal_mode=OFF; PRAGMA synchronous=NORMAL", nullptr, nullptr,
                           nullptr) == SQLITE_OK;
     if (ok) {
         sqlite3_backup* backup = sqlite3_backup_init(copy, "main", db, "main");

@@ -19,7 +19,8 @@ struct sqlite3;
 // new game started beside a lost one leaves that one's copies alone.
 class StoreBackups {
   public:
-    StoreBackups(std::filesystem::path folder, std::string saveName, std::size_t keep);
+    // `vfs`: the SQLite file layer the copies are written through, empty for the default.
+    StoreBackups(std::filesystem::path folder, std::string saveName, std::size_t keep, std::string vfs = {});
 
     // Copies the open database, which has had `played` commits in its life; a copy is complete
     // or absent, never half written. False, with the reason, when the copy could not be made.
@@ -48,4 +49,5 @@ class StoreBackups {
     std::filesystem::path folder;
     std::string saveName;
     std::size_t keep;
+    std::string vfs;
 };

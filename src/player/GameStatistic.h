@@ -62,11 +62,14 @@ class GameStatistic : public Node, public SingleInstance<GameStatistic>, public 
     static constexpr std::string_view SellCoinsKey = "selledcoins_stats";
     static constexpr std::string_view UtilizeCoinsKey = "utilizedcoins_stats";
 
+    // The stored lists under `key`: a text that does not parse counts as empty (with an error
+    // line); a contract record without an id is left out.
+    [[nodiscard]] static std::vector<Json> LoadContracts(std::string_view key);
+    static void LoadCollection(ObjectSetCollection& collection, std::string_view key);
+
   private:
     static void AddContract(std::vector<Json>& list, const Json& contract, std::string_view key);
     static void AddItem(ObjectSetCollection& collection, const ObjectsSetData& item, std::string_view key);
-    static std::vector<Json> LoadContracts(std::string_view key);
-    static void LoadCollection(ObjectSetCollection& collection, std::string_view key);
     [[nodiscard]] static float Volume(const ObjectSetCollection& items);
 
     std::vector<Json> completedContracts;
