@@ -317,16 +317,16 @@ std::string SqliteStore::OpenResult::Notice() const {
     return text;
 }
 
-// The one state the new file starts from: the salvage when it read whole, else the newest sound
-// backup as it is (the salvage is a later state: mixing the two makes states that never
-// existed), else what the salvage has. A record that does not parse keeps its text under
-// key + UnreadableCopySuffix.
 namespace {
 struct Rescue {
     StoreRows rows;
     std::uint64_t played = 0;
 };
 
+// The one state the new file starts from: the salvage when it read whole, else the newest sound
+// backup as it is (the salvage is a later state: mixing the two makes states that never
+// existed), else what the salvage has. A record that does not parse keeps its text under
+// key + UnreadableCopySuffix.
 Rescue Restore(SqliteStore::OpenResult& result, Salvaged salvage, const StoreBackups& backups) {
     Rescue rescue;
     result.salvagedKeys = salvage.read.rows.size();
