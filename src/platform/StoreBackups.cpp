@@ -11,7 +11,11 @@ namespace {
 namespace fs = std::filesystem;
 constexpr const char* Suffix = ".backup";
 
-WallTime Modified(const fs::path& p) {
+// When the copy was made, as the game's clock said then; the file's time for a copy of an older
+// version, which does not say.
+WallTime Made(sqlite3* db, const fs::path& p) {
+    if (const auto made = ReadMeta(db, "made"))
+        return WallTime(std::chrono::duration_cast<WallTime::duration>(std::chrono::seconds(*made)));
     std::error_code ec;
     const auto t = fs::last_write_time(p, ec);
     if (ec) return {};
@@ -71,9 +75,10 @@ bool StoreBackups::Make(sqlite3* db, std::uint64_t played, std::string& error) c
         if (backup) ok = sqlite3_backup_finish(backup) == SQLITE_OK && ok;
     }
     if (ok) {
+        const auto made = std::chrono::duration_cast<std::chrono::seconds>(Clock().Now().time_since_epoch());
         const std::string sql = "CREATE TABLE IF NOT EXISTS meta(key TEXT PRIMARY KEY NOT NULL, value);"
                                 "INSERT OR REPLACE INTO meta VALUES('commits'," +
-                                std::to_string(played) + ")";
+                                std::to_string(played) + "),('made'," + std::to_string(made.count()) + ")";
         ok = sqlite3_exec(copy, sql.c_str(), nullptr, nullptr, nullptr) == SQLITE_OK;
     }
     if (!ok) error = copy ? sqlite3_errmsg(copy) : "cannot create " + partial.string();
@@ -144,7 +149,7 @@ std::optional<StoreBackups::Copy> StoreBackups::NewestSound() const {
         if (PassesCheck(db)) {
             auto read = ReadRows(db);
             if (read.whole && DamagedRecords(read.rows).empty())
-                copy = Copy{path, Modified(path), ReadMetaCount(db, "commits"), std::move(read.rows)};
+                copy = Copy{path, Made(db, path), ReadMetaCount(db, "commits"), std::move(read.rows)};
         }
         sqlite3_close(db);
         if (copy) return copy;

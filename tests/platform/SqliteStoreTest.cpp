@@ -836,6 +836,7 @@ TEST_F(LostSaveTest, BackupsRotateInTheOrderTheyWereMadeWhenTheClockMovesBack) {
     auto r = Open();
     ASSERT_NE(r.store, nullptr);
     EXPECT_EQ(r.store->GetInt("n"), 5) << "the newest copy is the one made last";
+    EXPECT_EQ(r.backupMade, clock.Now()) << "made when the game's clock said so, whatever the file's time";
     SetClock(nullptr);
 }
 
