@@ -698,8 +698,8 @@ class LostSaveTest : public DamagedStoreTest {
         s->Checkpoint();
     }
     // Everything of the played game is back.
-    void ExpectPlayedGame(KeyValueStore& s) {
-        EXPECT_EQ(s.GetInt("coins"), 1460);
+    void ExpectPlayedGame(KeyValueStore& s, int coins = 1460) {
+        EXPECT_EQ(s.GetInt("coins"), coins);
         for (int i = 0; i < 400; i += 37)
             EXPECT_EQ(s.GetString("k" + std::to_string(i)), Value(i)) << i;
     }
@@ -762,7 +762,7 @@ TEST_F(LostSaveTest, AnEmptyOrMissingSaveBesideBackupsOrALogIsRestored) {
         r.store.reset();
         auto again = OpenOk();
         ASSERT_TRUE(again);
-        if (c.withBackups) ExpectPlayedGame(*again);
+        if (c.withBackups) ExpectPlayedGame(*again, c.withLog ? 2000 : 1460);
     }
 }
 
@@ -778,8 +778,11 @@ TEST_F(LostSaveTest, BackupsOfAFreshGameNeverDisplaceThoseOfAPlayedOne) {
         fs::last_write_time(copy, fs::last_write_time(copy) - std::chrono::hours(24));
         playedCopies.push_back(ReadFile(copy));
     }
-    // Another save of the same name that writes its copies into the same folder.
+    // A new game of the same name, started where it saw no backups, then writing its copies
+    // into the same folder.
     SqliteStore::Options options;
+    options.backupFolder = dir / "elsewhere";
+    ASSERT_TRUE(SqliteStore::Open(dir / "fresh" / "prefs.db", options).store);
     options.backupFolder = dir / "backups";
     for (int run = 0; run < 4; ++run) {
         auto s = SqliteStore::Open(dir / "fresh" / "prefs.db", options).store;
@@ -933,14 +936,18 @@ TEST_F(LostSaveTest, ARestoredSaveIsOneStateTheGameWasIn) {
         write(2);
         for (const auto& copy : StoreBackups(dir / "backups", "prefs.db", 3).List())
             if (!backup || std::find(copies.begin(), copies.end(), copy) == copies.end()) fs::remove(copy);
+        // The page of the table that holds k200 is trashed: the rest of the file reads.
         std::string bytes = ReadFile(file);
-        for (size_t i = 4096 * 8; i < 4096 * 9; ++i)
+        const size_t at = bytes.find(Value(200) + ".2");
+        ASSERT_NE(at, std::string::npos);
+        for (size_t i = at / 4096 * 4096; i < (at / 4096 + 1) * 4096; ++i)
             bytes[i] = static_cast<char>(0x5A);
         WriteFile(file, bytes);
 
         LogCapture capture;
         auto r = Open();
         ASSERT_NE(r.store, nullptr);
+        EXPECT_FALSE(r.salvagedWhole);
         auto& s = *r.store;
         EXPECT_FALSE(s.HasKey("")) << "a stray row";
         const auto first = state(1), second = state(2);
