@@ -516,7 +516,7 @@ void SqliteStore::DeleteAll() {
 }
 
 bool SqliteStore::WritePending() {
-    auto run = [this](sqlite3_stmt* s) {
+    auto run = [](sqlite3_stmt* s) {
         const int rc = sqlite3_step(s);
         sqlite3_reset(s);
         sqlite3_clear_bindings(s);
