@@ -665,6 +665,8 @@ TEST_F(SqliteStoreTest, BackupsComeAtCloseAndEveryFewMinutesAndTheNewestSoundOne
             std::this_thread::sleep_for(std::chrono::milliseconds(25));
             s->SetInt("n", i);
             s->Flush();
+            // Only a checkpoint syncs the log: what a power cut can take ends at each backup.
+            EXPECT_EQ(fs::file_size(file.string() + "-wal"), 0u) << "the log is folded with the backup";
             clock.Advance(std::chrono::minutes(1));
         }
         EXPECT_EQ(s->Backups().List().size(), 3u) << "the last three are kept";
