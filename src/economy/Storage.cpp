@@ -16,11 +16,9 @@
 
 namespace {
 const std::string storageKey(Storage::fileName);
+} // namespace
 
-// The stored record, salvaging what can be read: an unreadable text is an empty record at level
-// 0; a bad entry is left out; a count outside 0 … INT_MAX is held to that range. `faults` names
-// what was not taken as stored.
-StorageData ParseRecord(std::string_view text, std::string& faults) {
+StorageData StorageData::FromJsonText(std::string_view text, std::string& faults) {
     StorageData data;
     if (text.empty()) return data;
     const auto j = ParseJson(text);
@@ -62,7 +60,6 @@ StorageData ParseRecord(std::string_view text, std::string& faults) {
     }
     return data;
 }
-} // namespace
 
 std::string StorageData::ToJsonText() const {
     Json j = Json::object();
@@ -111,7 +108,7 @@ void Storage::Load() {
     Log::Info("load storage data");
     const std::string text = Prefs().GetString(storageKey);
     std::string faults;
-    StorageData data = ParseRecord(text, faults);
+    StorageData data = StorageData::FromJsonText(text, faults);
     if (text.empty() && Prefs().HasKey(storageKey))
         faults = "an empty text; the storage starts empty at level 0";
     if (data.level < 0 || data.level > MaxLevel()) {

@@ -25,6 +25,10 @@ struct StorageData {
 
     [[nodiscard]] ObjectsSetData* GetById(int id) const { return garbage.GetById(id); }
     [[nodiscard]] std::string ToJsonText() const;
+    // The stored record, salvaging what can be read: an unreadable text is an empty record at
+    // level 0; a bad entry is left out; a count outside 0 … INT_MAX is held to that range.
+    // `faults` names what was not taken as stored.
+    [[nodiscard]] static StorageData FromJsonText(std::string_view text, std::string& faults);
 };
 
 // The player's warehouse. Garbage from won contracts and the products of plants are counted here

@@ -6,7 +6,7 @@
 #include <charconv>
 
 void KeepUnreadableRecord(std::string_view key, std::string_view text, std::string_view fault) {
-    const std::string copyKey = std::string(key) + ".unreadable";
+    const std::string copyKey = std::string(key) + std::string(UnreadableCopySuffix);
     if (!text.empty() && !Prefs().HasKey(copyKey)) Prefs().SetString(copyKey, text);
     Log::Error(std::string(key) + ": " + std::string(fault) + (text.empty() ? "" : "; kept as " + copyKey));
 }

@@ -28,6 +28,10 @@ class KeyValueStore {
     [[nodiscard]] virtual bool SavesFailing() const { return false; }
 };
 
+// A stored text that cannot be read whole is kept under its key + this suffix before the key is
+// written anew.
+inline constexpr std::string_view UnreadableCopySuffix = ".unreadable";
+
 // The store the game uses; the application or a test installs it.
 KeyValueStore& Prefs();
 void SetPrefs(KeyValueStore* store);

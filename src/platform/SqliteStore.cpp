@@ -80,16 +80,6 @@ int QueryInt(sqlite3* db, const char* sql, int& out) {
     return rc;
 }
 
-std::optional<std::int64_t> ReadMeta(sqlite3* db, const char* key) {
-    sqlite3_stmt* s = nullptr;
-    const int rc = sqlite3_prepare_v2(db, "SELECT value FROM meta WHERE key = ?1", -1, &s, nullptr);
-    const Statement statement(s);
-    if (rc != SQLITE_OK) return std::nullopt;
-    sqlite3_bind_text(s, 1, key, -1, SQLITE_STATIC);
-    if (sqlite3_step(s) != SQLITE_ROW || sqlite3_column_type(s, 0) != SQLITE_INTEGER) return std::nullopt;
-    return sqlite3_column_int64(s, 0);
-}
-
 std::int64_t NewKey() {
     std::random_device device;
     std::mt19937_64 bits((static_cast<std::uint64_t>(device()) << 32) ^ device());
@@ -98,11 +88,12 @@ std::int64_t NewKey() {
 
 // The keys that tie the log to its file: "checkpoint" is the key of the file's last checkpoint,
 // "previous" the one before, "log" the checkpoint after which the log was started.
-std::string MetaSql(std::int64_t previous, std::int64_t key) {
+// "commits" counts the commits of the save over its life, as far as the last checkpoint.
+std::string MetaSql(std::int64_t previous, std::int64_t key, std::uint64_t commits) {
     const std::string p = std::to_string(previous), k = std::to_string(key);
     return "CREATE TABLE IF NOT EXISTS meta(key TEXT PRIMARY KEY NOT NULL, value);"
            "INSERT OR REPLACE INTO meta VALUES('previous'," +
-           p + "),('checkpoint'," + k + "),('log'," + k +
+           p + "),('checkpoint'," + k + "),('log'," + k + "),('commits'," + std::to_string(commits) +
            ");"
            "PRAGMA user_version=" +
            std::to_string(SqliteStore::SchemaVersion) + ";";
@@ -173,6 +164,18 @@ Attempt TryOpen(const fs::path& path, const std::string& vfs) {
         return Fail(db, Outcome::Damaged, "the file is a database of another program");
     if (version > SqliteStore::SchemaVersion)
         return Fail(db, Outcome::Failed, "the store was written by a newer version of the game");
+    if (!fresh) {
+        int hasTable = 0;
+        if (int rc = QueryInt(
+                db, "SELECT count(*) FROM sqlite_schema WHERE type = 'table' AND name = 'prefs'", hasTable);
+            rc != SQLITE_OK)
+            return Fail(db, rc);
+        if (hasTable == 0) return Fail(db, Outcome::Damaged, "the table of the saved values is missing");
+        // Damage inside a value passes the file's check.
+        const auto damaged = DamagedRecords(ReadRows(db).rows);
+        if (!damaged.empty())
+            return Fail(db, Outcome::Damaged, "the stored record " + damaged.front() + " does not parse");
+    }
     if (int rc = Query(db, "COMMIT"); rc != SQLITE_OK) return Fail(db, rc);
 
     std::vector<std::string> mode;
@@ -187,8 +190,8 @@ Attempt TryOpen(const fs::path& path, const std::string& vfs) {
         const std::string schema = "BEGIN;"
                                    "CREATE TABLE prefs(key TEXT PRIMARY KEY NOT NULL, value);"
                                    "PRAGMA application_id=" +
-                                   std::to_string(SqliteStore::ApplicationId) + ";" + MetaSql(0, NewKey()) +
-                                   "COMMIT;PRAGMA wal_checkpoint(TRUNCATE);";
+                                   std::to_string(SqliteStore::ApplicationId) + ";" +
+                                   MetaSql(0, NewKey(), 0) + "COMMIT;PRAGMA wal_checkpoint(TRUNCATE);";
         if (int rc = sqlite3_exec(db, schema.c_str(), nullptr, nullptr, nullptr); rc != SQLITE_OK)
             return Fail(db, rc);
     }
@@ -198,11 +201,12 @@ Attempt TryOpen(const fs::path& path, const std::string& vfs) {
     return {Outcome::Ok, {}, db};
 }
 
-// Renames the damaged file and its log files out of the way; never overwrites an earlier one.
+// Renames the damaged file (when there is one) and its log files out of the way; never
+// overwrites an earlier one.
 std::optional<fs::path> MoveAside(const fs::path& path, std::string& error) {
     const fs::path target = FreePath(path.string() + ".corrupt-" + FileStamp(Clock().Now()));
     std::error_code ec;
-    fs::rename(path, target, ec);
+    if (PathTaken(path)) fs::rename(path, target, ec);
     if (ec) {
         error = ec.message();
         return std::nullopt;
@@ -219,8 +223,13 @@ std::optional<fs::path> MoveAside(const fs::path& path, std::string& error) {
     return target;
 }
 
+struct Salvaged {
+    ReadRowsResult read;
+    std::uint64_t played = 0; // the commits of the save, when its file still says
+};
+
 // Reads what can be read of a damaged file from a scratch copy, so the kept file stays as it was.
-ReadRowsResult Salvage(const fs::path& damaged) {
+Salvaged Salvage(const fs::path& damaged) {
     const fs::path scratch = damaged.string() + ".salvage";
     std::error_code ec;
     auto cleanUp = [&] {
@@ -228,12 +237,16 @@ ReadRowsResult Salvage(const fs::path& damaged) {
             fs::remove(scratch.string() + suffix, ec);
     };
     cleanUp();
-    ReadRowsResult result;
+    Salvaged result;
+    if (!PathTaken(damaged)) {
+        result.read.error = "there is no file";
+        return result;
+    }
     fs::copy_file(damaged, scratch, ec);
     if (!ec && PathTaken(damaged.string() + "-wal"))
         fs::copy_file(damaged.string() + "-wal", scratch.string() + "-wal", ec);
     if (ec) {
-        result.error = "cannot copy it: " + ec.message();
+        result.read.error = "cannot copy it: " + ec.message();
         cleanUp();
         return result;
     }
@@ -241,13 +254,27 @@ ReadRowsResult Salvage(const fs::path& damaged) {
     // A file shorter than its header says is refused as a whole unless the schema may be
     // "written"; then the pages that are there can be read.
     if (sqlite3_open_v2(scratch.c_str(), &db, SQLITE_OPEN_READWRITE, nullptr) == SQLITE_OK &&
-        Query(db, "PRAGMA writable_schema=ON") == SQLITE_OK)
-        result = ReadRows(db);
-    else
-        result.error = db ? sqlite3_errmsg(db) : "cannot open it";
+        Query(db, "PRAGMA writable_schema=ON") == SQLITE_OK) {
+        result.read = ReadRows(db);
+        result.played = ReadMetaCount(db, "commits");
+    } else {
+        result.read.error = db ? sqlite3_errmsg(db) : "cannot open it";
+    }
     sqlite3_close_v2(db);
     cleanUp();
     return result;
+}
+
+// An empty or missing file is a lost save, not a new game, when backups or a log of it are
+// still there.
+std::optional<std::string> Lost(const fs::path& path, const StoreBackups& backups) {
+    std::error_code ec;
+    const bool missing = !PathTaken(path);
+    if (!missing && fs::file_size(path, ec) != 0) return std::nullopt;
+    const fs::path log = path.string() + "-wal";
+    const bool logBeside = PathTaken(log) && fs::file_size(log, ec) > 0 && !ec;
+    if (!logBeside && backups.List().empty()) return std::nullopt;
+    return missing ? "the file is missing" : "the file is empty";
 }
 
 std::string Count(std::size_t n, const char* one) {
@@ -262,17 +289,26 @@ std::string SqliteStore::OpenResult::Notice() const {
                 logSetAside.filename().string() + ".";
     if (movedAside.empty()) return text;
     if (!text.empty()) text += "\n";
-    text += "The saved game was damaged. It was kept beside the new one as " +
-            movedAside.filename().string() + ".\n";
-    if (salvagedWhole)
+    if (!lost.empty()) {
+        const fs::path log = movedAside.string() + "-wal";
+        text += "The saved game was " + std::string(fileMissing ? "missing" : "empty") +
+                (PathTaken(log) ? "; its log was kept as " + log.filename().string() : "") + ".\n";
+    } else {
+        text += "The saved game was damaged and was kept as " + movedAside.filename().string() + ".\n";
+    }
+    if (damagedValues.size() == 1)
+        text += "The value of " + damagedValues.front() + " did not read; its text was kept as " +
+                damagedValues.front() + std::string(UnreadableCopySuffix) + ".\n";
+    else if (!damagedValues.empty())
+        text += Count(damagedValues.size(), "value") +
+                " did not read; their texts were kept under their keys + " +
+                std::string(UnreadableCopySuffix) + ".\n";
+    if (!restoredFrom.empty())
+        text += "The game goes on from the backup of " + FormatDateTime(backupMade) + " (" +
+                Count(restoredKeys, "value") + ")" +
+                (salvagedKeys > 0 ? "; what was played after it is lost." : ".");
+    else if (salvagedWhole && damagedValues.empty())
         text += "Everything in it could still be read and was kept (" + Count(salvagedKeys, "value") + ").";
-    else if (!restoredFrom.empty() && salvagedKeys == 0)
-        text += "Nothing in it could be read; the game was restored from the backup of " +
-                FormatDateTime(backupMade) + " (" + Count(restoredKeys, "value") + ").";
-    else if (!restoredFrom.empty())
-        text += "What could still be read in it was kept (" + Count(salvagedKeys, "value") + "); " +
-                Count(restoredKeys, "more value") + " came from the backup of " + FormatDateTime(backupMade) +
-                ".";
     else if (salvagedKeys > 0)
         text += "What could still be read in it was kept (" + Count(salvagedKeys, "value") +
                 "); the rest was lost, as there was no sound backup.";
@@ -280,6 +316,43 @@ std::string SqliteStore::OpenResult::Notice() const {
         text += "Nothing in it could be read and there was no sound backup: a new game was started.";
     return text;
 }
+
+namespace {
+struct Rescue {
+    StoreRows rows;
+    std::uint64_t played = 0;
+};
+
+// The one state the new file starts from: the salvage when it read whole, else the newest sound
+// backup as it is (the salvage is a later state: mixing the two makes states that never
+// existed), else what the salvage has. A record that does not parse keeps its text under
+// key + UnreadableCopySuffix.
+Rescue Restore(SqliteStore::OpenResult& result, Salvaged salvage, const StoreBackups& backups) {
+    Rescue rescue;
+    result.salvagedKeys = salvage.read.rows.size();
+    result.salvagedWhole = salvage.read.whole;
+    result.damagedValues = DamagedRecords(salvage.read.rows);
+    if (!salvage.read.whole || !result.damagedValues.empty()) {
+        if (auto copy = backups.NewestSound()) {
+            result.restoredFrom = copy->path;
+            result.backupMade = copy->made;
+            result.restoredKeys = copy->rows.size();
+            rescue.rows = std::move(copy->rows);
+            rescue.played = copy->played;
+        }
+    }
+    if (result.restoredFrom.empty()) {
+        rescue.rows = salvage.read.rows;
+        rescue.played = salvage.played;
+    }
+    for (const auto& key : result.damagedValues) {
+        rescue.rows.try_emplace(key + std::string(UnreadableCopySuffix), salvage.read.rows.at(key));
+        // Without a backup the record is gone; its decoder starts it anew.
+        if (result.restoredFrom.empty()) rescue.rows.erase(key);
+    }
+    return rescue;
+}
+} // namespace
 
 SqliteStore::OpenResult SqliteStore::Open(const fs::path& path, Options options) {
     OpenResult result;
@@ -291,8 +364,17 @@ SqliteStore::OpenResult SqliteStore::Open(const fs::path& path, Options options)
         Log::Error(result.error);
         return std::move(result);
     };
+    const StoreBackups backups(options.backupFolder, path.filename().string(), options.backups, options.vfs);
 
-    Attempt attempt = TryOpen(path, options.vfs);
+    // Opening an empty file would start a new game and discard the log beside it.
+    Attempt attempt;
+    if (auto lost = Lost(path, backups)) {
+        result.lost = *lost;
+        result.fileMissing = !PathTaken(path);
+        attempt = {Outcome::Damaged, *lost, nullptr};
+    } else {
+        attempt = TryOpen(path, options.vfs);
+    }
     if (attempt.outcome == Outcome::ForeignLog) {
         const fs::path log = path.string() + "-wal";
         const fs::path target = FreePath(log.string() + ".foreign-" + FileStamp(Clock().Now()), "", "");
@@ -308,7 +390,7 @@ SqliteStore::OpenResult SqliteStore::Open(const fs::path& path, Options options)
         attempt = TryOpen(path, options.vfs);
     }
 
-    StoreRows rescued;
+    Rescue rescue;
     if (attempt.outcome == Outcome::Damaged) {
         std::string moveError;
         auto aside = MoveAside(path, moveError);
@@ -317,26 +399,15 @@ SqliteStore::OpenResult SqliteStore::Open(const fs::path& path, Options options)
                         ") and could not be moved aside: " + moveError);
         result.movedAside = *aside;
         auto salvage = Salvage(*aside);
-        result.salvagedKeys = salvage.rows.size();
-        result.salvagedWhole = salvage.whole;
-        if (!salvage.whole) {
-            if (auto copy = StoreBackups(options.backupFolder, path.filename().string(), options.backups)
-                                .NewestSound()) {
-                result.restoredFrom = copy->path;
-                result.backupMade = copy->made;
-                rescued = std::move(copy->rows);
-                for (const auto& [key, value] : rescued)
-                    result.restoredKeys += !salvage.rows.contains(key);
-            }
-        }
-        for (auto& [key, value] : salvage.rows)
-            rescued.insert_or_assign(key, std::move(value));
+        const std::string salvageError = salvage.read.error;
+        rescue = Restore(result, std::move(salvage), backups);
         Log::Error("The saved game " + path.string() + " is damaged (" + attempt.detail +
                    "); it was moved to " + aside->string() + ". " + std::to_string(result.salvagedKeys) +
-                   " values read from it" + (salvage.whole ? " (all)" : " (" + salvage.error + ")") +
-                   (result.restoredFrom.empty() ? std::string()
-                                                : ", " + std::to_string(result.restoredKeys) +
-                                                      " from the backup " + result.restoredFrom.string()));
+                   " values read from it" + (result.salvagedWhole ? " (all)" : " (" + salvageError + ")") +
+                   (result.restoredFrom.empty()
+                        ? std::string()
+                        : "; the game goes on from the backup " + result.restoredFrom.string() + " (" +
+                              std::to_string(result.restoredKeys) + " values)"));
         attempt = TryOpen(path, options.vfs);
     }
     switch (attempt.outcome) {
@@ -355,7 +426,8 @@ SqliteStore::OpenResult SqliteStore::Open(const fs::path& path, Options options)
         return fail("Cannot open the saved game " + path.string() + ": " + sqlite3_errmsg(store->db));
     store->Load();
     if (!result.movedAside.empty()) {
-        store->Adopt(rescued);
+        store->played = std::max(store->played, rescue.played);
+        store->Adopt(rescue.rows);
         store->Flush();
     }
     result.store = std::move(store);
@@ -364,7 +436,8 @@ SqliteStore::OpenResult SqliteStore::Open(const fs::path& path, Options options)
 
 SqliteStore::SqliteStore(sqlite3* db, fs::path path, Options options)
     : db(db), path(std::move(path)), options(std::move(options)),
-      backups(this->options.backupFolder, this->path.filename().string(), this->options.backups),
+      backups(this->options.backupFolder, this->path.filename().string(), this->options.backups,
+              this->options.vfs),
       lastBackup(std::chrono::steady_clock::now()) {
     sqlite3_commit_hook(db, &SqliteStore::CountCommit, this);
 }
@@ -385,7 +458,9 @@ void SqliteStore::Close() {
 }
 
 int SqliteStore::CountCommit(void* self) {
-    ++static_cast<SqliteStore*>(self)->commits;
+    auto* store = static_cast<SqliteStore*>(self);
+    ++store->commits;
+    ++store->played;
     return 0;
 }
 
@@ -399,6 +474,7 @@ bool SqliteStore::Prepare() {
     };
     logKey = ReadMeta(db, "checkpoint");
     logKeyPending = logKey.has_value();
+    played = std::max(played, ReadMetaCount(db, "commits"));
     return prepare("INSERT INTO prefs(key, value) VALUES(?1, ?2) ON CONFLICT(key) DO UPDATE SET value = "
                    "excluded.value",
                    upsert) &&
@@ -440,7 +516,7 @@ void SqliteStore::DeleteAll() {
 }
 
 bool SqliteStore::WritePending() {
-    auto run = [this](sqlite3_stmt* s) {
+    auto run = [](sqlite3_stmt* s) {
         const int rc = sqlite3_step(s);
         sqlite3_reset(s);
         sqlite3_clear_bindings(s);
@@ -477,8 +553,12 @@ SqliteStore::CommitResult SqliteStore::Commit() {
 
 void SqliteStore::Flush() {
     if (HasPendingWrites() && WriteOut() &&
-        std::chrono::steady_clock::now() - lastBackup >= options.backupEvery)
+        std::chrono::steady_clock::now() - lastBackup >= options.backupEvery) {
+        // Only a checkpoint syncs the log: one with each backup bounds what a power cut can take
+        // to the last few minutes of play, also without a pause or a change of scene.
+        FoldLog();
         Backup();
+    }
 }
 
 bool SqliteStore::WriteOut() {
@@ -546,10 +626,14 @@ bool SqliteStore::Reopen() {
 
 void SqliteStore::Checkpoint() {
     Flush();
+    FoldLog();
+}
+
+void SqliteStore::FoldLog() {
     if (!db || failing) return;
     // A new key for the checkpoint, in the file itself once it is done.
     const std::int64_t key = NewKey();
-    const std::string sql = "BEGIN;" + MetaSql(logKey.value_or(0), key) + "COMMIT;";
+    const std::string sql = "BEGIN;" + MetaSql(logKey.value_or(0), key, played) + "COMMIT;";
     const bool ok =
         sqlite3_exec(db, sql.c_str(), nullptr, nullptr, nullptr) == SQLITE_OK &&
         sqlite3_exec(db, "PRAGMA wal_checkpoint(TRUNCATE)", nullptr, nullptr, nullptr) == SQLITE_OK;
@@ -570,7 +654,7 @@ bool SqliteStore::Backup() {
     if (!db) return false;
     lastBackup = std::chrono::steady_clock::now();
     std::string error;
-    if (backups.Make(db, error)) return true;
+    if (backups.Make(db, played, error)) return true;
     Log::Error("Cannot back up the saved game: " + error);
     return false;
 }

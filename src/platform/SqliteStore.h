@@ -11,6 +11,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 struct sqlite3;
 struct sqlite3_stmt;
@@ -19,10 +20,12 @@ struct sqlite3_stmt;
 // of a frame wait in memory until Flush() commits them all in one transaction. The file is held
 // with an exclusive lock for the whole run, so a second copy of the game cannot open it.
 //
-// Damage never costs more than it must: a file that fails the integrity check at start is kept
-// aside and every row still readable in it goes into the new file; what could not be read comes
-// from the newest sound backup. A commit that fails for another reason than a full disk or a lock
-// sets the file aside the same way and saves everything the game holds into a new one.
+// Damage never costs more than it must: a file that fails the integrity check at start, holds a
+// stored record that does not parse, or is empty or missing beside its backups or its log, is
+// kept aside; the new file is one state the game was in: everything in the damaged file when it
+// still reads whole, else the newest sound backup, else what could still be read. A commit that
+// fails for another reason than a full disk or a lock sets the file aside the same way and saves
+// everything the game holds into a new one.
 class SqliteStore final : public KeyValueStore {
   public:
     struct Options {
@@ -32,15 +35,18 @@ class SqliteStore final : public KeyValueStore {
         std::string vfs; // the SQLite file layer by name, empty for the default (tests inject faults)
     };
     struct OpenResult {
-        std::unique_ptr<SqliteStore> store; // null when the store could not be opened
-        std::string error;                  // why not, in words fit for a message box
-        std::filesystem::path movedAside;   // where a damaged file was put, empty if none
-        std::filesystem::path logSetAside;  // a write-ahead log that did not belong to the file
-        std::filesystem::path restoredFrom; // the backup that gave what the damaged file did not
-        WallTime backupMade{};              // when that backup was made
-        std::size_t salvagedKeys = 0;       // keys read from the damaged file
-        std::size_t restoredKeys = 0;       // keys taken from the backup
-        bool salvagedWhole = false;         // the damaged file's table read without a gap
+        std::unique_ptr<SqliteStore> store;     // null when the store could not be opened
+        std::string error;                      // why not, in words fit for a message box
+        std::filesystem::path movedAside;       // where a damaged file was put, empty if none
+        std::filesystem::path logSetAside;      // a write-ahead log that did not belong to the file
+        std::filesystem::path restoredFrom;     // the backup the game goes on from
+        WallTime backupMade{};                  // when that backup was made
+        std::size_t salvagedKeys = 0;           // keys read from the damaged file
+        std::size_t restoredKeys = 0;           // keys taken from the backup
+        bool salvagedWhole = false;             // the damaged file's table read without a gap
+        std::string lost;                       // why an empty or missing file counted as damage
+        bool fileMissing = false;               // there was no file at all
+        std::vector<std::string> damagedValues; // keys of records that did not parse
         // What happened to the save, for the player; empty when nothing did.
         [[nodiscard]] std::string Notice() const;
     };
@@ -106,6 +112,8 @@ class SqliteStore final : public KeyValueStore {
     // Commits what is pending; true when everything the game holds is on the disk.
     bool WriteOut();
     bool Rebuild(const std::string& why);
+    // Folds the write-ahead log into the database file (syncing both) and truncates the log.
+    void FoldLog();
     bool Reopen();
     void Close();
     static int CountCommit(void* self);
@@ -122,6 +130,9 @@ class SqliteStore final : public KeyValueStore {
     bool checkpointFailing = false;
     int rebuilds = 0;
     std::uint64_t commits = 0;
+    // Commits of the save over its life (as far as its last checkpoint, then this run's): how much
+    // it was played, which the backups weigh.
+    std::uint64_t played = 0;
     // The key of the file's last checkpoint; the first commit after it writes it into the log.
     std::optional<std::int64_t> logKey;
     bool logKeyPending = false;

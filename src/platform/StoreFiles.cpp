@@ -1,5 +1,7 @@
 #include "platform/StoreFiles.h"
 
+#include "platform/Json.h"
+
 #include <cctype>
 #include <cfloat>
 #include <climits>
@@ -103,7 +105,10 @@ ReadRowsResult ReadRows(sqlite3* db) {
         while ((rc = sqlite3_step(raw)) == SQLITE_ROW) {
             readAny = true;
             const sqlite3_int64 rowid = sqlite3_column_int64(raw, 0);
-            result.rows.insert_or_assign(Text(raw, 1), ColumnValue(raw, 2));
+            if (sqlite3_column_type(raw, 1) == SQLITE_TEXT && sqlite3_column_bytes(raw, 1) > 0)
+                result.rows.insert_or_assign(Text(raw, 1), ColumnValue(raw, 2));
+            else
+                result.whole = false;
             if (rowid == INT64_MAX) break;
             from = rowid + 1;
         }
@@ -121,6 +126,33 @@ ReadRowsResult ReadRows(sqlite3* db) {
         }
     }
     return result;
+}
+
+std::optional<std::int64_t> ReadMeta(sqlite3* db, const char* key) {
+    sqlite3_stmt* s = nullptr;
+    const int rc = sqlite3_prepare_v2(db, "SELECT value FROM meta WHERE key = ?1", -1, &s, nullptr);
+    const Statement statement(s);
+    if (rc != SQLITE_OK) return std::nullopt;
+    sqlite3_bind_text(s, 1, key, -1, SQLITE_STATIC);
+    if (sqlite3_step(s) != SQLITE_ROW || sqlite3_column_type(s, 0) != SQLITE_INTEGER) return std::nullopt;
+    return sqlite3_column_int64(s, 0);
+}
+
+std::uint64_t ReadMetaCount(sqlite3* db, const char* key) {
+    const auto value = ReadMeta(db, key);
+    return value && *value > 0 ? static_cast<std::uint64_t>(*value) : 0;
+}
+
+std::vector<std::string> DamagedRecords(const StoreRows& rows) {
+    std::vector<std::string> damaged;
+    for (const auto& [key, value] : rows) {
+        const auto* text = std::get_if<std::string>(&value);
+        if (!text || key.ends_with(UnreadableCopySuffix)) continue;
+        const auto start = text->find_first_not_of(" \t\r\n");
+        if (start == std::string::npos || ((*text)[start] != '{' && (*text)[start] != '[')) continue;
+        if (!ParseJson(*text)) damaged.push_back(key);
+    }
+    return damaged;
 }
 
 sqlite3* OpenFileAsItIs(const std::filesystem::path& path) {

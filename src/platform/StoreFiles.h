@@ -3,10 +3,14 @@
 #include "platform/MemoryStore.h"
 #include "platform/WallClock.h"
 
+#include <cstdint>
 #include <filesystem>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
+#include <string_view>
+#include <vector>
 
 struct sqlite3;
 struct sqlite3_stmt;
@@ -34,8 +38,20 @@ struct ReadRowsResult {
 };
 // Reads the table row by row in the order of its rowids, without its index (a damaged index
 // hides nothing): past a row that cannot be read it goes on with the following ones, so a damaged
-// page costs only the rows on it.
+// page costs only the rows on it. A row without a key (which the table cannot hold) is damage:
+// it is left out and the table does not count as read whole.
 [[nodiscard]] ReadRowsResult ReadRows(sqlite3* db);
+
+// The value of a key in the table of the keys around the store (`meta`), none when absent or
+// not an integer.
+[[nodiscard]] std::optional<std::int64_t> ReadMeta(sqlite3* db, const char* key);
+// A count kept there, 0 when absent or not above 0.
+[[nodiscard]] std::uint64_t ReadMetaCount(sqlite3* db, const char* key);
+
+// The keys whose value is a stored JSON record (a text starting with `{` or `[`) that does not
+// parse: damage inside a value, which the file's check cannot see. The copies kept of such
+// values (UnreadableCopySuffix) are not counted.
+[[nodiscard]] std::vector<std::string> DamagedRecords(const StoreRows& rows);
 
 // Opens a file for reading only, as it lies on the disk: a write-ahead log beside it is not read.
 // Null when it cannot be opened.

@@ -84,7 +84,6 @@ class GameStatistic : public Node, public SingleInstance<GameStatistic>, public 
     // price, stars, collected); older ones are summed up in its stored "earlier" entry.
     static constexpr std::size_t maxListedContracts = 100;
 
-  private:
     struct Contracts {
         std::vector<Json> list;
         // What the contracts no longer listed add to the figures.
@@ -94,11 +93,15 @@ class GameStatistic : public Node, public SingleInstance<GameStatistic>, public 
         ObjectSetCollection earlierCollected;
         [[nodiscard]] Json ToJson() const;
     };
+    // The stored lists under `key`: a text that does not parse counts as empty (with an error
+    // line); a contract record without an id is left out.
+    [[nodiscard]] static Contracts LoadContracts(std::string_view key);
+    static void LoadCollection(ObjectSetCollection& collection, std::string_view key);
+
+  private:
     // False when the record has no id or is already listed.
     static bool AddContract(Contracts& contracts, const Json& contract, std::string_view key);
     static void AddItem(ObjectSetCollection& collection, const ObjectsSetData& item, std::string_view key);
-    static Contracts LoadContracts(std::string_view key);
-    static void LoadCollection(ObjectSetCollection& collection, std::string_view key);
     [[nodiscard]] static float Volume(const ObjectSetCollection& items);
     [[nodiscard]] float Capitalization() const;
     // Today's entry of the daily series takes the figures now and the volumes added; stored.

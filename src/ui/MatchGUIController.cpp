@@ -254,7 +254,12 @@ void MatchGUIController::ShowSaveNotice(std::string_view text) {
         [t = std::string(text)] {
             auto w = std::make_shared<MessageWindow>("Your saved game", t, "OK");
             w->SetName("SaveNoticeWindow");
+            // Taller than a message: the notice may name the kept file, a value and the backup.
+            w->Box().SetRect({30, 230, 480, 500});
+            w->captionLabel->SetRect({20, 16, 440, 50});
+            w->messageLabel->SetRect({20, 70, 440, 330});
             w->messageLabel->fontSize = 18;
+            w->yesButton->SetRect({150, 415, 180, 60});
             return w;
         },
         nullptr, nullptr);

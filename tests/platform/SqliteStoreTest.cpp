@@ -665,6 +665,8 @@ TEST_F(SqliteStoreTest, BackupsComeAtCloseAndEveryFewMinutesAndTheNewestSoundOne
             std::this_thread::sleep_for(std::chrono::milliseconds(25));
             s->SetInt("n", i);
             s->Flush();
+            // Only a checkpoint syncs the log: what a power cut can take ends at each backup.
+            EXPECT_EQ(fs::file_size(file.string() + "-wal"), 0u) << "the log is folded with the backup";
             clock.Advance(std::chrono::minutes(1));
         }
         EXPECT_EQ(s->Backups().List().size(), 3u) << "the last three are kept";
@@ -686,5 +688,288 @@ TEST_F(SqliteStoreTest, BackupsComeAtCloseAndEveryFewMinutesAndTheNewestSoundOne
     EXPECT_EQ(r.store->GetInt("n"), 5);
     EXPECT_NE(r.Notice().find("backup of"), std::string::npos) << r.Notice();
     SetClock(nullptr);
+}
+// The files of a played game: 400 values, closed twice (two backups), the file checkpointed.
+class LostSaveTest : public DamagedStoreTest {
+  protected:
+    void MakePlayedStore() {
+        MakeStore(true);
+        auto s = OpenOk();
+        ASSERT_TRUE(s);
+        s->SetInt("coins", 1460);
+        s->Checkpoint();
+    }
+    // Everything of the played game is back.
+    void ExpectPlayedGame(KeyValueStore& s, int coins = 1460) {
+        EXPECT_EQ(s.GetInt("coins"), coins);
+        for (int i = 0; i < 400; i += 37)
+            EXPECT_EQ(s.GetString("k" + std::to_string(i)), Value(i)) << i;
+    }
+    fs::path wal = file.string() + "-wal";
+};
+
+// An empty or missing save beside backups or a log of its own is damage, not a new game: the
+// log is kept aside as it was and the newest backup comes back.
+TEST_F(LostSaveTest, AnEmptyOrMissingSaveBesideBackupsOrALogIsRestored) {
+    struct Case {
+        const char* name;
+        bool removeFile; // missing instead of empty
+        bool withLog;    // a log of later commits beside it
+        bool withBackups;
+    };
+    const std::vector<Case> cases = {
+        {"empty, backups", false, false, true},        {"missing, backups", true, false, true},
+        {"empty, log, backups", false, true, true},    {"missing, log, backups", true, true, true},
+        {"empty, log, no backup", false, true, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        fs::remove_all(dir.path);
+        fs::create_directories(dir.path);
+        MakePlayedStore();
+        std::string log;
+        if (c.withLog) {
+            // A run that ended without a checkpoint: its last commit lives in the log only.
+            auto s = OpenOk();
+            s->SetInt("coins", 2000);
+            s->Flush();
+            log = ReadFile(wal);
+            ASSERT_FALSE(log.empty());
+        }
+        if (!c.withBackups) fs::remove_all(dir / "backups");
+        fs::remove(wal);
+        if (c.withLog) WriteFile(wal, log);
+        if (c.removeFile)
+            fs::remove(file);
+        else
+            fs::resize_file(file, 0);
+
+        LogCapture capture;
+        auto r = Open();
+        ASSERT_NE(r.store, nullptr) << r.error;
+        EXPECT_FALSE(r.Notice().empty()) << "the player is told";
+        EXPECT_FALSE(capture.errors.empty());
+        if (c.withBackups) {
+            EXPECT_FALSE(r.restoredFrom.empty());
+            EXPECT_EQ(r.store->GetInt("coins"), c.withLog ? 2000 : 1460) << "the newest backup";
+            for (int i = 0; i < 400; i += 37)
+                EXPECT_EQ(r.store->GetString("k" + std::to_string(i)), Value(i)) << i;
+        }
+        if (c.withLog) {
+            size_t kept = 0;
+            for (const auto& e : fs::directory_iterator(dir.path))
+                kept += e.path() != wal && e.is_regular_file() && ReadFile(e.path()) == log;
+            EXPECT_EQ(kept, 1u) << "the log is kept aside as it was";
+        }
+        r.store.reset();
+        auto again = OpenOk();
+        ASSERT_TRUE(again);
+        if (c.withBackups) ExpectPlayedGame(*again, c.withLog ? 2000 : 1460);
+    }
+}
+
+// A fresh game closed again and again never pushes the copies of a played one out of the folder.
+TEST_F(LostSaveTest, BackupsOfAFreshGameNeverDisplaceThoseOfAPlayedOne) {
+    MakePlayedStore();
+    OpenOk()->SetInt("coins", 1500); // a third copy
+    StoreBackups backups(dir / "backups", "prefs.db", 3);
+    const auto played = backups.List();
+    ASSERT_EQ(played.size(), 3u);
+    std::vector<std::string> playedCopies;
+    for (const auto& copy : played) { // made yesterday
+        fs::last_write_time(copy, fs::last_write_time(copy) - std::chrono::hours(24));
+        playedCopies.push_back(ReadFile(copy));
+    }
+    // A new game of the same name, started where it saw no backups, then writing its copies
+    // into the same folder.
+    SqliteStore::Options options;
+    options.backupFolder = dir / "elsewhere";
+    ASSERT_TRUE(SqliteStore::Open(dir / "fresh" / "prefs.db", options).store);
+    options.backupFolder = dir / "backups";
+    for (int run = 0; run < 4; ++run) {
+        auto s = SqliteStore::Open(dir / "fresh" / "prefs.db", options).store;
+        ASSERT_TRUE(s);
+        s->SetInt("fresh", run);
+    }
+    const auto after = backups.List();
+    std::vector<std::string> afterCopies;
+    for (const auto& copy : after)
+        afterCopies.push_back(ReadFile(copy));
+    for (size_t i = 0; i < playedCopies.size(); ++i)
+        EXPECT_NE(std::find(afterCopies.begin(), afterCopies.end(), playedCopies[i]), afterCopies.end())
+            << "the copy " << played[i].filename() << " of the played game was pushed out";
+    EXPECT_LE(after.size(), 4u) << "and the folder stays small";
+    EXPECT_EQ(RawInt(after.front(), "SELECT value FROM prefs WHERE key = 'fresh'"), 3)
+        << "the fresh game still has its newest copy";
+}
+
+TEST_F(LostSaveTest, AStoreOfOursWithoutItsTableIsRestored) {
+    MakePlayedStore();
+    ASSERT_EQ(RawExec(file, "DROP TABLE prefs"), SQLITE_OK);
+    LogCapture capture;
+    auto r = Open();
+    ASSERT_NE(r.store, nullptr) << r.error;
+    EXPECT_FALSE(r.movedAside.empty());
+    EXPECT_FALSE(r.restoredFrom.empty());
+    EXPECT_FALSE(r.Notice().empty());
+    ExpectPlayedGame(*r.store);
+}
+
+// The backups rotate in the order the game made them, whatever the clock or the files' times say.
+TEST_F(LostSaveTest, BackupsRotateInTheOrderTheyWereMadeWhenTheClockMovesBack) {
+    FakeClock clock;
+    SetClock(&clock);
+    for (int n = 1; n <= 3; ++n) {
+        auto s = OpenOk();
+        s->SetInt("n", n);
+    }
+    StoreBackups backups(dir / "backups", "prefs.db", 3);
+    // The clock goes back a day: the file times of the copies so far lie a year ahead of it.
+    clock.Advance(-std::chrono::hours(24));
+    for (const auto& copy : backups.List())
+        fs::last_write_time(copy, fs::file_time_type::clock::now() + std::chrono::hours(24 * 365));
+    for (int n = 4; n <= 5; ++n) {
+        auto s = OpenOk();
+        s->SetInt("n", n);
+    }
+    const auto copies = backups.List();
+    ASSERT_EQ(copies.size(), 3u);
+    for (int i = 0; i < 3; ++i)
+        EXPECT_EQ(RawInt(copies[i], "SELECT value FROM prefs WHERE key = 'n'"), 5 - i) << i;
+    WriteFile(file, "damaged");
+    LogCapture capture;
+    auto r = Open();
+    ASSERT_NE(r.store, nullptr);
+    EXPECT_EQ(r.store->GetInt("n"), 5) << "the newest copy is the one made last";
+    EXPECT_EQ(r.backupMade, clock.Now()) << "made when the game's clock said so, whatever the file's time";
+    SetClock(nullptr);
+}
+
+// Damage inside a value passes the file's check; a stored record that does not parse is taken
+// from the newest backup that has it whole, and its text is kept under key + ".unreadable".
+TEST_F(LostSaveTest, ARecordDamagedInsideItsValueComesFromTheBackup) {
+    const std::string record = R"({"level":2,"list":[{"id":5,"count":12},{"id":7,"count":3}]})";
+    struct Case {
+        const char* name;
+        std::function<std::string(const std::string&)> damage; // the damaged text
+        bool inTheFile;                                        // bytes changed on the disk
+    };
+    const std::vector<Case> cases = {
+        {"the last byte cut off", [](const std::string& t) { return t.substr(0, t.size() - 1); }, false},
+        {"flipped bytes",
+         [](std::string t) {
+             t[9] ^= 0x40, t[10] ^= 0x40;
+             return t;
+         },
+         true},
+        {"invalid UTF-8",
+         [](std::string t) {
+             t[22] = '\xff';
+             return t;
+         },
+         true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        fs::remove_all(dir.path);
+        fs::create_directories(dir.path);
+        {
+            auto s = OpenOk();
+            s->SetString("storageData.json", record);
+            s->SetInt("coins", 5);
+            s->Checkpoint();
+        }
+        const std::string damaged = c.damage(record);
+        if (c.inTheFile) {
+            std::string bytes = ReadFile(file);
+            const size_t at = bytes.find(record);
+            ASSERT_NE(at, std::string::npos);
+            bytes.replace(at, record.size(), damaged);
+            WriteFile(file, bytes);
+        } else {
+            ASSERT_EQ(RawExec(file, "UPDATE prefs SET value = substr(value, 1, length(value) - 1) "
+                                    "WHERE key = 'storageData.json'"),
+                      SQLITE_OK);
+        }
+        ASSERT_EQ(RawText(file, "PRAGMA integrity_check"), "ok") << "the file's check sees nothing";
+
+        LogCapture capture;
+        auto r = Open();
+        ASSERT_NE(r.store, nullptr) << r.error;
+        EXPECT_EQ(r.store->GetString("storageData.json"), record);
+        EXPECT_EQ(r.store->GetString("storageData.json.unreadable"), damaged);
+        EXPECT_EQ(r.store->GetInt("coins"), 5);
+        EXPECT_NE(r.Notice().find("storageData.json"), std::string::npos) << r.Notice();
+        r.store.reset();
+        auto again = OpenOk();
+        EXPECT_EQ(again->GetString("storageData.json"), record);
+    }
+}
+
+// A save restored after damage is one state the game was in: never what a partly readable file
+// holds mixed with an older backup.
+TEST_F(LostSaveTest, ARestoredSaveIsOneStateTheGameWasIn) {
+    // Two states of one game: the second paid an upgrade (coins, its timer) and settled contract 1.
+    auto state = [](int version) {
+        std::map<std::string, std::string> rows;
+        for (int i = 0; i < 400; ++i)
+            rows.emplace("k" + std::to_string(i), Value(i) + "." + std::to_string(version));
+        rows.emplace("coins", version == 1 ? "100" : "40");
+        if (version == 2) rows.emplace("storage_", "12/25/2026 10:00:00");
+        rows.emplace("location_1_contracts", version == 1 ? "1;2;" : "2;");
+        if (version == 1) rows.emplace("location_1_1.dat", R"({"moves":19})");
+        rows.emplace("location_1_2.dat", R"({"moves":18})");
+        return rows;
+    };
+    auto write = [&](int version) {
+        auto s = OpenOk();
+        ASSERT_TRUE(s);
+        s->DeleteAll();
+        for (const auto& [key, value] : state(version))
+            s->SetString(key, value);
+        s->Checkpoint();
+    };
+    for (const bool backup : {true, false}) {
+        SCOPED_TRACE(backup ? "with a backup" : "no backup");
+        fs::remove_all(dir.path);
+        fs::create_directories(dir.path);
+        write(1); // closing backs it up
+        const auto copies = StoreBackups(dir / "backups", "prefs.db", 3).List();
+        write(2);
+        for (const auto& copy : StoreBackups(dir / "backups", "prefs.db", 3).List())
+            if (!backup || std::find(copies.begin(), copies.end(), copy) == copies.end()) fs::remove(copy);
+        // The page of the table that holds k200 is trashed: the rest of the file reads.
+        std::string bytes = ReadFile(file);
+        const size_t at = bytes.find(Value(200) + ".2");
+        ASSERT_NE(at, std::string::npos);
+        for (size_t i = at / 4096 * 4096; i < (at / 4096 + 1) * 4096; ++i)
+            bytes[i] = static_cast<char>(0x5A);
+        WriteFile(file, bytes);
+
+        LogCapture capture;
+        auto r = Open();
+        ASSERT_NE(r.store, nullptr);
+        EXPECT_FALSE(r.salvagedWhole);
+        auto& s = *r.store;
+        EXPECT_FALSE(s.HasKey("")) << "a stray row";
+        const auto first = state(1), second = state(2);
+        if (backup) {
+            EXPECT_FALSE(r.restoredFrom.empty());
+            for (const auto& [key, value] : first)
+                EXPECT_EQ(s.GetString(key, "(none)"), value) << key;
+            for (const auto& [key, value] : second)
+                EXPECT_EQ(s.HasKey(key), first.contains(key)) << key << " of the later state";
+        } else {
+            size_t kept = 0;
+            for (const auto& [key, value] : second) {
+                if (!s.HasKey(key)) continue;
+                ++kept;
+                EXPECT_EQ(s.GetString(key), value) << key;
+            }
+            EXPECT_GT(kept, 0u);
+            EXPECT_LT(kept, second.size());
+            EXPECT_FALSE(s.HasKey("location_1_1.dat"));
+        }
+    }
 }
 } // namespace
