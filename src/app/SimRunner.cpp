@@ -15,10 +15,14 @@
 #include "platform/Random.h"
 #include "platform/SceneManager.h"
 #include "platform/SqliteStore.h"
+#include "platform/Time.h"
 #include "platform/render/AssetRoot.h"
+#include "play/Booster.h"
+#include "play/BoostersHolder.h"
 #include "play/PlayContext.h"
 #include "player/MatchPlayer.h"
 #include "sequencing/SimpleTween.h"
+#include "services/AdsControl.h"
 #include "ui/MatchScene.h"
 
 #include <algorithm>
@@ -28,7 +32,9 @@
 #include <iostream>
 #include <map>
 #include <memory>
+#include <optional>
 #include <sstream>
+#include <vector>
 
 const char* OutcomeName(SimOutcome outcome) {
     switch (outcome) {
@@ -82,17 +88,63 @@ std::string SimSummary(const SimReport& report) {
 }
 
 namespace {
+// Whether every rewarded video of both networks is loaded: a play that starts while one still
+// loads (on the network's thread) finds it there or not by chance.
+bool VideosLoaded() {
+    const auto* ads = AdsControl::Instance();
+    if (!ads) return true;
+    const bool primary = std::all_of(ads->placements.begin(), ads->placements.end(), [](const auto& p) {
+        return !p->rewardedAd || p->rewardedAd->IsLoaded();
+    });
+    return primary && ads->secondaryReward.isReady;
+}
+
+// What one play can spend or earn in the profile (wallet, lives, experience, boosters), taken
+// once before the first play and given back before each one.
+struct ProfileState {
+    double coins = 0;
+    int diamonds = 0, parts = 0, lives = 0, experience = 0, diffLevel = 0;
+    std::vector<int> boosters;
+
+    static ProfileState Take(const MatchPlayer& p) {
+        ProfileState s{p.Coins(), p.Diamonds(), p.Parts(), p.Life(), p.Experience(), p.DiffLevel(), {}};
+        if (p.BoostHolder())
+            for (const auto& b : p.BoostHolder()->Boosters())
+                s.boosters.push_back(b->Count());
+        return s;
+    }
+    void Restore(MatchPlayer& p) const {
+        p.SetCoinsCount(coins);
+        p.SetDiamondsCount(diamonds);
+        p.SetPartsCount(parts);
+        p.SetLifesCount(lives);
+        p.SetExperienceCount(experience);
+        p.SetDiffLevel(diffLevel);
+        if (!p.BoostHolder()) return;
+        const auto& held = p.BoostHolder()->Boosters();
+        for (std::size_t i = 0; i < held.size() && i < boosters.size(); ++i)
+            held[i]->SetCount(boosters[i]);
+        p.BoostHolder()->ClearUse();
+    }
+};
+
 // What one play leaves in the process goes before the next: the tweens still running end, and
 // the tween pool is dropped, since the order in which it hands out its free records decides
-// which completion runs first within a frame; the hints start again with the first.
-void StartAfresh(BoardDriver& driver) {
+// which completion runs first within a frame; the profile gets back what the play spent or
+// earned and the videos it watched load again; the hints start again with the first; and the
+// game clock starts again at zero, since a float clock that has run long rounds each frame's
+// step otherwise (a 68 s time level ended 7 frames apart).
+void StartAfresh(BoardDriver& driver, const std::optional<ProfileState>& profile) {
     const auto idle = [] {
         const auto& tweens = SimpleTween::TweenObjects();
         return std::all_of(tweens.begin(), tweens.end(), [](const auto& t) { return t->IsFree; });
     };
     (void)driver.RunUntil(idle, 30 * 10);
+    if (auto* p = MatchPlayer::Instance(); p && profile) profile->Restore(*p);
+    (void)driver.RunUntil(VideosLoaded, 30 * 10);
     SimpleTween::Reset();
     MatchGroupsHelper::next = 0;
+    Time::Reset();
 }
 } // namespace
 
@@ -138,11 +190,16 @@ SimReport RunSim(const SimOptions& options, std::ostream* out) {
             SceneManager::Get().Register(0, [](Node& root) { Node::Create<Node>(&root, "Map"); });
             SceneManager::Get().Register(MatchScene::Index, MatchScene::Build);
             BoardDriver driver(*engine);
+            // The profile and the ads start on the first frame; the videos load within a few.
+            driver.RunFrames(1);
+            (void)driver.RunUntil(VideosLoaded, 30 * 10);
+            std::optional<ProfileState> profile;
+            if (const auto* p = MatchPlayer::Instance()) profile = ProfileState::Take(*p);
             for (int level = first; level <= last; ++level) {
                 const auto* set = content->GetLevelConstructSet(level - 1);
                 for (int run = 0; run < options.runs; ++run) {
                     // Each play has its own seed, so one play repeats whatever else was asked.
-                    StartAfresh(driver);
+                    StartAfresh(driver, profile);
                     Random::Seed(options.seed + static_cast<std::uint32_t>(run));
                     MatchPlayer::CurrentLevel = level - 1;
                     SceneManager::Get().LoadScene(MatchScene::Index);

@@ -148,23 +148,40 @@ TEST(SimRunner, ADamagedSaveIsToldBeforeThePlays) {
 // A play depends only on its level, seed and bot: the second play of a run is the play a run of
 // that seed alone makes, whatever the first one left behind.
 TEST(SimRunner, APlayRepeatsFromItsSeedAlone) {
-    SimOptions chained;
-    chained.firstLevel = chained.lastLevel = 1;
-    chained.runs = 2;
-    // Long enough for the plays to part (10 against 11 moves when the pool of tweens leaked).
-    chained.maxFrames = 600;
-    SimOptions alone = chained;
-    alone.seed = 2;
-    alone.runs = 1;
-    const auto both = RunSim(chained, nullptr);
-    const auto second = RunSim(alone, nullptr);
-    ASSERT_EQ(both.plays.size(), 2u);
-    ASSERT_EQ(second.plays.size(), 1u);
-    auto line = [](SimPlay p) {
-        p.run = 0;
-        return PlayLine(p);
+    struct Case {
+        int level;
+        int maxFrames;
+        // A play that watches videos is compared without its frames: a video's reward comes
+        // back from the ad network's own thread, a frame early or late.
+        bool frames;
     };
-    EXPECT_EQ(line(both.plays[1]), line(second.plays[0]));
+    const Case cases[] = {
+        // 10 against 11 moves when the pool of tweens leaked.
+        {1, 600, true},
+        // The first play spends the profile's boosters and the loaded videos: the second one
+        // then gave up (lost 4/30) where it wins alone.
+        {14, SimOptions{}.maxFrames, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE("level " + std::to_string(c.level));
+        SimOptions chained;
+        chained.firstLevel = chained.lastLevel = c.level;
+        chained.runs = 2;
+        chained.maxFrames = c.maxFrames;
+        SimOptions alone = chained;
+        alone.seed = 2;
+        alone.runs = 1;
+        const auto both = RunSim(chained, nullptr);
+        const auto second = RunSim(alone, nullptr);
+        ASSERT_EQ(both.plays.size(), 2u);
+        ASSERT_EQ(second.plays.size(), 1u);
+        auto line = [&c](SimPlay p) {
+            p.run = 0;
+            if (!c.frames) p.frames = 0;
+            return PlayLine(p);
+        };
+        EXPECT_EQ(line(both.plays[1]), line(second.plays[0]));
+    }
 }
 
 TEST(SimCommandLine, ContractOptionsTable) {
