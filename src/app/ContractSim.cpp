@@ -6,6 +6,7 @@
 #include "app/GameRunner.h"
 #include "platform/Engine.h"
 #include "platform/Log.h"
+#include "services/LocalAdNetworks.h"
 
 #include <chrono>
 #include <cstdio>
@@ -222,6 +223,7 @@ std::string ContractPlotSvg(const ContractSimReport& report) {
 }
 
 ContractSimReport RunContractSim(const SimOptions& options, std::ostream* out) {
+    const InlineAdJobs repeatable(true);
     ContractSimReport report;
     AppOptions app;
     app.headless = true;

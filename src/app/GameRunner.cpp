@@ -22,6 +22,7 @@
 #include "player/MatchPlayer.h"
 #include "sequencing/SimpleTween.h"
 #include "services/GameServices.h"
+#include "services/LocalAdNetworks.h"
 #include "ui/MatchGUIController.h"
 #include "ui/MatchScene.h"
 #include "ui/map/AwayWindow.h"
@@ -89,6 +90,7 @@ int PlayGame(const AppOptions& options, const Script& script, FrameClock* clock,
     EngineOptions eo;
     eo.headless = options.headless;
     eo.fixedFrameTime = script.start.has_value();
+    const InlineAdJobs repeatable(eo.fixedFrameTime);
     const bool offscreen =
         !options.screenshot.empty() || (options.headless && script.replay && script.replay->HasShots());
     eo.renderer = offscreen          ? RendererKind::Offscreen

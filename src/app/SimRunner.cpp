@@ -23,6 +23,7 @@
 #include "player/MatchPlayer.h"
 #include "sequencing/SimpleTween.h"
 #include "services/AdsControl.h"
+#include "services/LocalAdNetworks.h"
 #include "ui/MatchScene.h"
 
 #include <algorithm>
@@ -149,6 +150,7 @@ void StartAfresh(BoardDriver& driver, const std::optional<ProfileState>& profile
 } // namespace
 
 SimReport RunSim(const SimOptions& options, std::ostream* out) {
+    const InlineAdJobs repeatable(true);
     SimReport report;
     std::filesystem::path dataDir = options.dataDir;
     const bool temporary = dataDir.empty();

@@ -174,6 +174,10 @@ AdNetworkThread::~AdNetworkThread() {
 }
 
 void AdNetworkThread::Post(std::function<void()> job) {
+    if (runInline) {
+        job();
+        return;
+    }
     {
         std::lock_guard lock(mutex);
         jobs.push_back(std::move(job));

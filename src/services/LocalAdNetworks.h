@@ -9,6 +9,7 @@
 #include <mutex>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 // How a local network behaves, for trying the failure paths: every load fails (a network error),
@@ -29,6 +30,11 @@ class AdNetworkThread {
 
     void Post(std::function<void()> job);
 
+    // Each job runs at once on the posting thread instead: a run that must repeat frame for
+    // frame (the simulator, recorded or replayed input) sets it before the networks are made, so
+    // a network's events reach the main-thread queue on the same frame every time.
+    static inline bool runInline = false;
+
   private:
     void Run();
 
@@ -37,6 +43,19 @@ class AdNetworkThread {
     std::deque<std::function<void()>> jobs;
     bool stopping = false;
     std::thread thread;
+};
+
+// Ad jobs run inline while it lives when `on` (or when they already did), as before afterwards.
+class InlineAdJobs {
+  public:
+    explicit InlineAdJobs(bool on)
+        : was(std::exchange(AdNetworkThread::runInline, on || AdNetworkThread::runInline)) {}
+    ~InlineAdJobs() { AdNetworkThread::runInline = was; }
+    InlineAdJobs(const InlineAdJobs&) = delete;
+    InlineAdJobs& operator=(const InlineAdJobs&) = delete;
+
+  private:
+    bool was;
 };
 
 // The local primary network: its videos are VideoAdScreen windows and its banner a strip at the

@@ -151,16 +151,14 @@ TEST(SimRunner, APlayRepeatsFromItsSeedAlone) {
     struct Case {
         int level;
         int maxFrames;
-        // A play that watches videos is compared without its frames: a video's reward comes
-        // back from the ad network's own thread, a frame early or late.
-        bool frames;
     };
     const Case cases[] = {
         // 10 against 11 moves when the pool of tweens leaked.
-        {1, 600, true},
+        {1, 600},
         // The first play spends the profile's boosters and the loaded videos: the second one
-        // then gave up (lost 4/30) where it wins alone.
-        {14, SimOptions{}.maxFrames, false},
+        // then gave up (lost 4/30) where it wins alone; and a video's reward came back from the
+        // ad network's thread a frame early or late.
+        {14, SimOptions{}.maxFrames},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE("level " + std::to_string(c.level));
@@ -175,9 +173,8 @@ TEST(SimRunner, APlayRepeatsFromItsSeedAlone) {
         const auto second = RunSim(alone, nullptr);
         ASSERT_EQ(both.plays.size(), 2u);
         ASSERT_EQ(second.plays.size(), 1u);
-        auto line = [&c](SimPlay p) {
+        auto line = [](SimPlay p) {
             p.run = 0;
-            if (!c.frames) p.frames = 0;
             return PlayLine(p);
         };
         EXPECT_EQ(line(both.plays[1]), line(second.plays[0]));
