@@ -2,6 +2,7 @@
 
 #include "platform/DateTimeText.h"
 #include "platform/Log.h"
+#include "platform/StoreDigest.h"
 
 #include <algorithm>
 #include <random>
@@ -430,6 +431,7 @@ SqliteStore::OpenResult SqliteStore::Open(const fs::path& path, Options options)
         store->Adopt(rescue.rows);
         store->Flush();
     }
+    AppendStoreDigest(store->db, "open");
     result.store = std::move(store);
     return result;
 }
@@ -540,6 +542,7 @@ SqliteStore::CommitResult SqliteStore::Commit() {
         rc = sqlite3_exec(db, sql.c_str(), nullptr, nullptr, nullptr);
     }
     if (rc == SQLITE_OK && !WritePending()) rc = sqlite3_errcode(db);
+    if (rc == SQLITE_OK) AppendStoreDigest(db, "commit");
     if (rc == SQLITE_OK) rc = sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);
     if (rc == SQLITE_OK) {
         logKeyPending = false;
