@@ -6,6 +6,9 @@
 #include "app/GameRunner.h"
 #include "platform/Engine.h"
 #include "platform/Log.h"
+#include "platform/Node.h"
+#include "platform/SceneManager.h"
+#include "sequencing/SimpleTween.h"
 #include "services/LocalAdNetworks.h"
 
 #include <chrono>
@@ -141,7 +144,9 @@ Json ContractReportJson(const ContractSimReport& report) {
                          {"playerLevel", p.level},
                          {"storageUsed", p.storageUsed},
                          {"storageFull", p.storageFull},
-                         {"deadEnds", p.deadEnds}});
+                         {"deadEnds", p.deadEnds},
+                         {"nodes", p.nodes},
+                         {"tweens", p.tweens}});
     Json rates = Json::object();
     for (const auto& [level, r] : RatesByDifficulty(report))
         rates[std::to_string(level)] = {{"contracts", r.plays}, {"won", r.won}};
@@ -253,6 +258,9 @@ ContractSimReport RunContractSim(const SimOptions& options, std::ostream* out) {
                 played.minutes =
                     std::chrono::duration<double, std::ratio<60>>(clock.Now() - SimStart).count();
                 played.deadEnds.insert(played.deadEnds.begin(), met.begin(), met.end());
+                for (Node* root : {&SceneManager::Get().Root(), &SceneManager::Get().Persistent()})
+                    root->Visit([&played](Node&) { ++played.nodes; });
+                played.tweens = static_cast<int>(SimpleTween::TweenObjects().size());
                 met.clear();
                 if (out) *out << ContractLine(played) << '\n' << std::flush;
                 report.plays.push_back(played);

@@ -33,6 +33,8 @@ struct ContractPlay {
     int level = 0; // the player's level, 1-based
     float storageUsed = 0, storageFull = 0;
     std::vector<std::string> deadEnds; // what left the player with nothing sensible to do
+    int nodes = 0;                     // scene objects alive after it, the scene's and the persistent ones
+    int tweens = 0;                    // records in the tween engine's pool after it
 };
 
 // Plays the whole game from its map as a sensible player does, through presses on the buttons a
