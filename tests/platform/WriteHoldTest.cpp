@@ -1,5 +1,6 @@
-#include "platform/MemoryStore.h"
 #include "platform/WriteHold.h"
+
+#include "platform/MemoryStore.h"
 
 #include <gtest/gtest.h>
 
