@@ -13,3 +13,11 @@ inline CommandLineResult Parse(std::vector<std::string> args) {
         argv.push_back(a.c_str());
     return ParseCommandLine(static_cast<int>(argv.size()), argv.data());
 }
+
+// The arguments as one line, to name a case of a table.
+inline std::string Joined(const std::vector<std::string>& args) {
+    std::string joined;
+    for (const auto& a : args)
+        joined += a + ' ';
+    return joined;
+}

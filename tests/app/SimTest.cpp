@@ -48,10 +48,7 @@ TEST(SimCommandLine, OptionsTable) {
         {{"sim", "--max-frames", "-5"}, false},
     };
     for (const auto& c : cases) {
-        std::string joined;
-        for (const auto& a : c.args)
-            joined += a + ' ';
-        SCOPED_TRACE(joined);
+        SCOPED_TRACE(Joined(c.args));
         const auto r = Parse(c.args);
         if (!c.ok) {
             EXPECT_FALSE(r.options);
@@ -214,10 +211,7 @@ TEST(SimCommandLine, ContractOptionsTable) {
         {{"sim", "--json", "a.json"}, false},
     };
     for (const auto& c : cases) {
-        std::string joined;
-        for (const auto& a : c.args)
-            joined += a + ' ';
-        SCOPED_TRACE(joined);
+        SCOPED_TRACE(Joined(c.args));
         const auto r = Parse(c.args);
         if (!c.ok) {
             EXPECT_FALSE(r.options);

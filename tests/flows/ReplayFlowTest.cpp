@@ -103,6 +103,15 @@ bool VictoryShown() {
         if (auto w = LockAlive(weak); w && w->IsVisible && dynamic_cast<VictoryWindow*>(w.get())) return true;
     return false;
 }
+
+// The logo fades out in 4 s and the first tip shows: it is answered.
+void PastLogoAndTip(BoardDriver& driver) {
+    driver.RunFrames(130);
+    for (const auto& weak : MatchGUIController::Instance()->PopupsList())
+        if (auto tip = std::dynamic_pointer_cast<MessageWindow>(LockAlive(weak)); tip && tip->yesButton)
+            driver.Click(*tip->yesButton);
+    driver.RunFrames(10);
+}
 } // namespace
 
 // The game as `sortopolis --root` starts it, on a content folder whose one level is easily won,
@@ -175,13 +184,8 @@ TEST_F(ReplayFlow, AReplayedWonLevelEndsWonWithTheSameMovesAndTheSameStoredProfi
             }
         });
         BoardDriver driver(engine, engine.FrameTime());
-        // The logo fades out in 4 s and the first tip shows; then the map's training levels, and
-        // the first of them.
-        driver.RunFrames(130);
-        for (const auto& weak : MatchGUIController::Instance()->PopupsList())
-            if (auto tip = std::dynamic_pointer_cast<MessageWindow>(LockAlive(weak)); tip && tip->yesButton)
-                driver.Click(*tip->yesButton);
-        driver.RunFrames(10);
+        // Past the logo and the first tip; then the map's training levels, and the first of them.
+        PastLogoAndTip(driver);
         Button* training = FindButton("TrainingButton");
         EXPECT_NE(training, nullptr);
         if (!training) return 0;
@@ -318,11 +322,7 @@ TEST_F(ReplayFlow, AReplayedContractPlayShowsItsMoveBudgetAndItsStarsFollowingTh
     o.seed = 5;
     const int code = RunGame(o, [&](Engine& engine) {
         BoardDriver driver(engine, engine.FrameTime());
-        driver.RunFrames(130);
-        for (const auto& weak : MatchGUIController::Instance()->PopupsList())
-            if (auto tip = std::dynamic_pointer_cast<MessageWindow>(LockAlive(weak)); tip && tip->yesButton)
-                driver.Click(*tip->yesButton);
-        driver.RunFrames(10);
+        PastLogoAndTip(driver);
         for (const char* name : {"SkipTutorialButton", "QuickPlayButton", "Choice1Button", "PlayButton"}) {
             if (Button* b = FindButton(name)) driver.Click(*b); // Choice1: play on a full storage
             driver.RunFrames(40);
