@@ -59,10 +59,7 @@ class MapScreenshotFlow : public MapFlow {
 
 TEST_F(MapScreenshotFlow, TheStripSayingNothingIsSavedStaysAboveAnOpenWindow) {
     TempDir dir;
-    FaultyVfs::Register();
-    SqliteStore::Options options;
-    options.vfs = FaultyVfs::Name;
-    auto saved = SqliteStore::Open(dir / "save.db", options).store;
+    auto saved = FaultyVfs::OpenStore(dir / "save.db");
     ASSERT_TRUE(saved);
     SetPrefs(saved.get());
     Press("SettingsButton");

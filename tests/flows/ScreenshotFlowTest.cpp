@@ -97,10 +97,7 @@ TEST_F(ScreenshotFlow, WhileTheDiskRefusesTheSavesTheHeaderSaysSo) {
     ASSERT_TRUE(loaded);
     level = loaded.content->levelSets.front();
     TempDir dir;
-    FaultyVfs::Register();
-    SqliteStore::Options options;
-    options.vfs = FaultyVfs::Name;
-    auto saved = SqliteStore::Open(dir / "save.db", options).store;
+    auto saved = FaultyVfs::OpenStore(dir / "save.db");
     ASSERT_TRUE(saved);
     SetPrefs(saved.get());
     Play();

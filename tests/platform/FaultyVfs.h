@@ -1,6 +1,10 @@
 #pragma once
 
 #include "VfsShim.h"
+#include "platform/SqliteStore.h"
+
+#include <filesystem>
+#include <memory>
 
 // An SQLite file layer over the default one whose files, once doomed, fail every write with a
 // chosen code: a file that went bad while the game had it open. Files opened later are sound.
@@ -10,6 +14,8 @@ inline constexpr const char* Name = "faulty";
 inline void Register();
 // Every file open now fails its writes with `rc` from here on.
 inline void DoomOpenFiles(int rc);
+// A real store at `file` on this layer (registered first); null when it could not be opened.
+inline std::unique_ptr<SqliteStore> OpenStore(const std::filesystem::path& file);
 } // namespace FaultyVfs
 
 namespace FaultyVfsDetail {
@@ -41,4 +47,11 @@ inline void FaultyVfs::DoomOpenFiles(int rc) {
     using namespace FaultyVfsDetail;
     failure = rc;
     doomedBefore = ++generation;
+}
+
+inline std::unique_ptr<SqliteStore> FaultyVfs::OpenStore(const std::filesystem::path& file) {
+    Register();
+    SqliteStore::Options options;
+    options.vfs = Name;
+    return SqliteStore::Open(file, options).store;
 }

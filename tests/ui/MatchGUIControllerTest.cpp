@@ -118,10 +118,7 @@ TEST_F(Gui, TheTutorialOpensOnlyWhenItsManagerAgrees) {
 // Through the real store on a disk that refuses its writes.
 TEST_F(Gui, WhileSavesFailTheWarningShowsAndQuittingAsksFirst) {
     TempDir dir;
-    FaultyVfs::Register();
-    SqliteStore::Options options;
-    options.vfs = FaultyVfs::Name;
-    auto store = SqliteStore::Open(dir / "save.db", options).store;
+    auto store = FaultyVfs::OpenStore(dir / "save.db");
     ASSERT_TRUE(store);
     SetPrefs(store.get());
     Engine engine;
