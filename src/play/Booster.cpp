@@ -20,7 +20,7 @@ Booster::Booster(BoosterObjectData data, bool save, const std::string& savePrefi
     if (saveData) {
         KeyValueStore& store = Prefs();
         stored = StoredInt(saveKey, 0, 0, std::numeric_limits<int>::max());
-        if (!store.HasKey(saveKey) || store.GetInt(saveKey, -1) != stored) store.SetInt(saveKey, stored);
+        if (store.GetInt(saveKey, -1) != stored) store.SetInt(saveKey, stored);
     }
     SetCount(stored);
     Log::Info("Create - " + ToString());

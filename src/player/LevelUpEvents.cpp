@@ -49,7 +49,7 @@ void LevelUpEvents::SettleOwed() {
     } else if (const int rewarded = StoredInt(RewardedLevelKey, level, 0, level); rewarded < level) {
         Log::Info("level " + std::to_string(level) + " reward not paid (last paid " +
                   std::to_string(rewarded) + "); paid now");
-        PayLevel(level);
+        PayLevel(level, LevelUpRewardController{});
         QueueMapStep(level);
     }
     if (store.HasKey(MapStepKey) && AddMapStartAction) {
@@ -58,8 +58,8 @@ void LevelUpEvents::SettleOwed() {
     }
 }
 
-void LevelUpEvents::PayLevel(int level) {
-    LevelUpRewardController{}.Pay();
+void LevelUpEvents::PayLevel(int level, const LevelUpRewardController& reward) {
+    reward.Pay();
     Prefs().SetInt(RewardedLevelKey, level);
 }
 
@@ -78,12 +78,12 @@ void LevelUpEvents::ChangeDiffLevelEventHandler(int oldDiffLevel, int newDiffLev
     if (newDiffLevel <= oldDiffLevel) return;
     // A level lowered and reached again pays nothing twice.
     const bool owed = Prefs().GetInt(RewardedLevelKey, -1) < newDiffLevel;
-    auto reward = std::make_shared<LevelUpRewardController>();
-    if (owed) PayLevel(newDiffLevel);
+    const auto reward = owed ? std::make_shared<LevelUpRewardController>() : nullptr;
+    if (reward) PayLevel(newDiffLevel, *reward);
     QueueMapStep(newDiffLevel);
     if (AddMapStartAction)
         AddMapStartAction([this, newDiffLevel](Action continuation) { MapStep(newDiffLevel, continuation); });
-    if (owed && AddMatchMapEndAction)
+    if (reward && AddMatchMapEndAction)
         AddMatchMapEndAction([reward](Action continuation) {
             if (!ShowRewardWindow) {
                 if (continuation) continuation();

@@ -66,7 +66,7 @@ class LevelUpEvents : public Node, public SingleInstance<LevelUpEvents> {
   private:
     // Pays what the stored progress says is owed; queues a map step left from an earlier run.
     void SettleOwed();
-    void PayLevel(int level);
+    void PayLevel(int level, const LevelUpRewardController& reward);
     void QueueMapStep(int newDiffLevel);
 
     Connection levelConnection;
