@@ -32,13 +32,8 @@ namespace {
 void BM_AllocationsPerBoardFrame(benchmark::State& state) {
     const bool drawn = state.range(0) != 0, cascading = state.range(1) != 0;
     PlaySession s(drawn ? RendererKind::Offscreen : RendererKind::Off);
-    if (!s.content) {
-        state.SkipWithError("no content");
-        return;
-    }
-    s.endless = true;
-    s.Load(BenchLevel(9, 1000));
-    auto* board = MatchBoard::Instance();
+    auto* board = LoadEndlessBoard(s, state);
+    if (!board) return;
     s.driver->RunFrames(90); // the briefing and the first fill are over; pictures are cached
     std::int64_t counted = 0, frames = 0;
     for (auto _ : state) {

@@ -11,13 +11,8 @@ namespace {
 // walks the scene and builds every shape) or not, as in the simulator.
 void BM_BoardFrameDuringCascade(benchmark::State& state) {
     PlaySession s(state.range(0) ? RendererKind::None : RendererKind::Off);
-    if (!s.content) {
-        state.SkipWithError("no content");
-        return;
-    }
-    s.endless = true;
-    s.Load(BenchLevel(9, 1000));
-    auto* board = MatchBoard::Instance();
+    auto* board = LoadEndlessBoard(s, state);
+    if (!board) return;
     std::int64_t cascades = 0;
     std::int64_t still = 0; // timed frames that began with nothing moving
     for (auto _ : state) {

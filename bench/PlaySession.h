@@ -22,6 +22,7 @@
 #include "sequencing/SimpleTween.h"
 #include "ui/MatchScene.h"
 
+#include <benchmark/benchmark.h>
 #include <memory>
 
 struct PlaySession {
@@ -101,4 +102,15 @@ inline std::shared_ptr<LevelConstructSet> BenchLevel(int size, int moves) {
     level->levelMission->scoreTarget = 0;
     level->levelMission->targets.AddById(1000, 200);
     return level;
+}
+
+// Loads an endless 9 × 9 board into the session; null, with the benchmark skipped, without content.
+inline MatchBoard* LoadEndlessBoard(PlaySession& s, benchmark::State& state) {
+    if (!s.content) {
+        state.SkipWithError("no content");
+        return nullptr;
+    }
+    s.endless = true;
+    s.Load(BenchLevel(9, 1000));
+    return MatchBoard::Instance();
 }

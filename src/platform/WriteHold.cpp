@@ -16,19 +16,22 @@ void WriteHold::Uninstall() {
     if (&Prefs() == this) SetPrefs(&below);
 }
 
+template <typename T, typename Def>
+T WriteHold::Read(std::string_view key, Def def, T (KeyValueStore::*get)(std::string_view, Def) const) const {
+    if (written.HasKey(key)) return (written.*get)(key, def);
+    return Hidden(key) ? T(def) : (below.*get)(key, def);
+}
+
 int WriteHold::GetInt(std::string_view key, int def) const {
-    if (written.HasKey(key)) return written.GetInt(key, def);
-    return Hidden(key) ? def : below.GetInt(key, def);
+    return Read(key, def, &KeyValueStore::GetInt);
 }
 
 float WriteHold::GetFloat(std::string_view key, float def) const {
-    if (written.HasKey(key)) return written.GetFloat(key, def);
-    return Hidden(key) ? def : below.GetFloat(key, def);
+    return Read(key, def, &KeyValueStore::GetFloat);
 }
 
 std::string WriteHold::GetString(std::string_view key, std::string_view def) const {
-    if (written.HasKey(key)) return written.GetString(key, def);
-    return Hidden(key) ? std::string(def) : below.GetString(key, def);
+    return Read(key, def, &KeyValueStore::GetString);
 }
 
 bool WriteHold::HasKey(std::string_view key) const {

@@ -33,6 +33,9 @@ class WriteHold final : public KeyValueStore {
     void Release();
 
   private:
+    // What the key reads through get: the held write, else the store below unless deleted.
+    template <typename T, typename Def>
+    T Read(std::string_view key, Def def, T (KeyValueStore::*get)(std::string_view, Def) const) const;
     void Set(std::string_view key, MemoryStore::Value value);
     [[nodiscard]] bool Hidden(std::string_view key) const { return clearAll || deleted.contains(key); }
     void Uninstall();
