@@ -56,6 +56,14 @@ Node* OpenWindow(std::string_view name) {
     return nullptr;
 }
 
+// The topmost window that asks for an answer; null when none. Notices take no presses and go by
+// themselves.
+std::shared_ptr<PopUpsController> FrontWindow() {
+    for (auto& w : OpenWindows())
+        if (!dynamic_cast<TopNotice*>(w.get())) return w;
+    return nullptr;
+}
+
 bool MapStands() {
     auto* map = LocationsMap::Instance();
     auto* scene = MapScene::Instance();
@@ -113,6 +121,17 @@ bool MapBot::Press(const std::string& name, const Node* inside, int framesAfter)
     return Press(Find(name, inside), framesAfter);
 }
 
+bool MapBot::OpenFromMap(Button* button, std::string_view window) {
+    // The windows the map queued (a level's news, the rate prompt) come one after another and may
+    // come up over the one pressed for: a player answers them and presses again.
+    for (int attempt = 0; attempt < 3; ++attempt) {
+        if (!CloseWindows() || !Press(button)) return false;
+        const auto front = FrontWindow();
+        if (front && front->Name() == window) return true;
+    }
+    return false;
+}
+
 bool MapBot::WaitForMap() {
     if (driver.RunUntil(MapStands, 30 * 20)) {
         driver.RunFrames(15); // what the map shows when it comes: the tutorial, rewards
@@ -129,11 +148,8 @@ bool MapBot::CloseWindows() {
             return true;
         // The tutorial's hand asks nothing a bot needs.
         if (Press("SkipTutorialButton")) continue;
-        // Notices take no presses and go by themselves: the window under them is answered.
-        auto open = OpenWindows();
-        std::erase_if(open, [](const auto& w) { return dynamic_cast<TopNotice*>(w.get()) != nullptr; });
-        if (open.empty()) return true;
-        const auto& w = open.front();
+        const auto w = FrontWindow();
+        if (!w) return true;
         // A level's reward, a new kind or plant, a finished upgrade, a full storage: the last
         // button goes on (gets the reward, plays anyway).
         if (auto* m = dynamic_cast<MapMessage*>(w.get()); m && !m->buttons.empty()) {
@@ -165,11 +181,14 @@ void MapBot::EmptyStorage() {
     auto* catalogue = GarbageSettings::Instance();
     if (!storage || !catalogue || !storage->Data() || storage->GetFullVolume() <= 0) return;
     if (storage->GetOccupiedVolume() < EmptyAt * storage->GetFullVolume()) return;
-    if (!Press(MapScene::Instance()->storageButton)) return;
+    if (!OpenFromMap(MapScene::Instance()->storageButton, "StorageWindow")) return;
     // One action a pass: the window builds its lines again after each.
     for (int pass = 0; pass < 40; ++pass) {
+        const auto front = FrontWindow();
+        if ((!front || front->Name() != "StorageWindow") &&
+            !OpenFromMap(MapScene::Instance()->storageButton, "StorageWindow"))
+            break;
         Node* window = OpenWindow("StorageWindow");
-        if (!window) break;
         auto* player = MatchPlayer::Instance();
         // The lines stand in the order of the stored kinds that have pieces.
         const auto rows = window->FindAll<Node>();
@@ -205,7 +224,7 @@ void MapBot::BuyPlants() {
     if (!storage || !player) return;
     for (auto* plant : storage->Plants()) {
         if (!plant->Blocked() || plant->BlockedByLevel()) continue;
-        if (!Press(MapScene::Instance()->plantsButton)) return;
+        if (!OpenFromMap(MapScene::Instance()->plantsButton, "PlantsWindow")) return;
         // The plant's line, in the order the window lists them.
         auto plants = storage->Plants();
         const auto at = std::find(plants.begin(), plants.end(), plant) - plants.begin();
@@ -228,7 +247,7 @@ void MapBot::UpgradeStorage() {
     const StorageLevel* next = storage->GetLevelData(storage->Level() + 1);
     if (!next || player->Coins() < static_cast<float>(next->coins) || player->Parts() < next->parts) return;
     if (storage->GetOccupiedVolume() < EmptyAt * storage->GetFullVolume()) return;
-    if (Press(MapScene::Instance()->storageButton) && Press("StorageUpgradeButton"))
+    if (OpenFromMap(MapScene::Instance()->storageButton, "StorageWindow") && Press("StorageUpgradeButton"))
         Press("UpgradeStorageButton");
     CloseWindows();
 }
@@ -245,7 +264,8 @@ void MapBot::UpgradeTool(Location& location) {
     if (std::max(tool->levels[level].updateTimeToNextLevel, tool->levels[level + 1].updateTimeToNextLevel) >
         LongestToolUpgrade)
         return;
-    if (Press(MapScene::Instance()->upgradeButton)) Press("UpgradeToolButton", OpenWindow("UpgradeWindow"));
+    if (OpenFromMap(MapScene::Instance()->upgradeButton, "UpgradeWindow"))
+        Press("UpgradeToolButton", OpenWindow("UpgradeWindow"));
     CloseWindows();
 }
 
@@ -253,7 +273,7 @@ void MapBot::RepairTool(Location& location, ContractPlay& played) {
     const auto tool = MapWorld::ToolOf(location.Tool().get());
     if (!tool || tool->Force() > 0) return;
     const int parts = MatchPlayer::Instance() ? MatchPlayer::Instance()->Parts() : 0;
-    if (Press(MapScene::Instance()->upgradeButton)) {
+    if (OpenFromMap(MapScene::Instance()->upgradeButton, "UpgradeWindow")) {
         Node* window = OpenWindow("UpgradeWindow");
         for (auto* b : PressableButtons())
             if (b->Name().starts_with("Repair") && window && Within(b, window)) {
@@ -279,9 +299,10 @@ std::shared_ptr<Location> MapBot::ChooseLocation() const {
 }
 
 void MapBot::Chores(ContractPlay& played) {
+    // Room is bought while the storage shows it is needed, before the bot empties it.
+    UpgradeStorage();
     EmptyStorage();
     if (contractsPlayed % 3 == 0) BuyPlants();
-    UpgradeStorage();
     auto* storage = Storage::Instance();
     if (storage && storage->Data() && storage->GetOccupiedVolume() >= storage->GetFullVolume() &&
         storage->GetFullVolume() > 0) {

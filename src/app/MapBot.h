@@ -5,6 +5,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 class BoardDriver;
@@ -63,6 +64,8 @@ class MapBot {
     void Reveal(const Button& button);
     bool Press(Button* button, int framesAfter = 8);
     bool Press(const std::string& name, const Node* inside = nullptr, int framesAfter = 8);
+    // Presses a map button that opens `window`; true when that window is the one in front.
+    bool OpenFromMap(Button* button, std::string_view window);
     bool WaitForMap();
     // Answers the windows open on the map until none is; false when one could not be closed.
     bool CloseWindows();
