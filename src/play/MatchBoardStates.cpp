@@ -136,7 +136,9 @@ void MatchBoard::EstimateState() {
     hintShowing = true;
     EstimateGroups->ShowNextEstimateMatchGroups([this] {
         hintShowing = false;
-        MbState = MatchBoardState::Iddle;
+        // A swap made while the hint played has moved the board on: its collection must not be
+        // skipped.
+        if (MbState == MatchBoardState::Waiting) MbState = MatchBoardState::Iddle;
     });
 }
 
