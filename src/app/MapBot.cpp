@@ -323,8 +323,14 @@ bool MapBot::StartContract(Location& location, ContractPlay& played) {
         Press(scene->backButton, 30);
         open = nullptr;
     }
-    if (!open && (index >= buttons.size() || !Press(buttons[index], 3))) return false;
-    if (!driver.RunUntil([] { return MapScene::Instance() && MapScene::Instance()->OpenLocation(); }, 90)) {
+    const auto opened = [] { return MapScene::Instance() && MapScene::Instance()->OpenLocation(); };
+    // A window the map queued (a finished upgrade) may take the press: it is answered, and the
+    // location pressed again.
+    for (int attempt = 0; attempt < 2 && !open && !opened(); ++attempt) {
+        if (!CloseWindows() || index >= buttons.size() || !Press(buttons[index], 3)) return false;
+        driver.RunUntil(opened, 90);
+    }
+    if (!opened()) {
         const Json state = DumpGameState();
         Log::Info("bot: no location panel under " + DumpJson(state["windows"]) + ", " +
                   DumpJson(state["buttons"]));
