@@ -75,6 +75,8 @@ bool MapStands() {
 constexpr float EmptyAt = 0.5f;
 // Seconds of the longest tool upgrade the bot starts.
 constexpr int LongestToolUpgrade = 20 * 60;
+// Parts the bot keeps when it pays for an upgrade.
+constexpr int PartsKeptForRepairs = 3;
 // A contract lost this often is refused.
 constexpr int LossesBeforeRefusal = 2;
 } // namespace
@@ -245,7 +247,10 @@ void MapBot::UpgradeStorage() {
     auto* player = MatchPlayer::Instance();
     if (!storage || !player || storage->UpdateInProgress()) return;
     const StorageLevel* next = storage->GetLevelData(storage->Level() + 1);
-    if (!next || player->Coins() < static_cast<float>(next->coins) || player->Parts() < next->parts) return;
+    // Parts for a few repairs of a worn tool stay in hand.
+    if (!next || player->Coins() < static_cast<float>(next->coins) ||
+        player->Parts() < next->parts + PartsKeptForRepairs)
+        return;
     if (storage->GetOccupiedVolume() < EmptyAt * storage->GetFullVolume()) return;
     if (OpenFromMap(MapScene::Instance()->storageButton, "StorageWindow") && Press("StorageUpgradeButton"))
         Press("UpgradeStorageButton");

@@ -124,8 +124,8 @@ int DifficultController::GetContractsUpdTime() const {
     return row ? row->contractsUpdateTime : 0;
 }
 
-std::shared_ptr<Contract> DifficultController::CreateContract(int id, std::string fileName) {
-    const bool terminable = Random::Range(0, 10) == 1;
+std::shared_ptr<Contract> DifficultController::CreateContract(int id, std::string fileName, bool first) {
+    const bool terminable = Random::Range(0, 10) == 1 && !first;
     const bool volume = Random::Range(0, 2) == 1 || terminable;
     Difficult* row = Row();
     WLevel* entry = row ? row->GetRandomLevelByWeight(terminable) : nullptr;
@@ -139,11 +139,15 @@ std::shared_ptr<Contract> DifficultController::CreateContract(int id, std::strin
     }
     const std::uint32_t elementsCount = GetElemntsCount(terminable);
     const int targetsCount = GetTargetsCount(terminable);
-    const std::uint32_t sumTargetsCount = GetSumTargetsCount(terminable);
+    const auto share = [this, first](std::uint32_t drawn) {
+        if (!first || drawn == 0) return drawn;
+        return std::max<std::uint32_t>(1, drawn * static_cast<std::uint32_t>(firstContractPercent) / 100);
+    };
+    const std::uint32_t sumTargetsCount = share(GetSumTargetsCount(terminable));
     const std::vector<ElementWeights> available = GetElementIdsByWeights();
     const std::uint32_t price = GetPrice(volume, terminable, targetsCount);
     if (volume) {
-        const std::uint32_t percentage = GetPercentage(terminable);
+        const std::uint32_t percentage = share(GetPercentage(terminable));
         return std::make_shared<Contract>(id, price, level, terminable, available, elementsCount, percentage,
                                           std::move(fileName));
     }

@@ -40,13 +40,17 @@ class DifficultController {
     // Draws one new contract's values from the current row and makes it: terminable one time in
     // ten, else a volume contract or one with targets at even odds. A level without a layout gets
     // one drawn from the level list (never its last layout) and keeps it for the rest of the run.
-    [[nodiscard]] std::shared_ptr<Contract> CreateContract(int id, std::string fileName);
+    // A profile's `first` contract is never terminable and asks `firstContractPercent` of the
+    // targets or the volume drawn.
+    [[nodiscard]] std::shared_ptr<Contract> CreateContract(int id, std::string fileName, bool first = false);
 
     int unlockedLevel = 0;
     float minusDeltaPrice = 0;
     float minusDeltaElementsCount = 0;
     float minusDeltaSumTargetsCount = 0;
     float plusDeltaTargetsContract = 0;
+    // A new player's first contract is a gentle start: it asks this share of what its row asks.
+    int firstContractPercent = 100;
     std::vector<Difficult> difficults;
 
   private:

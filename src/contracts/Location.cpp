@@ -186,7 +186,8 @@ void Location::SpawnContracts(int count) {
         int id = GetNextContractId();
         while (Prefs().HasKey(ContractKey(id)))
             id = GetNextContractId();
-        auto c = difficulty.CreateContract(id, ContractKey(id));
+        // Contract 1 is the first one a new profile is offered.
+        auto c = difficulty.CreateContract(id, ContractKey(id), id == 1);
         Subscribe(c);
         availableContracts.push_back(c);
     }

@@ -205,13 +205,14 @@ std::optional<LocationSettings> LocationsContent::Read(std::string_view text, st
     if (const Json* d = r.Object("difficulty")) {
         Reader dr(*d, "difficulty", error);
         dr.Only({"unlockedLevel", "minusDeltaPrice", "minusDeltaElementsCount", "minusDeltaSumTargetsCount",
-                 "plusDeltaTargetsContract", "difficults"});
+                 "plusDeltaTargetsContract", "firstContractPercent", "difficults"});
         auto& table = s.difficulty;
         dr.Int("unlockedLevel", table.unlockedLevel, 0, 1000);
         dr.Float("minusDeltaPrice", table.minusDeltaPrice, 0, 100);
         dr.Float("minusDeltaElementsCount", table.minusDeltaElementsCount, 0, 100);
         dr.Float("minusDeltaSumTargetsCount", table.minusDeltaSumTargetsCount, 0, 100);
         dr.Float("plusDeltaTargetsContract", table.plusDeltaTargetsContract, 0, 1000);
+        dr.Int("firstContractPercent", table.firstContractPercent, 1, 100, false);
         if (const Json* rows = dr.Array("difficults")) {
             if (rows->empty()) dr.Fail("difficults", "expected at least one row");
             std::vector<int> known;

@@ -501,8 +501,8 @@ TEST_F(ContractLoopFlow, ARefusedContractsSlotIsFilledAgainByAVideo) {
 
 TEST_F(ContractLoopFlow, ALevelUpInTheVictoryFlowPaysOnceAddsContractsAndAnnouncesNewKinds) {
     auto* player = MatchPlayer::Instance();
-    // One star short of level 2 (thresholds 0, 6, 15 …); the queues this rise fills are dropped.
-    player->SetExperienceCount(14);
+    // One star short of level 2 (thresholds 0, 4, 8 …); the queues this rise fills are dropped.
+    player->SetExperienceCount(7);
     ASSERT_EQ(player->DiffLevel(), 1);
     MatchGUIController::mapStartActions.reset();
     MatchGUIController::matchMapEndActions.reset();
@@ -677,7 +677,7 @@ TEST_F(ContractLoopFlow, APartsRepairPaysItsPriceAndGivesBackItsShareOfTheForce)
 TEST_F(ContractLoopFlow, AKillAtAnyFrameOfTheVictoryLeavesTheContractUnwonOrWonAndPaidOnce) {
     namespace fs = std::filesystem;
     auto* player = MatchPlayer::Instance();
-    player->SetExperienceCount(14); // one star short of level 2; this rise's steps are dropped
+    player->SetExperienceCount(7); // one star short of level 2; this rise's steps are dropped
     MatchGUIController::mapStartActions.reset();
     MatchGUIController::matchMapEndActions.reset();
     Prefs().DeleteKey(LevelUpEvents::MapStepKey);
@@ -757,12 +757,12 @@ TEST_F(ContractLoopFlow, AKillAtAnyFrameOfTheVictoryLeavesTheContractUnwonOrWonA
             kept.GetFloat("tvmatch_coins", static_cast<float>(player->settings.defCoinsCount));
         const int keptDiamonds = kept.GetInt("tvmatch_diamonds", player->settings.defDiamondsCount);
         if (!s.won) {
-            EXPECT_EQ(kept.GetInt("tvmatch_experience"), 14) << where;
+            EXPECT_EQ(kept.GetInt("tvmatch_experience"), 7) << where;
             EXPECT_FLOAT_EQ(keptCoins, coins) << where;
             EXPECT_EQ(state, 0) << where;
             continue;
         }
-        EXPECT_EQ(kept.GetInt("tvmatch_experience"), 17) << where;
+        EXPECT_EQ(kept.GetInt("tvmatch_experience"), 10) << where;
         EXPECT_FLOAT_EQ(keptCoins, paid) << where;
         EXPECT_EQ(keptDiamonds, diamonds + level2Diamonds) << where;
         EXPECT_EQ(kept.GetInt(LevelUpEvents::RewardedLevelKey), 2) << where;
@@ -786,14 +786,14 @@ TEST_F(ContractLoopFlow, AKillAtAnyFrameOfTheVictoryLeavesTheContractUnwonOrWonA
         auto* again = MatchPlayer::Instance();
         const std::string where = s.folder.filename().string() + " " + s.seen;
         if (!s.won) {
-            EXPECT_EQ(again->Experience(), 14) << where;
+            EXPECT_EQ(again->Experience(), 7) << where;
             EXPECT_FLOAT_EQ(again->Coins(), coins) << where;
             const auto started = First().GetStarted();
             ASSERT_NE(started, nullptr) << where;
             EXPECT_EQ(started->id, contract->id) << where << ": still listed, to be won once";
             continue;
         }
-        EXPECT_EQ(again->Experience(), 17) << where;
+        EXPECT_EQ(again->Experience(), 10) << where;
         EXPECT_FLOAT_EQ(again->Coins(), paid) << where;
         EXPECT_EQ(again->Diamonds(), diamonds + level2Diamonds) << where;
         EXPECT_EQ(again->Parts(), parts) << where;
@@ -806,7 +806,7 @@ TEST_F(ContractLoopFlow, AKillAtAnyFrameOfTheVictoryLeavesTheContractUnwonOrWonA
 TEST_F(ContractLoopFlow, ALevelReachedByAWonPlayIsInTheAnalyticsFileWithTheRestOfThePlay) {
     ASSERT_TRUE(InstallAnalytics());
     auto* player = MatchPlayer::Instance();
-    player->SetExperienceCount(14); // one star short of level 2
+    player->SetExperienceCount(7); // one star short of level 2
     driver->Click(*FirstPlayButton());
     ASSERT_TRUE(driver->RunUntil([] { return MatchBoard::Instance() != nullptr; }, 60));
     BoardBot bot(*driver);
@@ -855,7 +855,7 @@ TEST_F(ContractLoopFlow, ABlockQueuedIsPlannedInTheFrameItIsQueuedSoAKillAfterwa
 // The same, with a real kill: the game is SIGKILLed while the victory window shows.
 TEST_F(ContractLoopFlow, AGameKilledOnTheVictoryWindowStartsAgainWithTheContractWonAndPaidOnce) {
     auto* player = MatchPlayer::Instance();
-    player->SetExperienceCount(14); // one star short of level 2
+    player->SetExperienceCount(7); // one star short of level 2
     MatchGUIController::mapStartActions.reset();
     MatchGUIController::matchMapEndActions.reset();
     const auto contract = First().AvailableContracts().front();
@@ -894,7 +894,7 @@ TEST_F(ContractLoopFlow, AGameKilledOnTheVictoryWindowStartsAgainWithTheContract
     ASSERT_TRUE(driver->RunUntil([] { return MapReady(); }, 120));
     AnswerMapWindows();
     auto* again = MatchPlayer::Instance();
-    EXPECT_EQ(again->Experience(), 17);
+    EXPECT_EQ(again->Experience(), 10);
     EXPECT_EQ(again->DiffLevel(), 2);
     EXPECT_EQ(again->Coins(), paid);
     EXPECT_FALSE(First().FindContract(id)) << "won, and settled by the map";
