@@ -142,3 +142,34 @@ TEST_F(DifficultControllerTest, DrawnContractsAreOneInTenTerminableAndHalfTheRes
     EXPECT_NEAR(volume, 900, 90);
     EXPECT_NEAR(targets, 900, 90);
 }
+
+TEST_F(DifficultControllerTest, AFirstContractIsNeverTimedAndAsksItsShareOfTheRow) {
+    SetDiffLevel(2);
+    table.minusDeltaSumTargetsCount = 0;
+    table.firstContractPercent = 25;
+    int volume = 0, targets = 0;
+    for (int i = 0; i < 300; ++i) {
+        auto c = table.CreateContract(1, "", true);
+        ASSERT_FALSE(c->isTerminable);
+        if (c->IsVolume()) {
+            ++volume;
+            // The row asks 50 % (drawn within a tenth either way), the first contract a quarter of it.
+            EXPECT_GE(c->percentage, 11u);
+            EXPECT_LE(c->percentage, 13u);
+        } else {
+            ++targets;
+            // A quarter of the row's 40, shared out between the target kinds in whole pieces.
+            EXPECT_LE(c->GetToCollectCount(), 10);
+            EXPECT_GE(c->GetToCollectCount(), 7);
+        }
+    }
+    EXPECT_GT(volume, 0);
+    EXPECT_GT(targets, 0);
+    // Any later contract asks the whole row.
+    for (int i = 0; i < 50; ++i) {
+        auto c = table.CreateContract(i + 2, "");
+        if (!c->IsVolume()) {
+            EXPECT_GE(c->GetToCollectCount(), 34);
+        }
+    }
+}

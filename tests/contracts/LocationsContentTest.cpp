@@ -98,6 +98,8 @@ TEST_F(LocationsContentTest, AFaultNamesTheFileAndTheField) {
          "difficulty.difficults[0].elementsWeights: kind 1003 is missing"},
         {"timed level", "\"level_10\"", "\"level_11\"", "is a timed level"},
         // A tenth either way of 1 % truncates to 0 in half the draws: a volume contract without a share.
+        {"a first contract that asks nothing", "\"firstContractPercent\": 20", "\"firstContractPercent\": 0",
+         "difficulty.firstContractPercent: expected a whole number from 1 to 100"},
         {"a share that can be drawn as 0 %", "\"percentage\": 70", "\"percentage\": 1",
          "percentage: expected a whole number from 2 to 90"},
     };
