@@ -2,6 +2,7 @@
 
 #include "board/ContentLoader.h"
 
+#include <algorithm>
 #include <gtest/gtest.h>
 #include <set>
 
@@ -138,4 +139,23 @@ TEST(EconomyContentTest, AMissingPictureIsNamed) {
             R"({"garbageItems":[{"ID":1000,"elementVolume":1,"blockVolume":1,"image":"art/garbage/none.svg"}]})",
             "g.json", root / "assets", content),
         "g.json: garbageItems[0].image: art/garbage/none.svg does not exist below assets/");
+}
+
+// A player with a full storage always has a way out that costs nothing they lack: a storage holds
+// a whole block before it can fill up, and every kind it keeps can be sold or utilized (utilizing
+// takes the coins down to 0 at most).
+TEST(EconomyContentTest, AFullStorageAlwaysHoldsABlockToSellOrUtilize) {
+    const auto& c = Content();
+    ASSERT_FALSE(c.storageLevels.empty());
+    float smallest = c.storageLevels.front().volume;
+    for (const auto& level : c.storageLevels)
+        smallest = std::min(smallest, level.volume);
+    float withoutABlock = 0;
+    for (const auto& g : c.garbage) {
+        if (GarbageItem::IsResidue(g.ID)) continue; // never stored
+        SCOPED_TRACE(g.ID);
+        EXPECT_TRUE(g.CanSell() || g.CanUtilize());
+        withoutABlock += g.GetVolumeForCount(g.PiecesPerBlock() - 1);
+    }
+    EXPECT_LT(withoutABlock, smallest) << "every kind one piece short of a block";
 }
