@@ -100,6 +100,27 @@ TEST_F(BoardFlow, AToolWornOutByAMoveOpensTheRepairWindowWhenTheBoardSettlesAndA
     EXPECT_FALSE(TouchManager::ToolWornOut());
 }
 
+TEST_F(BoardFlow, ASwapPressedAsTheHintStartsIsSettledAndTheWornToolAsksForARepair) {
+    // The press comes in the frame the idle board looks for a line to show, and the hint then plays
+    // while the pieces are dragged and swapped: quick and slow drags.
+    for (int dragSteps : {2, 8, 12, 20}) {
+        SCOPED_TRACE(dragSteps);
+        MakeLevel(6, 6, 10, 0);
+        auto tool = std::make_shared<CountingTool>();
+        play.contract = MakeContract();
+        play.tool = tool;
+        Play();
+        Paint({{3, 0, A}, {3, 1, A}, {2, 2, A}});
+        Board()->MbState = MatchBoardState::ShowEstimate;
+        driver->Swipe(Cell(2, 2), Cell(3, 2), dragSteps);
+        ASSERT_TRUE(driver->RunUntil([] { return !MatchGUIController::Instance()->HasNoPopUp(); }, 300))
+            << "the move's line is collected and the board settles";
+        EXPECT_EQ(LockAlive(MatchGUIController::Instance()->PopupsList().front())->Name(),
+                  "ToolRepairWindow");
+        EXPECT_EQ(tool->force, 0);
+    }
+}
+
 TEST_F(BoardFlow, AContractPlaySentToTheBackgroundStoresItsSpawnStack) {
     MakeLevel(6, 6, 10, 0);
     play.contract = MakeContract();
