@@ -103,8 +103,10 @@ TEST_F(BoardFlow, AToolWornOutByAMoveOpensTheRepairWindowWhenTheBoardSettlesAndA
 TEST_F(BoardFlow, ASwapPressedAsTheHintStartsIsSettledAndTheWornToolAsksForARepair) {
     // The press comes in the frame the idle board looks for a line to show, and the hint then plays
     // while the pieces are dragged and swapped: quick and slow drags.
+    std::vector<decltype(level)> played; // each play's board reads its level until the next loads
     for (int dragSteps : {2, 8, 12, 20}) {
         SCOPED_TRACE(dragSteps);
+        played.push_back(level);
         MakeLevel(6, 6, 10, 0);
         auto tool = std::make_shared<CountingTool>();
         play.contract = MakeContract();
