@@ -12,14 +12,19 @@ void ParallelTween::Add(TweenStep tA) {
     ++state->count;
 }
 
-void ParallelTween::Start(Action completeAction) {
+void ParallelTween::Start(TweenCallback completeAction) {
     if (state->seqL.empty()) {
         if (completeAction) completeAction();
         return;
     }
     auto s = state;
-    const Action continuation = [s, completeAction = std::move(completeAction)] {
-        if (++s->ended == s->count && completeAction) completeAction();
+    s->completeAction = std::move(completeAction);
+    // Every step gets a copy of the one continuation: it holds only the group.
+    const TweenCallback continuation = [s] {
+        if (++s->ended == s->count && s->completeAction) {
+            const auto done = s->completeAction;
+            done();
+        }
     };
     // The length is read again on every pass: a step may add another one.
     for (size_t i = 0; i < s->seqL.size(); ++i) {
