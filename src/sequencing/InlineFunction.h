@@ -16,7 +16,7 @@ template <typename R, typename... Args, std::size_t Capacity> class InlineFuncti
   public:
     static constexpr std::size_t capacity = Capacity;
 
-    InlineFunction() noexcept = default;
+    InlineFunction() noexcept {} // NOLINT(modernize-use-equals-default): the buffer stays raw
     InlineFunction(std::nullptr_t) noexcept {}
 
     template <typename F, typename D = std::decay_t<F>>
