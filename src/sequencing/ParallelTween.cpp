@@ -18,13 +18,12 @@ void ParallelTween::Start(TweenCallback completeAction) {
         return;
     }
     auto s = state;
-    s->completeAction = std::move(completeAction);
-    // Every step gets a copy of the one continuation: it holds only the group.
-    const TweenCallback continuation = [s] {
-        if (++s->ended == s->count && s->completeAction) {
-            const auto done = s->completeAction;
-            done();
-        }
+    // Held by the continuations only, never by the group: a completion that holds its own group
+    // then makes no cycle, and is released with the last continuation even when it never runs.
+    // Every step gets a copy of the one continuation, which copies no closure.
+    const auto done = std::make_shared<const TweenCallback>(std::move(completeAction));
+    const TweenCallback continuation = [s, done] {
+        if (++s->ended == s->count && *done) (*done)();
     };
     // The length is read again on every pass: a step may add another one.
     for (size_t i = 0; i < s->seqL.size(); ++i) {

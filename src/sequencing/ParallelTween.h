@@ -28,7 +28,6 @@ class ParallelTween {
   private:
     struct State {
         std::vector<TweenStep> seqL;
-        TweenCallback completeAction;
         int count = 0;
         int ended = 0;
     };

@@ -307,6 +307,26 @@ TEST(ParallelTweenTest, StepAddedWhileStartingIsStartedAndAwaited) {
     EXPECT_EQ(completions, 1);
 }
 
+TEST(ParallelTweenTest, ACompletionHoldingItsOwnGroupIsReleasedWithTheLastContinuation) {
+    for (const bool stepCallsBack : {true, false}) {
+        SCOPED_TRACE(stepCallsBack ? "the step calls back" : "the step drops its continuation");
+        std::weak_ptr<ParallelTween> watch;
+        Action pending;
+        int completions = 0;
+        {
+            auto group = std::make_shared<ParallelTween>();
+            watch = group;
+            group->Add([&pending](Action k) { pending = std::move(k); });
+            group->Start([group, &completions] { ++completions; });
+        }
+        EXPECT_FALSE(watch.expired()) << "the waiting step keeps its group";
+        if (stepCallsBack) pending();
+        pending = nullptr;
+        EXPECT_EQ(completions, stepCallsBack ? 1 : 0);
+        EXPECT_TRUE(watch.expired()) << "nothing holds the group once no continuation is left";
+    }
+}
+
 TEST(TweenSeqGruopTest, EmptyGroupNeverCompletes) {
     TweenSeqGruop group;
     int completions = 0;
