@@ -16,10 +16,10 @@
 #include "board/objects/UnderlayObject.h"
 #include "platform/Log.h"
 #include "sequencing/SimpleTween.h"
-#include "sequencing/TweenSeq.h"
 
 #include <climits>
 #include <cmath>
+#include <utility>
 
 namespace {
 void Complete(const Action& callBack) {
@@ -262,9 +262,8 @@ void GridCell::ShowCellPicture() {
 
 // A move into the cell ends with its object: without this the cell would wait for it forever.
 void GridCell::StopMove() {
-    if (moveSequence) moveSequence->Break();
-    moveSequence.reset();
     SimpleTween::Cancel(this, false);
+    moveComplete = nullptr;
     PhysStep = false;
     movingObject.reset();
 }
@@ -482,43 +481,43 @@ void GridCell::StartMove(GridObject* object, bool squash, Action completeCallBac
     const float distK = pitch > 0 ? delta.Magnitude() / pitch : 0;
     const bool vertical = std::abs(delta.y) > std::abs(delta.x);
     const float duration = _animationTime * 0.07f * distK;
-    const Vec3 startLocal = object->localPosition;
-    std::weak_ptr<Node> weak = object->weak_from_this();
+    move = {object->localPosition, vertical, squash};
+    moveComplete = std::move(completeCallBack);
 
-    auto seq = std::make_shared<TweenSeq>();
-    moveSequence = seq;
-    seq->Add([this, weak, startLocal, duration, squash](Action next) {
-        SimpleTween::Value(this, 0.0f, 1.0f, duration)
-            .SetEase(squash ? EaseAnim::EaseInSine : EaseAnim::EaseLinear)
-            .SetOnUpdate([weak, startLocal](float t) {
-                if (auto o = LockAlive(weak)) o->localPosition = Vec3::Lerp(startLocal, {}, t);
-            })
-            .AddCompleteCallBack([weak, next] {
-                if (auto o = LockAlive(weak)) o->localPosition = {};
-                next();
-            });
-    });
-    if (squash) {
-        auto arc = grid ? grid->arcCurve : std::function<float(float)>{};
-        seq->Add([this, weak, vertical, arc](Action next) {
-            SimpleTween::Value(this, 0.0f, 1.0f, 0.1f)
-                .SetEase(EaseAnim::EaseInSine)
-                .SetOnUpdate([weak, vertical, arc](float t) {
-                    auto o = LockAlive(weak);
-                    if (!o) return;
-                    const float v = 1 + 0.15f * (arc ? arc(t) : 0.0f);
-                    o->localScale = vertical ? Vec3{v, 2 - v, 1} : Vec3{2 - v, v, 1};
-                })
-                .AddCompleteCallBack(std::move(next));
+    // The stages chain through the tweens' completions; the tweens belong to the cell, so
+    // StopMove cancels the stage that runs and no later one starts.
+    SimpleTween::Value(this, 0.0f, 1.0f, duration)
+        .SetEase(squash ? EaseAnim::EaseInSine : EaseAnim::EaseLinear)
+        .SetOnUpdate([this](float t) {
+            if (auto o = LockAlive(movingObject)) o->localPosition = Vec3::Lerp(move.startLocal, {}, t);
+        })
+        .AddCompleteCallBack([this] {
+            if (auto o = LockAlive(movingObject)) o->localPosition = {};
+            if (move.squash)
+                Squash();
+            else
+                EndMove();
         });
-    }
-    seq->Add([this, completeCallBack](Action next) {
-        PhysStep = false;
-        movingObject.reset();
-        Complete(completeCallBack);
-        next();
-    });
-    seq->Start();
+}
+
+void GridCell::Squash() {
+    SimpleTween::Value(this, 0.0f, 1.0f, 0.1f)
+        .SetEase(EaseAnim::EaseInSine)
+        .SetOnUpdate([this](float t) {
+            auto o = LockAlive(movingObject);
+            if (!o) return;
+            const float v = 1 + 0.15f * (grid && grid->arcCurve ? grid->arcCurve(t) : 0.0f);
+            o->localScale = move.vertical ? Vec3{v, 2 - v, 1} : Vec3{2 - v, v, 1};
+        })
+        .AddCompleteCallBack([this] { EndMove(); });
+}
+
+void GridCell::EndMove() {
+    PhysStep = false;
+    movingObject.reset();
+    // Taken out first: the completion may start the next move into this cell.
+    const Action done = std::exchange(moveComplete, nullptr);
+    Complete(done);
 }
 
 void GridCell::MixJump(Vec3 position, Action completeCallBack) {

@@ -26,7 +26,6 @@ class OverlayObject;
 class PFCell;
 class Spawner;
 class StaticMatchBombObject;
-class TweenSeq;
 class UnderlayObject;
 
 // One cell of the board. Its picture is the cell's own sprite; the objects standing in it are its
@@ -170,7 +169,16 @@ class GridCell : public Sprite {
 
     std::string cellImage; // the picture to show again when a disabled cell is re-enabled
     std::optional<BoxCollider> hiddenCollider;
-    std::shared_ptr<TweenSeq> moveSequence;
+    // The move into the cell that runs: its stages, then the completion.
+    void Squash();
+    void EndMove();
+    struct Move {
+        Vec3 startLocal; // where the object stood in the cell when the move began
+        bool vertical = false;
+        bool squash = false;
+    };
+    Move move;
+    Action moveComplete;
     std::weak_ptr<Node> movingObject; // what the running move brings in
     mutable Slots slots;
     mutable std::uint64_t slotsVersion = 0;

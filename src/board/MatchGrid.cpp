@@ -103,12 +103,27 @@ bool MatchGrid::NoPhys() const {
     return std::none_of(Cells.begin(), Cells.end(), [](const GridCell* c) { return c->PhysStep; });
 }
 
+namespace {
+bool IsFreeCell(const GridCell& c, bool withPath) {
+    return c.IsDynamicFree() && !c.Blocked() && !c.IsDisabled && (!withPath || c.HaveFillPath());
+}
+} // namespace
+
 std::vector<GridCell*> MatchGrid::GetFreeCells(bool withPath) const {
     std::vector<GridCell*> out;
-    for (GridCell* c : Cells)
-        if (c->IsDynamicFree() && !c->Blocked() && !c->IsDisabled && (!withPath || c->HaveFillPath()))
-            out.push_back(c);
+    GetFreeCells(withPath, out);
     return out;
+}
+
+void MatchGrid::GetFreeCells(bool withPath, std::vector<GridCell*>& out) const {
+    out.clear();
+    for (GridCell* c : Cells)
+        if (IsFreeCell(*c, withPath)) out.push_back(c);
+}
+
+bool MatchGrid::HasFreeCells(bool withPath) const {
+    return std::any_of(Cells.begin(), Cells.end(),
+                       [withPath](const GridCell* c) { return IsFreeCell(*c, withPath); });
 }
 
 std::vector<GridCell*> MatchGrid::GetAllByID(int id) const {

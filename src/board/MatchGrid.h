@@ -49,6 +49,9 @@ class MatchGrid : public Node {
     [[nodiscard]] bool NoPhys() const;
     // Empty, open cells; with withPath only those that can receive something now.
     [[nodiscard]] std::vector<GridCell*> GetFreeCells(bool withPath) const;
+    // The same into a list the caller keeps, so that a fill every frame reuses its room.
+    void GetFreeCells(bool withPath, std::vector<GridCell*>& out) const;
+    [[nodiscard]] bool HasFreeCells(bool withPath) const;
     [[nodiscard]] std::vector<GridCell*> GetAllByID(int id) const;
     // Up to count random cells holding a piece with neither overlay nor underlay.
     [[nodiscard]] std::vector<GridCell*> GetRandomMatch(int count) const;

@@ -125,10 +125,11 @@ void MatchGroupsHelper::CollectMatchGroups(Action continuation) {
             });
         });
     }
-    collect.Start([this, helperAlive, finished, continuation] {
+    // Too big to be held inline: made once per collect, so the heap may hold it.
+    collect.Start(Action{[this, helperAlive, finished, continuation] {
         if (auto a = helperAlive.lock(); a && *a && *finished > 1) ComboCollect.Raise(*this);
         if (continuation) continuation();
-    });
+    }});
 }
 
 void MatchGroupsHelper::CollectEventsRaise(MatchGroup& m, int) {

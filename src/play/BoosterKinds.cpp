@@ -172,8 +172,8 @@ void BoosterHammer::ApplyToGrid(GridCell* hit, const BoosterObjectData& bData, A
                 if (!o) return k();
                 SimpleTween::Value(o.get(), from, to, time)
                     .SetEase(ease)
-                    .SetOnUpdate([s, pivot](float v) {
-                        if (auto obj = LockAlive(s.object))
+                    .SetOnUpdate([object = s.object, pivot](float v) {
+                        if (auto obj = LockAlive(object))
                             obj->SetPosition(*pivot +
                                              Vec3{swingRadius * std::cos(v), swingRadius * std::sin(v), 0});
                     })

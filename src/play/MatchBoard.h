@@ -24,7 +24,6 @@ class LevelConstructSet;
 class MatchGrid;
 class MatchGroup;
 class MatchGroupsHelper;
-class ParallelTween;
 
 enum class MatchBoardState { ShowEstimate = 0, Fill = 1, Collect = 2, Waiting = 3, Iddle = 4 };
 
@@ -70,7 +69,8 @@ class MatchBoard : public Node, public SingleInstance<MatchBoard> {
     void PreviousState();
     void CollectFalling(Action completeCallBack);
     [[nodiscard]] std::vector<FallingObject*> GetFalling() const;
-    void FillGridByStep(const std::vector<GridCell*>& freeCells, Action completeCallBack);
+    // Brings a piece into each of the cells, all at once.
+    void FillGridByStep(const std::vector<GridCell*>& freeCells);
     void SetStaticMatchBombHor(GridCell* c, int id);
     void SetStaticMatchBombVert(GridCell* c, int id);
     void SetStaticMatchBombRadial(GridCell* c, int id);
@@ -137,7 +137,7 @@ class MatchBoard : public Node, public SingleInstance<MatchBoard> {
     float lastiEstimateShowed = 0;
     float lastPlayTime = 0;
     int collected = 0;
-    std::shared_ptr<ParallelTween> fillTween;
+    std::vector<GridCell*> freeCells; // the fill's list, kept for its room
 
     // Raised with the menu activity when the board locks or unlocks the header and footer.
     Event<bool> MenuActivityEvent;

@@ -8,7 +8,6 @@
 #include "platform/Time.h"
 #include "play/MatchBoard.h"
 #include "player/MatchPlayer.h"
-#include "sequencing/ParallelTween.h"
 #include "sequencing/SimpleTween.h"
 
 #include <algorithm>
@@ -39,38 +38,31 @@ void MatchBoard::update() {
 }
 
 void MatchBoard::FillState() {
-    auto free = grid->GetFreeCells(true);
-    if (!free.empty()) {
+    grid->GetFreeCells(true, freeCells);
+    if (!freeCells.empty()) {
         SetControlActivity(false, false);
-        FillGridByStep(free, nullptr);
+        FillGridByStep(freeCells);
     } else if (grid->NoPhys()) {
         MbState = MatchBoardState::Collect;
     }
 }
 
-void MatchBoard::FillGridByStep(const std::vector<GridCell*>& freeCells, Action completeCallBack) {
-    if (freeCells.empty()) {
-        if (completeCallBack) completeCallBack();
-        return;
+void MatchBoard::FillGridByStep(const std::vector<GridCell*>& cells) {
+    // Either every cell of a refill plays the fill sound or none does.
+    const bool sound = SoundPlayFill && (2 + cells.size()) % 2 == 0;
+    for (GridCell* c : cells) {
+        if (sound)
+            SimpleTween::Value(this, 0, 1, 0.2f).AddCompleteCallBack([this] {
+                if (SoundPlayFill) SoundPlayFill();
+            });
+        c->FillGrab(nullptr);
     }
-    fillTween = std::make_shared<ParallelTween>();
-    // Either every step of a refill plays the fill sound or none does.
-    const bool sound = SoundPlayFill && (2 + freeCells.size()) % 2 == 0;
-    for (GridCell* c : freeCells)
-        fillTween->Add([this, c, sound](Action k) {
-            if (sound)
-                SimpleTween::Value(this, 0, 1, 0.2f).AddCompleteCallBack([this] {
-                    if (SoundPlayFill) SoundPlayFill();
-                });
-            c->FillGrab(std::move(k));
-        });
-    fillTween->Start(std::move(completeCallBack));
 }
 
 void MatchBoard::CollectState() {
     MbState = MatchBoardState::Waiting;
     collected = 0;
-    if (!grid->GetFreeCells(true).empty()) {
+    if (grid->HasFreeCells(true)) {
         MbState = MatchBoardState::Fill;
         return;
     }
@@ -86,7 +78,7 @@ void MatchBoard::CollectState() {
     WinContr->CheckResult();
     // A won play stops the state machine: the move is saved with the win.
     if (WinContr->Result == GameResult::Win) SettleMove();
-    if (!grid->GetFreeCells(true).empty()) {
+    if (grid->HasFreeCells(true)) {
         MbState = MatchBoardState::Fill;
         return;
     }
@@ -103,7 +95,7 @@ void MatchBoard::EstimateState() {
     // A cell that only now can be reached (its source has arrived) is filled before anything
     // is judged; a board with a hole in it is no stuck board. Behind the briefing the holes the
     // first fill may leave (where the supply holds overlay or underlay kinds) wait for the play.
-    if (!grid->GetFreeCells(true).empty()) {
+    if (grid->HasFreeCells(true)) {
         if (playBegun) MbState = MatchBoardState::Fill;
         return;
     }
@@ -171,7 +163,7 @@ bool MatchBoard::WaitsForPlayer() const {
     if (MbState == MatchBoardState::Fill || MbState == MatchBoardState::Collect) return false;
     const auto r = WinContr->Result;
     if (r == GameResult::Win || r == GameResult::Loose || r == GameResult::WinAuto) return false;
-    return grid->NoPhys() && grid->GetFreeCells(true).empty();
+    return grid->NoPhys() && !grid->HasFreeCells(true);
 }
 
 // Input

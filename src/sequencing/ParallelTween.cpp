@@ -12,14 +12,18 @@ void ParallelTween::Add(TweenStep tA) {
     ++state->count;
 }
 
-void ParallelTween::Start(Action completeAction) {
+void ParallelTween::Start(TweenCallback completeAction) {
     if (state->seqL.empty()) {
         if (completeAction) completeAction();
         return;
     }
     auto s = state;
-    const Action continuation = [s, completeAction = std::move(completeAction)] {
-        if (++s->ended == s->count && completeAction) completeAction();
+    // Held by the continuations only, never by the group: a completion that holds its own group
+    // then makes no cycle, and is released with the last continuation even when it never runs.
+    // Every step gets a copy of the one continuation, which copies no closure.
+    const auto done = std::make_shared<const TweenCallback>(std::move(completeAction));
+    const TweenCallback continuation = [s, done] {
+        if (++s->ended == s->count && *done) (*done)();
     };
     // The length is read again on every pass: a step may add another one.
     for (size_t i = 0; i < s->seqL.size(); ++i) {

@@ -20,7 +20,7 @@ class ParallelTween {
     void Add(TweenStep tA);
     // Starts every step in the order added; completeAction (may be empty) runs when all have
     // called back, at once when there are no steps.
-    void Start(Action completeAction);
+    void Start(TweenCallback completeAction);
 
     [[nodiscard]] int Count() const;
     [[nodiscard]] int Ended() const;

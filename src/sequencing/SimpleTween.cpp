@@ -101,6 +101,10 @@ void SimpleTween::Pass(float dt) {
     long freeInd = -1;
     // Callbacks may append records (not advanced before the next pass) or clear the list.
     for (size_t i = 0; i < length && i < tweenObjects.size(); ++i) {
+        if (tweenObjects[i]->IsFree) {
+            freeInd = static_cast<long>(i);
+            continue;
+        }
         const std::shared_ptr<SimpleTweenObject> record = tweenObjects[i];
         record->Update(dt);
         if (record->IsFree) freeInd = static_cast<long>(i);

@@ -47,17 +47,17 @@ SimpleTweenObject& SimpleTweenObject::SetDelay(float seconds) {
     return *this;
 }
 
-SimpleTweenObject& SimpleTweenObject::SetOnUpdate(std::function<void(float)> callBack) {
+SimpleTweenObject& SimpleTweenObject::SetOnUpdate(TweenUpdate callBack) {
     UpdateCallBack = std::move(callBack);
     return *this;
 }
 
-SimpleTweenObject& SimpleTweenObject::SetOnUpdate(std::function<void(Vec3)> callBack) {
+SimpleTweenObject& SimpleTweenObject::SetOnUpdate(TweenUpdateV3 callBack) {
     UpdateCallBackV3 = std::move(callBack);
     return *this;
 }
 
-SimpleTweenObject& SimpleTweenObject::AddCompleteCallBack(Action callBack) {
+SimpleTweenObject& SimpleTweenObject::AddCompleteCallBack(TweenCallback callBack) {
     if (callBack) completeCallBack.push_back(std::move(callBack));
     return *this;
 }
@@ -143,6 +143,9 @@ void SimpleTweenObject::Update(float dt) {
     } else {
         IsFree = true;
         Release();
+        // The record keeps the list's room for its next use.
+        completions.clear();
+        completeCallBack.swap(completions);
     }
 }
 

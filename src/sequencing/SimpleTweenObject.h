@@ -4,13 +4,17 @@
 #include "platform/Node.h"
 #include "platform/Vec.h"
 #include "sequencing/EaseAnim.h"
+#include "sequencing/TweenAction.h"
 
-#include <functional>
 #include <memory>
 #include <vector>
 
 // What a tween drives: a number, a vector, or a vector that also places its owner.
 enum class STT : int { FloatTween = 0, Vector3Tween = 1, Vector3TweenMove = 2 };
+
+// What a tween reports on each frame: its value, or its vector.
+using TweenUpdate = InlineFunction<void(float), 64>;
+using TweenUpdateV3 = InlineFunction<void(Vec3), 64>;
 
 // Where a cancelled tween leaves its value.
 enum class CancelCondition : int { SetStartValue = 0, SetEndValue = 1, AsIs = 2 };
@@ -29,10 +33,10 @@ class SimpleTweenObject {
     // Setters, each returning the tween for chaining.
     SimpleTweenObject& SetEase(EaseAnim ease);
     SimpleTweenObject& SetDelay(float seconds);
-    SimpleTweenObject& SetOnUpdate(std::function<void(float)> callBack);
-    SimpleTweenObject& SetOnUpdate(std::function<void(Vec3)> callBack);
+    SimpleTweenObject& SetOnUpdate(TweenUpdate callBack);
+    SimpleTweenObject& SetOnUpdate(TweenUpdateV3 callBack);
     // Adds to the callbacks already there; an empty one is ignored.
-    SimpleTweenObject& AddCompleteCallBack(Action callBack);
+    SimpleTweenObject& AddCompleteCallBack(TweenCallback callBack);
     SimpleTweenObject& SetCycled();
 
     // Cancelling: nothing when already free. Otherwise the record becomes free, the value is set by
@@ -70,9 +74,9 @@ class SimpleTweenObject {
     float tweenTime = 0;
     float currTime = 0;
     float delay = 0;
-    std::vector<Action> completeCallBack;
-    std::function<void(float)> UpdateCallBack;
-    std::function<void(Vec3)> UpdateCallBackV3;
+    std::vector<TweenCallback> completeCallBack;
+    TweenUpdate UpdateCallBack;
+    TweenUpdateV3 UpdateCallBackV3;
     EaseFunction EaseFunc = GetEaseFunction(EaseAnim::EaseLinear);
     float minValue = 0;
     float maxValue = 0;

@@ -7,7 +7,7 @@ struct TweenSeq::State {
     // The steps of the pass in progress, taken at Start, so steps added or removed meanwhile
     // apply from the next Start on.
     std::vector<TweenStep> callBackL;
-    Action complCallBack;
+    TweenCallback complCallBack;
     bool cycle = false; // the end of a pass starts the next one
     bool breakSeq = false;
     bool isComplete = false;
@@ -37,7 +37,7 @@ void TweenSeq::Clear() {
     state->callBackL.clear();
 }
 
-void TweenSeq::OnComplete(Action complCallBack) {
+void TweenSeq::OnComplete(TweenCallback complCallBack) {
     state->complCallBack = std::move(complCallBack);
 }
 

@@ -23,7 +23,7 @@ class TweenSeq {
     // Empties the steps and the running chain; a step still running then leads nowhere.
     void Clear();
     // Sets (replaces) the completion callback.
-    void OnComplete(Action complCallBack);
+    void OnComplete(TweenCallback complCallBack);
 
     // Runs the steps once, in the order added. With no steps it is complete at once and the
     // completion callback runs before Start returns.

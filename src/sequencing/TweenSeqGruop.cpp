@@ -4,7 +4,7 @@ void TweenSeqGruop::Add(std::shared_ptr<TweenSeq> tS) {
     if (tS) tSqL.push_back(std::move(tS));
 }
 
-void TweenSeqGruop::OnComplete(Action callBack) {
+void TweenSeqGruop::OnComplete(TweenCallback callBack) {
     complCallBack = std::move(callBack);
 }
 

@@ -13,7 +13,7 @@ class TweenSeqGruop {
   public:
     // Appends a sequence; a null one is ignored.
     void Add(std::shared_ptr<TweenSeq> tS);
-    void OnComplete(Action complCallBack);
+    void OnComplete(TweenCallback complCallBack);
     // Starts member 0. With no members nothing happens, not even the completion callback.
     void Start();
 
@@ -21,5 +21,5 @@ class TweenSeqGruop {
 
   private:
     std::vector<std::shared_ptr<TweenSeq>> tSqL;
-    Action complCallBack;
+    TweenCallback complCallBack;
 };

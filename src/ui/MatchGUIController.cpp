@@ -161,12 +161,12 @@ void MatchGUIController::ShowWin(Action closeCallback) {
         winTemplate ? winTemplate : WindowFactory([] { return std::make_shared<VictoryWindow>(); });
     std::weak_ptr<Node> self = weak_from_this();
     SimpleTween::Value(this, 0, 1, 0.4f)
-        .AddCompleteCallBack([this, self, factory, cb = std::move(closeCallback)] {
+        .AddCompleteCallBack(Action{[this, self, factory, cb = std::move(closeCallback)] {
             if (!Alive(self)) return;
             ShowPopUp(factory, nullptr, [cb](PopUpsController&) {
                 if (cb) cb();
             });
-        });
+        }});
 }
 
 void MatchGUIController::ShowToolRepair() {

@@ -186,6 +186,33 @@ TEST_F(FillTest, ACellWaitsWhileItsSourceIsStillReceiving) {
     EXPECT_EQ(Picture(), "././A");
 }
 
+TEST_F(FillTest, AMoveTakenOverOrFollowedCompletesEachMoveOnce) {
+    // Taken over: the next cell grabs the piece on its way; the first move never completes.
+    Prepare("A/./.");
+    GridCell* middle = At(1, 0);
+    GridCell* bottom = At(2, 0);
+    int firstEnds = 0, secondEnds = 0;
+    middle->FillGrab([&] { ++firstEnds; });
+    SimpleTween::Pass(1.0f / 60);
+    ASSERT_TRUE(middle->PhysStep);
+    GridObject* piece = middle->Match();
+    ASSERT_NE(piece, nullptr);
+    bottom->GrabDynamicObject(piece, false, [&] { ++secondEnds; });
+    EXPECT_FALSE(middle->PhysStep) << "the move into the middle ended with its object";
+    EXPECT_GE(TimeUntil([&] { return !bottom->PhysStep; }), 0);
+    EXPECT_EQ(firstEnds, 0);
+    EXPECT_EQ(secondEnds, 1);
+    EXPECT_EQ(bottom->Match(), piece);
+    EXPECT_EQ(piece->localPosition, Vec3{});
+
+    // Followed: a completion that starts the next move into the same cell; that one completes too.
+    int nextEnds = 0;
+    bottom->MoveTween(piece, [&] { bottom->MoveTween(piece, [&] { ++nextEnds; }); });
+    EXPECT_GE(TimeUntil([&] { return nextEnds > 0 && !bottom->PhysStep; }), 0);
+    SimpleTween::Pass(1.0f / 60);
+    EXPECT_EQ(nextEnds, 1);
+}
+
 TEST_F(FillTest, StepMovesSquashOnLandingFastMovesDoNot) {
     for (FillType type : {FillType::Step, FillType::Fast}) {
         Prepare("A/.");

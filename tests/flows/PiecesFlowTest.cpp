@@ -86,7 +86,7 @@ TEST_F(BoardFlow, EveryCellOfARefillPlaysTheFillSoundOrNoneDoes) {
         std::vector<GridCell*> refill;
         for (int column = 0; column < c.cells; ++column)
             refill.push_back(&Cell(0, column));
-        Board()->FillGridByStep(refill, nullptr);
+        Board()->FillGridByStep(refill);
         driver->RunFrames(15); // past the sound's 0.2 s delay
         EXPECT_EQ(sounds, c.sounds);
         TearDown();

@@ -285,6 +285,27 @@ TEST_F(SimpleTweenTest, NewTweensReuseTheFirstFreeRecord) {
     EXPECT_EQ(Records(), 4u);
 }
 
+TEST_F(SimpleTweenTest, AReusedRecordCarriesNothingOfItsLastUse) {
+    // A finished record keeps its lists' room for the next tween, never what they held.
+    auto token = std::make_shared<int>(0);
+    std::vector<std::string> log;
+    auto& first = SimpleTween::Value(owner.get(), 0, 1, 0.1f)
+                      .SetOnUpdate([&log, token](float) { log.push_back("old update"); })
+                      .AddCompleteCallBack([&log, token] { log.push_back("old end"); })
+                      .AddCompleteCallBack([&log, token] { log.push_back("old end 2"); });
+    SimpleTween::Pass(0.1f);
+    ASSERT_TRUE(first.IsFree);
+    EXPECT_EQ(token.use_count(), 1) << "a finished record released its callbacks' captures";
+
+    log.clear();
+    auto& second =
+        SimpleTween::Value(owner.get(), 0, 1, 0.2f).AddCompleteCallBack([&] { log.push_back("new end"); });
+    ASSERT_EQ(&second, &first);
+    Frames(2, 0.1f);
+    EXPECT_EQ(log, (std::vector<std::string>{"new end"}));
+    EXPECT_TRUE(second.IsFree);
+}
+
 TEST_F(SimpleTweenTest, ListShrinksByOneFreeRecordPerFrameDownToFifty) {
     for (int i = 0; i < 60; ++i)
         SimpleTween::Value(owner.get(), 0, 1, 0.1f);

@@ -1,6 +1,7 @@
 #include "sequencing/TweenSeq.h"
 
 #include "sequencing/ParallelTween.h"
+#include "sequencing/SimpleTween.h"
 #include "sequencing/TweenSeqGruop.h"
 
 #include <gtest/gtest.h>
@@ -203,6 +204,46 @@ TEST(TweenSeqTest, ClearWhileRunningLeadsNowhere) {
     EXPECT_FALSE(seq.IsComplete());
 }
 
+// Steps that wait on the tween engine, as the game's do: their continuation sits in a tween's
+// completion until the frames have run.
+TEST(TweenSeqTest, ASequenceDroppedOrBrokenWhileATweenStepWaitsIsSafe) {
+    struct Case {
+        const char* name;
+        bool breakIt; // broken by its holder, else only dropped
+        int completions;
+        Log log;
+    };
+    const Case cases[] = {
+        {"dropped: runs on and completes once", false, 1, {"a", "b"}},
+        {"broken, then dropped: nothing more runs", true, 0, {"a"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        SimpleTween::Create();
+        SimpleTween::Reset();
+        Log log;
+        int completions = 0;
+        auto token = std::make_shared<int>(0);
+        {
+            auto seq = std::make_shared<TweenSeq>();
+            for (const char* name : {"a", "b"})
+                seq->Add([&log, token, name](TweenCallback k) {
+                    log.push_back(name);
+                    SimpleTween::Value(nullptr, 0, 1, 0.1f).AddCompleteCallBack(std::move(k));
+                });
+            seq->OnComplete([&completions] { ++completions; });
+            seq->Start();
+            if (c.breakIt) seq->Break();
+        }
+        for (int frame = 0; frame < 5; ++frame)
+            SimpleTween::Pass(0.1f);
+        EXPECT_EQ(log, c.log);
+        EXPECT_EQ(completions, c.completions);
+        EXPECT_EQ(token.use_count(), 1) << "once nothing waits, the steps are released";
+        SimpleTween::Reset();
+    }
+}
+
 TEST(ParallelTweenTest, EmptyGroupCompletesAtOnce) {
     ParallelTween pt;
     int completions = 0;
@@ -264,6 +305,26 @@ TEST(ParallelTweenTest, StepAddedWhileStartingIsStartedAndAwaited) {
     EXPECT_EQ(completions, 0);
     s.End("late");
     EXPECT_EQ(completions, 1);
+}
+
+TEST(ParallelTweenTest, ACompletionHoldingItsOwnGroupIsReleasedWithTheLastContinuation) {
+    for (const bool stepCallsBack : {true, false}) {
+        SCOPED_TRACE(stepCallsBack ? "the step calls back" : "the step drops its continuation");
+        std::weak_ptr<ParallelTween> watch;
+        Action pending;
+        int completions = 0;
+        {
+            auto group = std::make_shared<ParallelTween>();
+            watch = group;
+            group->Add([&pending](Action k) { pending = std::move(k); });
+            group->Start([group, &completions] { ++completions; });
+        }
+        EXPECT_FALSE(watch.expired()) << "the waiting step keeps its group";
+        if (stepCallsBack) pending();
+        pending = nullptr;
+        EXPECT_EQ(completions, stepCallsBack ? 1 : 0);
+        EXPECT_TRUE(watch.expired()) << "nothing holds the group once no continuation is left";
+    }
 }
 
 TEST(TweenSeqGruopTest, EmptyGroupNeverCompletes) {
