@@ -34,6 +34,7 @@
 #include "services/AdsControl.h"
 #include "services/AnalyticsManager.h"
 #include "services/GameServices.h"
+#include "services/LocalAdNetworks.h"
 #include "services/VideoAdScreen.h"
 #include "ui/MatchGUIController.h"
 #include "ui/MatchScene.h"
@@ -191,6 +192,8 @@ class ContractLoopFlow : public ::testing::Test {
 
     TempDir dir;
     FakeClock clock;
+    // The video networks answer on the frame they are asked, so a play depends on its seed alone.
+    InlineAdJobs repeatable{true};
     std::unique_ptr<SqliteStore> store;
     std::unique_ptr<Engine> engine;
     std::unique_ptr<BoardDriver> driver;
