@@ -54,6 +54,11 @@ bool Audio::Open(std::string_view wanted) {
     music = nullptr;
     ApplyVolume();
     Log::Info("audio on driver " + driver);
+    // The track asked for while the mixer was closed starts now.
+    if (!musicPath.empty()) {
+        music = Load(tracks, musicPath, "music");
+        StartMusic(CrossFadeMs);
+    }
     return true;
 }
 

@@ -20,7 +20,8 @@ class Audio : public SingleInstance<Audio> {
     Audio(const Audio&) = delete;
     Audio& operator=(const Audio&) = delete;
 
-    // Opens the mixer, on the named SDL audio driver when one is given ("dummy": silent).
+    // Opens the mixer, on the named SDL audio driver when one is given ("dummy": silent), and
+    // starts the track asked for while it was closed.
     bool Open(std::string_view driver = {});
     void Close();
     [[nodiscard]] bool IsOpen() const { return open; }
