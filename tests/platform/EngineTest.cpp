@@ -212,6 +212,7 @@ TEST_F(EngineTest, HeadlessRunOpensNoSoundDeviceAndQuitSignalsStillEndTheRun) {
     audio.PlayEffect("sound/none.wav");
     audio.PlayEffect("sound/none.wav");
     audio.PlayMusic("sound/none.ogg");
+    audio.AwaitMusic();
     Log::SetSink(old);
     EXPECT_EQ(errors, 2) << "each missing file is reported once";
     audio.SetVolume(3);
@@ -246,6 +247,11 @@ TEST_F(EngineTest, SoundOpensAfterTheFirstFrameWithTheTrackAskedForBefore) {
     EXPECT_EQ(openAtStart, (std::vector<bool>{false, true}));
     ASSERT_TRUE(audio.IsOpen());
     EXPECT_EQ(audio.Driver(), "dummy");
+    // Decoded on a thread of its own, the track starts on a frame after it is ready.
+    for (int frame = 0; frame < 1000 && Mix_Playing(0) + Mix_Playing(1) == 0; ++frame) {
+        SDL_Delay(5);
+        engine.Run(1);
+    }
     EXPECT_EQ(Mix_Playing(0) + Mix_Playing(1), 1) << "the map's track plays";
     engine.Shutdown();
 }

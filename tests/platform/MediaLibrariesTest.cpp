@@ -173,5 +173,6 @@ TEST_F(MediaLibrariesTest, WithoutTheMixerTheGameRunsSilentAndPlaysWithItBack) {
     Audio audio;
     ASSERT_TRUE(audio.Open("dummy"));
     audio.PlayMusic("sound/music_map.ogg");
+    audio.AwaitMusic();
     EXPECT_EQ(Mix_Playing(0) + Mix_Playing(1), 1);
 }
