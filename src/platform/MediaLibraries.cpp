@@ -7,9 +7,11 @@
 #include <SDL_mixer.h>
 #include <SDL_ttf.h>
 #include <array>
+#include <atomic>
 #include <cairo.h>
 #include <dlfcn.h>
 #include <librsvg/rsvg.h>
+#include <mutex>
 #include <optional>
 
 namespace {
@@ -20,10 +22,13 @@ struct Library {
     void* handle = nullptr;
     bool tried = false;
     // Grows with each new soname, so that the functions resolved before are looked up again.
-    unsigned generation = 1;
+    std::atomic<unsigned> generation = 1;
 };
 
-// Everything here runs on the main thread, as every draw and every mixer call does.
+// The main thread draws and plays; the music is decoded on a thread of its own. Opening and
+// looking up take this lock, a resolved function is read without it.
+std::mutex libraryLock;
+
 std::array<Library, 5>& Libraries() {
     static std::array<Library, 5> libraries{{
         {"libSDL2_ttf-2.0.so.0", "texts are not drawn", std::nullopt},
@@ -39,23 +44,41 @@ Library& Entry(MediaLibrary library) {
     return Libraries()[static_cast<size_t>(library)];
 }
 
+bool OpenLocked(MediaLibrary library) {
+    Library& l = Entry(library);
+    if (l.tried) return l.handle != nullptr;
+    l.tried = true;
+    if (l.needs && !OpenLocked(*l.needs)) {
+        Log::Error(l.soname + " needs " + Entry(*l.needs).soname + ": " + l.without);
+        return false;
+    }
+    l.handle = dlopen(l.soname.c_str(), RTLD_LAZY | RTLD_LOCAL);
+    if (!l.handle) {
+        const char* why = dlerror();
+        Log::Error("cannot load " + l.soname + " (" + (why ? why : "unknown error") + "): " + l.without);
+    }
+    return l.handle != nullptr;
+}
+
 void* Symbol(MediaLibrary library, const char* name) {
-    if (!MediaLibraries::Open(library)) return nullptr;
+    const std::lock_guard lock(libraryLock);
+    if (!OpenLocked(library)) return nullptr;
     // A handle's lookup covers what the library itself links (glib's functions for librsvg's).
     void* symbol = dlsym(Entry(library).handle, name);
     if (!symbol) Log::Error(Entry(library).soname + " has no " + name + ": " + Entry(library).without);
     return symbol;
 }
 
-// The library's own function behind the forwarder Ours, looked up once per soname.
+// The library's own function behind the forwarder Ours, looked up once per soname. The function
+// is stored before the soname's generation it belongs to, so whoever reads that generation finds it.
 template <auto Ours> auto Real(MediaLibrary library, const char* name) {
-    static decltype(Ours) real = nullptr;
-    static unsigned generation = 0;
-    if (const unsigned now = Entry(library).generation; generation != now) {
-        real = reinterpret_cast<decltype(Ours)>(Symbol(library, name));
-        generation = now;
+    static std::atomic<decltype(Ours)> real = nullptr;
+    static std::atomic<unsigned> resolvedFor = 0;
+    if (const unsigned now = Entry(library).generation.load(); resolvedFor.load() != now) {
+        real.store(reinterpret_cast<decltype(Ours)>(Symbol(library, name)));
+        resolvedFor.store(now);
     }
-    return real;
+    return real.load();
 }
 
 // What a forwarder returns when its library is not there, with the SDL error its caller reports.
@@ -69,38 +92,30 @@ template <typename T> T Missing(MediaLibrary library, T result) {
 
 namespace MediaLibraries {
 bool Open(MediaLibrary library) {
-    Library& l = Entry(library);
-    if (l.tried) return l.handle != nullptr;
-    l.tried = true;
-    if (l.needs && !Open(*l.needs)) {
-        Log::Error(l.soname + " needs " + Entry(*l.needs).soname + ": " + l.without);
-        return false;
-    }
-    l.handle = dlopen(l.soname.c_str(), RTLD_LAZY | RTLD_LOCAL);
-    if (!l.handle) {
-        const char* why = dlerror();
-        Log::Error("cannot load " + l.soname + " (" + (why ? why : "unknown error") + "): " + l.without);
-    }
-    return l.handle != nullptr;
+    const std::lock_guard lock(libraryLock);
+    return OpenLocked(library);
 }
 
 bool IsOpen(MediaLibrary library) {
+    const std::lock_guard lock(libraryLock);
     return Entry(library).handle != nullptr;
 }
 
 const std::string& Soname(MediaLibrary library) {
+    const std::lock_guard lock(libraryLock);
     return Entry(library).soname;
 }
 
 void SetSoname(MediaLibrary library, std::string soname) {
-    Library& l = Entry(library);
-    l.soname = std::move(soname);
-    l.handle = nullptr;
-    l.tried = false;
-    ++l.generation;
+    const std::lock_guard lock(libraryLock);
+    Entry(library).soname = std::move(soname);
     // A library opened over this one is opened again too.
-    for (size_t i = 0; i < Libraries().size(); ++i)
-        if (Libraries()[i].needs == library) SetSoname(static_cast<MediaLibrary>(i), Libraries()[i].soname);
+    for (auto& l : Libraries())
+        if (&l == &Entry(library) || l.needs == library) {
+            l.handle = nullptr;
+            l.tried = false;
+            ++l.generation;
+        }
 }
 } // namespace MediaLibraries
 
