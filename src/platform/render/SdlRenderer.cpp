@@ -3,6 +3,7 @@
 #include "platform/Log.h"
 
 #include <SDL.h>
+#include <cstdlib>
 #include <filesystem>
 
 SdlRenderer::~SdlRenderer() {
@@ -70,6 +71,9 @@ WindowPlacement SdlRenderer::Placement() const {
 
 bool SdlRenderer::Open(std::string_view title, int width, int height) {
     Close();
+    // The game takes no typed text, so X11's input method needs no compose table: without this it
+    // parses the locale's half-megabyte table before the window opens. One set by the player wins.
+    setenv("XCOMPOSEFILE", "/dev/null", 0);
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
         error = std::string("cannot start the display: ") + SDL_GetError();
         return false;
