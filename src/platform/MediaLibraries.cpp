@@ -13,6 +13,8 @@
 #include <librsvg/rsvg.h>
 #include <mutex>
 #include <optional>
+#include <thread>
+#include <vector>
 
 namespace {
 struct Library {
@@ -25,18 +27,21 @@ struct Library {
     std::atomic<unsigned> generation = 1;
 };
 
-// The main thread draws and plays; the music is decoded on a thread of its own. Opening and
-// looking up take this lock, a resolved function is read without it.
+// The main thread draws and plays; the music is decoded and libraries may be opened ahead on
+// threads of their own. Opening and looking up take this lock, a resolved function is read
+// without it.
 std::mutex libraryLock;
+std::array<Library, 5> libraries{{
+    {"libSDL2_ttf-2.0.so.0", "texts are not drawn", std::nullopt},
+    {"libSDL2_image-2.0.so.0", "PNG pictures are not drawn and screenshots not written", std::nullopt},
+    {"libSDL2_mixer-2.0.so.0", "running without sound", std::nullopt},
+    {"librsvg-2.so.2", "SVG pictures are not drawn", MediaLibrary::Cairo},
+    {"libcairo.so.2", "SVG pictures are not drawn", std::nullopt},
+}};
+// Declared after what it uses, so that at exit it is joined before they go.
+std::jthread opener;
 
 std::array<Library, 5>& Libraries() {
-    static std::array<Library, 5> libraries{{
-        {"libSDL2_ttf-2.0.so.0", "texts are not drawn", std::nullopt},
-        {"libSDL2_image-2.0.so.0", "PNG pictures are not drawn and screenshots not written", std::nullopt},
-        {"libSDL2_mixer-2.0.so.0", "running without sound", std::nullopt},
-        {"librsvg-2.so.2", "SVG pictures are not drawn", MediaLibrary::Cairo},
-        {"libcairo.so.2", "SVG pictures are not drawn", std::nullopt},
-    }};
     return libraries;
 }
 
@@ -94,6 +99,14 @@ namespace MediaLibraries {
 bool Open(MediaLibrary library) {
     const std::lock_guard lock(libraryLock);
     return OpenLocked(library);
+}
+
+void OpenAhead(std::initializer_list<MediaLibrary> wanted) {
+    if (opener.joinable()) opener.join();
+    opener = std::jthread([list = std::vector<MediaLibrary>(wanted)] {
+        for (auto library : list)
+            Open(library);
+    });
 }
 
 bool IsOpen(MediaLibrary library) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <initializer_list>
 #include <string>
 #include <string_view>
 
@@ -16,6 +17,9 @@ namespace MediaLibraries {
 // Opens the library on the first ask (SVG art needs cairo as well); false, logged once, when it
 // cannot be opened.
 bool Open(MediaLibrary library);
+// Opens the libraries on a thread of their own while the caller goes on (a window opens, waiting
+// for the display); whoever calls one of them first waits only for what is still being opened.
+void OpenAhead(std::initializer_list<MediaLibrary> libraries);
 // Whether the library is open, without trying to open it.
 [[nodiscard]] bool IsOpen(MediaLibrary library);
 [[nodiscard]] const std::string& Soname(MediaLibrary library);

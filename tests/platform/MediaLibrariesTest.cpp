@@ -12,6 +12,7 @@
 #include "platform/ui/Label.h"
 
 #include <SDL_mixer.h>
+#include <SDL_ttf.h>
 #include <algorithm>
 #include <array>
 #include <fstream>
@@ -175,4 +176,21 @@ TEST_F(MediaLibrariesTest, WithoutTheMixerTheGameRunsSilentAndPlaysWithItBack) {
     audio.PlayMusic("sound/music_map.ogg");
     audio.AwaitMusic();
     EXPECT_EQ(Mix_Playing(0) + Mix_Playing(1), 1);
+}
+
+// Opened ahead on a thread of its own, a library is still opened once: its first caller waits
+// for it and gets it, or its fallback when it is not there.
+TEST_F(MediaLibrariesTest, ALibraryOpenedAheadIsOpenedOnceForItsFirstCaller) {
+    Without(MediaLibrary::Text);
+    const std::string absent = MediaLibraries::Soname(MediaLibrary::Text);
+    MediaLibraries::OpenAhead({MediaLibrary::Text, MediaLibrary::Svg});
+    EXPECT_EQ(TTF_Init(), -1);
+    EXPECT_NE(std::string(TTF_GetError()).find(absent), std::string::npos) << TTF_GetError();
+    EXPECT_EQ(ErrorsNaming("cannot load " + absent), 1);
+
+    Restore(MediaLibrary::Text);
+    MediaLibraries::OpenAhead({MediaLibrary::Text});
+    ASSERT_EQ(TTF_Init(), 0) << TTF_GetError();
+    EXPECT_TRUE(MediaLibraries::IsOpen(MediaLibrary::Text));
+    TTF_Quit();
 }

@@ -111,11 +111,13 @@ Mix_Chunk* Audio::Track(std::string_view path) {
     AwaitMusic();
     const unsigned id = ++decodings;
     // The mixer's decoders keep no shared state for a track read into memory; its error text is
-    // the thread's own, so it travels with the result.
+    // the thread's own, so it travels with the result, and SDL frees it with the thread's other
+    // data before the thread ends.
     decoding =
         Decoding{id, std::string(path), std::async(std::launch::async, [id, file = AssetPath(path).string()] {
                      Decoded d{Mix_LoadWAV(file.c_str()), {}};
                      if (!d.chunk) d.error = Mix_GetError();
+                     SDL_TLSCleanup();
                      MainThreadQueue::Get().Post([id] {
                          if (auto* audio = Audio::Instance()) audio->TakeTrack(id);
                      });
