@@ -41,12 +41,8 @@ std::array<Library, 5> libraries{{
 // Declared after what it uses, so that at exit it is joined before they go.
 std::jthread opener;
 
-std::array<Library, 5>& Libraries() {
-    return libraries;
-}
-
 Library& Entry(MediaLibrary library) {
-    return Libraries()[static_cast<size_t>(library)];
+    return libraries[static_cast<size_t>(library)];
 }
 
 bool OpenLocked(MediaLibrary library) {
@@ -123,7 +119,7 @@ void SetSoname(MediaLibrary library, std::string soname) {
     const std::lock_guard lock(libraryLock);
     Entry(library).soname = std::move(soname);
     // A library opened over this one is opened again too.
-    for (auto& l : Libraries())
+    for (auto& l : libraries)
         if (&l == &Entry(library) || l.needs == library) {
             l.handle = nullptr;
             l.tried = false;
