@@ -58,7 +58,8 @@ bool Engine::Init(const EngineOptions& o) {
         break;
     }
     camera.SetWindowSize(renderer->OutputSize());
-    if (options.audio && !options.headless) audio->Open(options.audioDriver);
+    // The sound device and the mixer's libraries open once the first frame is shown.
+    audioAfterFirstFrame = options.audio && !options.headless;
     // Without a window or sound nothing starts SDL's event queue, where quit signals arrive.
     if (options.headless && !SDL_WasInit(SDL_INIT_EVENTS))
         eventsStarted = SDL_InitSubSystem(SDL_INIT_EVENTS) == 0;
@@ -83,6 +84,10 @@ bool Engine::Init(const EngineOptions& o) {
 }
 
 void Engine::RunFrame(float dt) {
+    if (audioAfterFirstFrame && frameCount > 0) {
+        audioAfterFirstFrame = false;
+        audio->Open(options.audioDriver);
+    }
     FrameStartEvent.Raise(frameCount);
     // Also headless: SDL turns SIGINT and SIGTERM into a quit event once its event queue runs,
     // and only pumping the queue lets the game end cleanly on them.
@@ -114,7 +119,8 @@ int Engine::Run(int maxFrames) {
         last = start;
         RunFrame(dt);
         ++frames;
-        if (!options.headless)
+        const bool last = quitRequested || (maxFrames > 0 && frames >= maxFrames);
+        if (!options.headless && !last)
             std::this_thread::sleep_until(start + std::chrono::duration_cast<Clock::duration>(frameTime));
     }
     return frames;

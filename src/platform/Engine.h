@@ -111,4 +111,5 @@ class Engine : public SingleInstance<Engine> {
     bool initialised = false;
     bool shutDown = false;
     bool eventsStarted = false;
+    bool audioAfterFirstFrame = false;
 };

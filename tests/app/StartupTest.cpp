@@ -2,6 +2,7 @@
 #include "app/GameRunner.h"
 #include "platform/Json.h"
 #include "platform/Log.h"
+#include "platform/MediaLibraries.h"
 #include "platform/SqliteStore.h"
 #include "platform/TempDir.h"
 #include "platform/render/AssetRoot.h"
@@ -50,12 +51,13 @@ class StartupTest : public ::testing::Test {
     }
 
     // Starts the game headless on the copy for a few frames; the exit code and what it told.
-    int Start(std::string& told) {
+    int Start(std::string& told, const std::filesystem::path& screenshot = {}) {
         AppOptions options;
         options.dataDir = dir / "data";
         options.root = dir.path;
         options.headless = true;
         options.frames = 3;
+        options.screenshot = screenshot;
         ::testing::internal::CaptureStderr();
         const int code = RunGame(options);
         told = ::testing::internal::GetCapturedStderr();
@@ -133,4 +135,27 @@ TEST_F(StartupTest, ASecondCopyIsRefusedWithoutWritingIntoTheRunningCopysLog) {
     EXPECT_EQ(Start(told), 1);
     EXPECT_NE(told.find("The game is already running"), std::string::npos) << told;
     EXPECT_EQ(ReadText(data / "sortopolis.log"), "2026-12-25 17:24:56 I the running copy\n");
+}
+
+// A headless run without a screenshot draws and plays nothing, so it opens none of the media
+// libraries; a screenshot opens those that draw, and still no sound.
+TEST_F(StartupTest, OnlyARunThatDrawsOpensTheDrawingLibraries) {
+    const MediaLibrary all[] = {MediaLibrary::Text, MediaLibrary::Image, MediaLibrary::Sound,
+                                MediaLibrary::Svg, MediaLibrary::Cairo};
+    const auto forget = [&] {
+        for (auto library : all)
+            MediaLibraries::SetSoname(library, MediaLibraries::Soname(library));
+    };
+    forget();
+    std::string told;
+    ASSERT_EQ(Start(told), 0) << told;
+    for (auto library : all)
+        EXPECT_FALSE(MediaLibraries::IsOpen(library)) << static_cast<int>(library);
+
+    forget();
+    MatchScene::Unload();
+    ASSERT_EQ(Start(told, dir / "shot.png"), 0) << told;
+    for (auto library : {MediaLibrary::Text, MediaLibrary::Svg, MediaLibrary::Cairo, MediaLibrary::Image})
+        EXPECT_TRUE(MediaLibraries::IsOpen(library)) << static_cast<int>(library);
+    EXPECT_FALSE(MediaLibraries::IsOpen(MediaLibrary::Sound));
 }

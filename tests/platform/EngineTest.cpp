@@ -14,6 +14,7 @@
 #include "platform/render/Renderer.h"
 
 #include <SDL.h>
+#include <SDL_mixer.h>
 #include <gtest/gtest.h>
 
 namespace {
@@ -211,6 +212,7 @@ TEST_F(EngineTest, HeadlessRunOpensNoSoundDeviceAndQuitSignalsStillEndTheRun) {
     audio.PlayEffect("sound/none.wav");
     audio.PlayEffect("sound/none.wav");
     audio.PlayMusic("sound/none.ogg");
+    audio.AwaitMusic();
     Log::SetSink(old);
     EXPECT_EQ(errors, 2) << "each missing file is reported once";
     audio.SetVolume(3);
@@ -224,5 +226,33 @@ TEST_F(EngineTest, HeadlessRunOpensNoSoundDeviceAndQuitSignalsStillEndTheRun) {
     EXPECT_EQ(engine.Run(5), 1);
     engine.Shutdown();
     EXPECT_FALSE(audio.IsOpen());
+}
+
+// A game that is heard opens its sound after the first frame is shown, so that frame waits for
+// neither the mixer nor the decoding of its track; the track asked for before then starts then.
+TEST_F(EngineTest, SoundOpensAfterTheFirstFrameWithTheTrackAskedForBefore) {
+    auto o = Headless(RendererKind::Offscreen);
+    o.headless = false;
+    o.audio = true;
+    o.audioDriver = "dummy";
+    Engine engine;
+    ASSERT_TRUE(engine.Init(o));
+    Audio& audio = engine.GetAudio();
+    EXPECT_FALSE(audio.IsOpen());
+    audio.PlayMusic("sound/music_map.ogg");
+    std::vector<bool> openAtStart;
+    auto started =
+        engine.FrameStartEvent.Subscribe([&](std::int64_t) { openAtStart.push_back(audio.IsOpen()); });
+    EXPECT_EQ(engine.Run(2), 2);
+    EXPECT_EQ(openAtStart, (std::vector<bool>{false, true}));
+    ASSERT_TRUE(audio.IsOpen());
+    EXPECT_EQ(audio.Driver(), "dummy");
+    // Decoded on a thread of its own, the track starts on a frame after it is ready.
+    for (int frame = 0; frame < 1000 && Mix_Playing(0) + Mix_Playing(1) == 0; ++frame) {
+        SDL_Delay(5);
+        engine.Run(1);
+    }
+    EXPECT_EQ(Mix_Playing(0) + Mix_Playing(1), 1) << "the map's track plays";
+    engine.Shutdown();
 }
 } // namespace

@@ -1,6 +1,7 @@
 #include "platform/audio/Audio.h"
 
 #include "platform/Log.h"
+#include "platform/MainThreadQueue.h"
 #include "platform/render/AssetRoot.h"
 
 #include <SDL.h>
@@ -54,11 +55,20 @@ bool Audio::Open(std::string_view wanted) {
     music = nullptr;
     ApplyVolume();
     Log::Info("audio on driver " + driver);
+    // The track asked for while the mixer was closed starts now.
+    if (!musicPath.empty()) {
+        music = Track(musicPath);
+        StartMusic(CrossFadeMs);
+    }
     return true;
 }
 
 void Audio::Close() {
     if (!started) return;
+    if (decoding) {
+        if (Mix_Chunk* chunk = decoding->result.get().chunk) Mix_FreeChunk(chunk);
+        decoding.reset();
+    }
     Mix_HaltChannel(-1);
     for (auto* cache : {&effects, &tracks}) {
         for (auto& [path, chunk] : *cache)
@@ -79,14 +89,57 @@ Mix_Chunk* Audio::Load(std::map<std::string, Mix_Chunk*, std::less<>>& cache, st
     if (auto it = cache.find(path); it != cache.end()) return it->second;
     if (failed.contains(path)) return nullptr;
     Mix_Chunk* chunk = Mix_LoadWAV(AssetPath(path).string().c_str());
+    return Keep(cache, path, what, chunk, chunk ? "" : Mix_GetError());
+}
+
+Mix_Chunk* Audio::Keep(std::map<std::string, Mix_Chunk*, std::less<>>& cache, std::string_view path,
+                       const char* what, Mix_Chunk* chunk, std::string_view error) {
     if (!chunk) {
-        Log::Error(std::string("missing ") + what + " " + std::string(path) + ": " + Mix_GetError());
+        Log::Error(std::string("missing ") + what + " " + std::string(path) + ": " + std::string(error));
         failed.insert(std::string(path));
         return nullptr;
     }
     Mix_VolumeChunk(chunk, static_cast<int>(std::lround(volume * MIX_MAX_VOLUME)));
     cache.emplace(std::string(path), chunk);
     return chunk;
+}
+
+Mix_Chunk* Audio::Track(std::string_view path) {
+    if (auto it = tracks.find(path); it != tracks.end()) return it->second;
+    if (failed.contains(path) || (decoding && decoding->path == path)) return nullptr;
+    // One track at a time: one asked for while another is decoded waits for that one.
+    AwaitMusic();
+    const unsigned id = ++decodings;
+    // The mixer's decoders keep no shared state for a track read into memory; its error text is
+    // the thread's own, so it travels with the result, and SDL frees it with the thread's other
+    // data before the thread ends.
+    decoding =
+        Decoding{id, std::string(path), std::async(std::launch::async, [id, file = AssetPath(path).string()] {
+                     Decoded d{Mix_LoadWAV(file.c_str()), {}};
+                     if (!d.chunk) d.error = Mix_GetError();
+                     SDL_TLSCleanup();
+                     MainThreadQueue::Get().Post([id] {
+                         if (auto* audio = Audio::Instance()) audio->TakeTrack(id);
+                     });
+                     return d;
+                 })};
+    return nullptr;
+}
+
+void Audio::TakeTrack(unsigned id) {
+    if (!decoding || decoding->id != id) return;
+    Decoding done = std::move(*decoding);
+    decoding.reset();
+    Decoded d = done.result.get();
+    Mix_Chunk* chunk = Keep(tracks, done.path, "music", d.chunk, d.error);
+    if (chunk && done.path == musicPath && !music) {
+        music = chunk;
+        StartMusic(CrossFadeMs);
+    }
+}
+
+void Audio::AwaitMusic() {
+    if (decoding) TakeTrack(decoding->id);
 }
 
 Mix_Chunk* Audio::Effect(std::string_view path) {
@@ -99,7 +152,8 @@ void Audio::PlayEffect(std::string_view path) {
 }
 
 void Audio::PlayMusic(std::string_view path, bool loop) {
-    const bool same = path == musicPath && music && Mix_Playing(musicChannel);
+    const bool same =
+        path == musicPath && ((music && Mix_Playing(musicChannel)) || (decoding && decoding->path == path));
     musicPath = std::string(path);
     musicLoop = loop;
     if (!open || same) return;
@@ -120,7 +174,7 @@ void Audio::PlayMusic(std::string_view path, bool loop) {
         } else {
             ++it;
         }
-    music = path.empty() ? nullptr : Load(tracks, path, "music");
+    music = path.empty() ? nullptr : Track(path);
     StartMusic(CrossFadeMs);
 }
 

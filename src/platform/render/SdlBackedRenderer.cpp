@@ -325,7 +325,6 @@ void SdlBackedRenderer::Attach(SDL_Renderer* renderer) {
     sdl = renderer;
     if (!sdl) return;
     if (TTF_Init() != 0) Log::Error(std::string("cannot start text drawing: ") + TTF_GetError());
-    IMG_Init(IMG_INIT_PNG);
     SDL_RenderSetLogicalSize(sdl, static_cast<int>(LogicalWidth), static_cast<int>(LogicalHeight));
     SDL_SetRenderDrawBlendMode(sdl, SDL_BLENDMODE_BLEND);
     cache = std::make_unique<SdlTextureCache>(sdl);

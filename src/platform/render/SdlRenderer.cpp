@@ -1,8 +1,10 @@
 #include "platform/render/SdlRenderer.h"
 
 #include "platform/Log.h"
+#include "platform/MediaLibraries.h"
 
 #include <SDL.h>
+#include <cstdlib>
 #include <filesystem>
 
 SdlRenderer::~SdlRenderer() {
@@ -70,6 +72,11 @@ WindowPlacement SdlRenderer::Placement() const {
 
 bool SdlRenderer::Open(std::string_view title, int width, int height) {
     Close();
+    // The game takes no typed text, so X11's input method needs no compose table: without this it
+    // parses the locale's half-megabyte table before the window opens. One set by the player wins.
+    setenv("XCOMPOSEFILE", "/dev/null", 0);
+    // The first frame draws text and SVG art: their libraries load while the display answers.
+    MediaLibraries::OpenAhead({MediaLibrary::Text, MediaLibrary::Svg});
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
         error = std::string("cannot start the display: ") + SDL_GetError();
         return false;

@@ -114,7 +114,9 @@ TEST_F(SoundAssetsTest, TheMapAndTheBoardMusicLoadAndLastTwentyToFortySeconds) {
         Mix_FreeMusic(music);
         errors.clear();
         audio.PlayMusic(path);
+        audio.AwaitMusic();
         EXPECT_TRUE(errors.empty()) << errors.front();
+        EXPECT_EQ(Mix_Playing(0) + Mix_Playing(1), 1);
     }
     audio.StopMusic();
     EXPECT_EQ(Mix_Playing(0) + Mix_Playing(1), 0);
@@ -125,11 +127,15 @@ TEST_F(SoundAssetsTest, TheMapAndTheBoardMusicLoadAndLastTwentyToFortySeconds) {
 // switch each leave the other alone.
 TEST_F(SoundAssetsTest, ANewTrackCrossFadesWithTheOnePlaying) {
     audio.PlayMusic("sound/music_board.ogg");
+    EXPECT_EQ(Mix_Playing(0) + Mix_Playing(1), 0) << "the track is decoded first";
+    audio.AwaitMusic();
     const int board = Mix_Playing(0) ? 0 : 1;
     ASSERT_EQ(Mix_Playing(board), 1);
     EXPECT_EQ(Mix_Playing(1 - board), 0);
     SDL_Delay(300); // the silent device mixes on its own thread: the track comes up meanwhile
     audio.PlayMusic("sound/music_map.ogg");
+    audio.PlayMusic("sound/music_map.ogg");
+    audio.AwaitMusic();
     EXPECT_EQ(Mix_Playing(board), 1) << "the board's track fades out, it does not stop";
     EXPECT_EQ(Mix_FadingChannel(board), MIX_FADING_OUT);
     ASSERT_EQ(Mix_Playing(1 - board), 1);
