@@ -209,7 +209,9 @@ int RunGame(const AppOptions& options, const std::function<int(Engine&)>& loop) 
         SetClock(&*clock);
     }
     int code = 1;
-    auto opened = SqliteStore::Open(dataDir / "sortopolis.db");
+    SqliteStore::Options storeOptions;
+    storeOptions.durable = !(temporary && options.throwaway);
+    auto opened = SqliteStore::Open(dataDir / "sortopolis.db", storeOptions);
     Log::ReleaseFileLines(opened.store != nullptr);
     if (!opened.store) {
         std::cerr << opened.error << '\n';

@@ -164,7 +164,9 @@ SimReport RunSim(const SimOptions& options, std::ostream* out) {
     Log::SetFile(dataDir / "sortopolis.log");
     if (!options.root.empty()) SetAssetRoot(options.root);
 
-    auto opened = SqliteStore::Open(dataDir / "sortopolis.db");
+    SqliteStore::Options storeOptions;
+    storeOptions.durable = !temporary; // a scratch folder goes with the run
+    auto opened = SqliteStore::Open(dataDir / "sortopolis.db", storeOptions);
     if (!opened.store) {
         report.error = opened.error;
     } else {

@@ -33,6 +33,9 @@ class SqliteStore final : public KeyValueStore {
         std::size_t backups = 3;            // copies kept
         std::chrono::steady_clock::duration backupEvery = std::chrono::minutes(5);
         std::string vfs; // the SQLite file layer by name, empty for the default (tests inject faults)
+        // False only for a throwaway save in a scratch folder that is deleted after the run: no
+        // syncs and no backups, since nothing of it outlives the process.
+        bool durable = true;
     };
     struct OpenResult {
         std::unique_ptr<SqliteStore> store;     // null when the store could not be opened
@@ -91,6 +94,10 @@ class SqliteStore final : public KeyValueStore {
     [[nodiscard]] std::uint64_t CommitCount() const { return commits; }
     [[nodiscard]] const std::filesystem::path& Path() const { return path; }
     [[nodiscard]] const StoreBackups& Backups() const { return backups; }
+    [[nodiscard]] bool Durable() const { return options.durable; }
+    // The connection's PRAGMA synchronous as SQLite reports it (0 off, 1 normal, 2 full); -1 when
+    // the file is not open.
+    [[nodiscard]] int SyncLevel() const;
 
     // Marks the file as ours (PRAGMA application_id) and its layout (PRAGMA user_version).
     // Version 2 adds the table of the keys that tie the write-ahead log to its file.
