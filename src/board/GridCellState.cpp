@@ -97,9 +97,13 @@ void GridCellState::RestoreState(MatchGrid& grid, const BoardObjectsSet&) const 
 }
 
 Json GridCellState::ToJson() const {
+    // Appended in place: the keys are known to be distinct, and a contract stores a board of these
+    // with every saved move.
     Json j = Json::object();
+    auto& members = j.get_ref<Json::object_t&>();
+    members.reserve(Members.size());
     for (const auto& [key, field] : Members)
-        j[key] = this->*field;
+        members.emplace_back(key, this->*field);
     return j;
 }
 
@@ -117,6 +121,7 @@ std::optional<GridCellState> GridCellState::FromJson(const Json& j) {
 
 Json GridCellState::ListToJson(const std::vector<GridCellState>& list) {
     Json a = Json::array();
+    a.get_ref<Json::array_t&>().reserve(list.size());
     for (const auto& s : list)
         a.push_back(s.ToJson());
     return a;
