@@ -557,7 +557,8 @@ SqliteStore::CommitResult SqliteStore::Commit() {
 }
 
 void SqliteStore::Flush() {
-    if (HasPendingWrites() && WriteOut() && options.durable &&
+    if (!options.durable) return;
+    if (HasPendingWrites() && WriteOut() &&
         std::chrono::steady_clock::now() - lastBackup >= options.backupEvery) {
         // Only a checkpoint syncs the log: one with each backup bounds what a power cut can take
         // to the last few minutes of play, also without a pause or a change of scene.
@@ -630,7 +631,10 @@ bool SqliteStore::Reopen() {
 }
 
 void SqliteStore::Checkpoint() {
-    Flush();
+    if (options.durable)
+        Flush();
+    else
+        (void)WriteOut();
     FoldLog();
 }
 
