@@ -631,10 +631,12 @@ bool SqliteStore::Reopen() {
 }
 
 void SqliteStore::Checkpoint() {
-    if (options.durable)
-        Flush();
-    else
+    // A throwaway save's log is never read back: folding it would only copy its pages again.
+    if (!options.durable) {
         (void)WriteOut();
+        return;
+    }
+    Flush();
     FoldLog();
 }
 

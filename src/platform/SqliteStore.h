@@ -34,8 +34,8 @@ class SqliteStore final : public KeyValueStore {
         std::chrono::steady_clock::duration backupEvery = std::chrono::minutes(5);
         std::string vfs; // the SQLite file layer by name, empty for the default (tests inject faults)
         // False only for a throwaway save in a scratch folder that is deleted after the run: no
-        // syncs, no backups, and the writes wait for the next checkpoint instead of the frame's
-        // flush, since nothing reads the file meanwhile and nothing of it outlives the process.
+        // syncs, no backups, no folding of the log, and the writes wait for the next checkpoint
+        // instead of the frame's flush, since nothing of it outlives the process.
         bool durable = true;
     };
     struct OpenResult {
@@ -83,8 +83,8 @@ class SqliteStore final : public KeyValueStore {
     // the file locked they stay pending and the next flush tries again; any other failure sets
     // the file aside and saves everything into a new one. A throwaway save commits nothing here.
     void Flush() override;
-    // Commits what is pending, then folds the write-ahead log into the database file and
-    // truncates the log.
+    // Commits what is pending, then (unless the save is a throwaway one) folds the write-ahead
+    // log into the database file and truncates the log.
     void Checkpoint() override;
     [[nodiscard]] bool SavesFailing() const override { return failing; }
 

@@ -174,7 +174,8 @@ TEST_F(SqliteStoreTest, AFramesWritesAreCommittedInOneTransactionByFlush) {
 }
 
 // A throwaway save (a scratch folder that goes with the run) keeps the frames' writes until a
-// checkpoint or the close, syncs nothing and makes no backup; what it held is all in the file.
+// checkpoint or the close, syncs nothing, folds no log and makes no backup; what it held is all
+// in the file and its log.
 TEST_F(SqliteStoreTest, AThrowawaySaveCommitsAtCheckpointsAndCloseOnly) {
     SqliteStore::Options light;
     light.durable = false;
@@ -190,8 +191,9 @@ TEST_F(SqliteStoreTest, AThrowawaySaveCommitsAtCheckpointsAndCloseOnly) {
         s.Flush();
         EXPECT_EQ(s.CommitCount(), before) << "a frame's flush commits nothing";
         s.Checkpoint();
-        EXPECT_GT(s.CommitCount(), before);
-        EXPECT_FALSE(s.HasPendingWrites()) << "a checkpoint commits the frames' writes";
+        EXPECT_EQ(s.CommitCount(), before + 1) << "a checkpoint commits the frames' writes at once";
+        EXPECT_FALSE(s.HasPendingWrites());
+        EXPECT_GT(fs::file_size(file.string() + "-wal"), 0u) << "and leaves them in the log";
         s.SetInt("a", 3);
         s.DeleteKey("b");
         s.Flush();
