@@ -39,6 +39,7 @@ struct WorldHit {
 void CollectColliders(Node& node, Vec3 point, std::vector<WorldHit>& out) {
     for (auto& child : node.Children()) {
         if (child->IsDestroyed() || !child->ActiveSelf() || child->Is(NodeKind::Canvas)) continue;
+        if (!child->collider && child->Children().empty()) continue; // most pictures: nothing to hit
         const Vec3 local = child->FromParentSpace(point);
         if (child->HitTestLocal(local)) {
             const int order =
