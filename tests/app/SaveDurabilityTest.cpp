@@ -14,6 +14,7 @@ namespace {
 struct Opened {
     int syncLevel = -2; // -2: the run never reached its loop
     bool durable = false;
+    bool logged = false; // a log file beside the save
 };
 
 // Runs the game headless with these options and reads how its store was opened.
@@ -24,6 +25,7 @@ Opened OpenedStore(AppOptions options) {
         if (auto* store = dynamic_cast<SqliteStore*>(&Prefs())) {
             seen.syncLevel = store->SyncLevel();
             seen.durable = store->Durable();
+            seen.logged = std::filesystem::exists(store->Path().parent_path() / "sortopolis.log");
         }
         return 0;
     });
@@ -37,9 +39,9 @@ bool HasBackup(const std::filesystem::path& folder) {
 }
 } // namespace
 
-// Only a simulated profile in a scratch folder, which goes with the run, saves without syncs; a
-// player's save, a given data folder (the simulator's too) and a replay keep syncing at
-// checkpoints and keep their backups.
+// Only a simulated profile in a scratch folder, which goes with the run, saves without syncs and
+// writes no log; a player's save, a given data folder (the simulator's too) and a replay keep
+// syncing at checkpoints, keep their backups and their log.
 TEST(SaveDurability, OnlyTheSimulatorsScratchProfileSavesWithoutSyncs) {
     TempDir dir;
     struct Case {
@@ -68,6 +70,7 @@ TEST(SaveDurability, OnlyTheSimulatorsScratchProfileSavesWithoutSyncs) {
         const Opened seen = OpenedStore(options);
         EXPECT_EQ(seen.syncLevel, c.syncLevel);
         EXPECT_EQ(seen.durable, c.syncLevel != 0);
+        EXPECT_EQ(seen.logged, c.syncLevel != 0);
         // Closing a durable save leaves its backup beside it.
         if (c.givenFolder) {
             EXPECT_TRUE(HasBackup(folder / "backups"));
