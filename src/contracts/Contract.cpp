@@ -249,7 +249,8 @@ void Contract::SaveGridState(const std::vector<GridCellState>& state) {
     SaveContract();
 }
 
-bool Contract::IsGarbageCollected(const TargetTable& targets) {
+bool Contract::IsGarbageCollected(const TargetTable& targets, const std::vector<GridCellState>* board) {
+    if (board) gridState = *board;
     collected = GetObjectSetCollection(targets);
     const int c = GetCollectedCount();
     CheckCollectedEvent.Raise(GetToCollectCount(), c);

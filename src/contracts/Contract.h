@@ -83,7 +83,7 @@ class Contract : public PlayContract, public std::enable_shared_from_this<Contra
         return gridState.empty() ? nullptr : &gridState;
     }
     void SaveGridState(const std::vector<GridCellState>& state) override;
-    bool IsGarbageCollected(const TargetTable& targets) override;
+    bool IsGarbageCollected(const TargetTable& targets, const std::vector<GridCellState>* board) override;
     void AddCompleteMoves(int count) override { SetCompleteMoves(completeMoves + count); }
     [[nodiscard]] int CompleteMoves() const override { return completeMoves; }
     [[nodiscard]] int Moves() const override { return static_cast<int>(moves); }

@@ -112,9 +112,9 @@ TEST_F(ContractTest, RefusePricesStarsAndTheVolumeCheck) {
     auto& b = table.Add(1001, 60);
     a.SetCurrCount(50);
     b.SetCurrCount(29);
-    EXPECT_FALSE(volume->IsGarbageCollected(table)) << "79 of 200";
+    EXPECT_FALSE(volume->IsGarbageCollected(table, nullptr)) << "79 of 200";
     b.SetCurrCount(30);
-    EXPECT_TRUE(volume->IsGarbageCollected(table)) << "80 of 200 is 40 %";
+    EXPECT_TRUE(volume->IsGarbageCollected(table, nullptr)) << "80 of 200 is 40 %";
     EXPECT_EQ(checks, (std::vector<std::pair<int, int>>{{40, 39}, {40, 40}}));
     EXPECT_EQ(volume->collected.CountByID(1001), 30);
     EXPECT_TRUE(store.HasKey("location_1_5.dat")) << "the check saves the record";
@@ -127,11 +127,35 @@ TEST_F(ContractTest, TargetsAreCompleteWhenEveryAmountIsCollectedAndOthersDoNotC
     for (const auto& e : c->toCollect.ObjectsList())
         table.Add(e->ID(), e->Count()).SetCurrCount(e->Count() - 1);
     table.Add(1005, 0).SetCurrCount(50);
-    EXPECT_FALSE(c->IsGarbageCollected(table));
+    EXPECT_FALSE(c->IsGarbageCollected(table, nullptr));
     EXPECT_EQ(c->GetCollectedCount(), c->GetToCollectCount() - 2) << "kinds outside the targets do not count";
     for (const auto& t : table)
         t->IncCurrCount(1);
-    EXPECT_TRUE(c->IsGarbageCollected(table));
+    EXPECT_TRUE(c->IsGarbageCollected(table, nullptr));
+}
+
+TEST_F(ContractTest, TheCheckSavesTheBoardWithTheCountsInOneSaveAndKeepsTheBoardWhenThereIsNone) {
+    auto c = Volume(200, 40);
+    GridCellState cell;
+    cell.mainID = 1002;
+    const std::vector<GridCellState> board(36, cell);
+    TargetTable table;
+    auto& a = table.Add(1000, 100);
+    a.SetCurrCount(12);
+    lines.clear();
+    EXPECT_FALSE(c->IsGarbageCollected(table, &board));
+    EXPECT_EQ(std::count(lines.begin(), lines.end(), "save 5"), 1) << "one save per check";
+    auto stored = Contract::FromJsonText(store.GetString(c->fileName));
+    ASSERT_TRUE(stored);
+    EXPECT_EQ(stored->gridState, board);
+    EXPECT_EQ(stored->collected.CountByID(1000), 12);
+
+    a.SetCurrCount(20);
+    EXPECT_FALSE(c->IsGarbageCollected(table, nullptr));
+    stored = Contract::FromJsonText(store.GetString(c->fileName));
+    ASSERT_TRUE(stored);
+    EXPECT_EQ(stored->gridState, board) << "the board of the earlier check stays";
+    EXPECT_EQ(stored->collected.CountByID(1000), 20);
 }
 
 TEST_F(ContractTest, TheRecordKeepsItsKeysInOrderAndReadsBackWhole) {
