@@ -127,6 +127,24 @@ Json GridCellState::ListToJson(const std::vector<GridCellState>& list) {
     return a;
 }
 
+void GridCellState::AppendListText(std::string& out, const std::vector<GridCellState>& list) {
+    out += '[';
+    for (const auto& s : list) {
+        if (&s != list.data()) out += ',';
+        char sep = '{';
+        for (const auto& [key, field] : Members) {
+            out += sep;
+            out += '"';
+            out += key;
+            out += "\":";
+            out += std::to_string(s.*field);
+            sep = ',';
+        }
+        out += '}';
+    }
+    out += ']';
+}
+
 std::optional<std::vector<GridCellState>> GridCellState::ListFromJson(const Json& j) {
     if (!j.is_array()) return std::nullopt;
     std::vector<GridCellState> out;

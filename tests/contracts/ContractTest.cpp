@@ -183,6 +183,35 @@ TEST_F(ContractTest, TheRecordKeepsItsKeysInOrderAndReadsBackWhole) {
     EXPECT_EQ(back->map.GetMapIndex(levels.get()), 1u) << "the same layout after a restart";
 }
 
+TEST_F(ContractTest, TheStoredTextIsTheRecordsTextWithAndWithoutABoard) {
+    GridCellState cell;
+    cell.row = 5;
+    cell.col = 4;
+    cell.mainID = 1002;
+    cell.overlayProtection = -1;
+    cell.fallingID = 2000000000;
+    auto played = Volume(100, 40);
+    played->completeMoves = 7;
+    played->matchedParts = 3;
+    played->isStarted = true;
+    played->collected.AddById(1000, 12);
+    played->gridState.assign(36, cell);
+    played->gridState[35].isDisabled = 1;
+    auto oneCell = std::make_shared<Contract>(1, 100, WLevel{"l0", 0}, false, 2, 20u, Percents({50, 50}),
+                                              100u, "location_1_1.dat");
+    oneCell->gridState = {cell};
+    const std::pair<const char*, std::shared_ptr<Contract>> cases[] = {
+        {"a new volume contract", Volume(100, 40)},
+        {"a played one with its board", played},
+        {"a target contract with a one-cell board", oneCell},
+    };
+    for (const auto& [name, c] : cases) {
+        EXPECT_EQ(c->RecordText(), DumpJson(c->ToJson())) << name;
+        c->SaveContract();
+        EXPECT_EQ(store.GetString(c->fileName), DumpJson(c->ToJson())) << name;
+    }
+}
+
 TEST_F(ContractTest, BadRecordsReadAsNoneAndMissingCollectionsAsEmpty) {
     const char* bad[] = {
         "",
