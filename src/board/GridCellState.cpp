@@ -13,6 +13,7 @@
 #include "board/objects/UnderlayObject.h"
 
 #include <array>
+#include <charconv>
 #include <utility>
 
 namespace {
@@ -128,6 +129,8 @@ Json GridCellState::ListToJson(const std::vector<GridCellState>& list) {
 }
 
 void GridCellState::AppendListText(std::string& out, const std::vector<GridCellState>& list) {
+    // A cell of small ids takes about 200 characters.
+    out.reserve(out.size() + list.size() * 224 + 2);
     out += '[';
     for (const auto& s : list) {
         if (&s != list.data()) out += ',';
@@ -137,7 +140,9 @@ void GridCellState::AppendListText(std::string& out, const std::vector<GridCellS
             out += '"';
             out += key;
             out += "\":";
-            out += std::to_string(s.*field);
+            char digits[12];
+            const auto end = std::to_chars(digits, digits + sizeof digits, s.*field).ptr;
+            out.append(digits, end);
             sep = ',';
         }
         out += '}';
