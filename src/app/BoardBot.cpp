@@ -113,12 +113,20 @@ const MatchGroup* BestMove(const MatchGroupsHelper& moves, const MatchBoard& boa
     }
     return chosen;
 }
+
+// The video being shown: the ad networks put it straight under the persistent root, so the bot,
+// which asks every frame, need not search the whole tree.
+VideoAdScreen* ShownVideo() {
+    for (const auto& child : SceneManager::Get().Persistent().Children())
+        if (child->Is(NodeKind::Canvas))
+            if (auto* video = dynamic_cast<VideoAdScreen*>(child.get())) return video;
+    return nullptr;
+}
 } // namespace
 
 bool BoardBot::AnswerWindow(Result& result) {
     // A video being shown is watched to its end, then closed.
-    if (auto* video = SceneManager::Get().Persistent().FindFirst<VideoAdScreen>();
-        video && !video->IsDestroyed()) {
+    if (auto* video = ShownVideo(); video && !video->IsDestroyed()) {
         if (!video->Completed() || !video->closeButton || !video->closeButton->ActiveInHierarchy())
             return false;
         driver.Click(*video->closeButton);

@@ -19,6 +19,9 @@ struct AppOptions {
     std::filesystem::path record;  // write the input of this run here
     std::filesystem::path replay;  // play this recording; dataDir is empty unless asked for
     std::optional<SimOptions> sim; // the `sim` subcommand: the bot plays levels instead
+    // A simulated profile: without a data folder it lives in a scratch folder that goes with the
+    // run, so it writes no log and its save neither syncs nor keeps backups.
+    bool throwaway = false;
 };
 
 struct CommandLineResult {

@@ -235,6 +235,7 @@ ContractSimReport RunContractSim(const SimOptions& options, std::ostream* out) {
     app.dataDir = options.dataDir;
     app.root = options.root;
     app.seed = options.seed;
+    app.throwaway = true;
     FrameClock clock(SimStart, EngineOptions{}.targetFrameRate);
     SetClock(&clock);
     Log::SetQuiet(true);

@@ -194,7 +194,9 @@ int RunGame(const AppOptions& options, const std::function<int(Engine&)>& loop) 
         std::cerr << "Cannot make the data folder " << dataDir.string() << ": " << ec.message() << '\n';
         return 1;
     }
-    Log::SetFile(dataDir / "sortopolis.log");
+    // A scratch profile's folder goes with the run, its log too: no line is worth writing there.
+    const bool scratch = temporary && options.throwaway;
+    Log::SetFile(scratch ? std::filesystem::path() : dataDir / "sortopolis.log");
     // Until the save is ours: a second copy, refused, must leave the running copy's log alone.
     Log::HoldFileLines();
     if (!options.root.empty()) SetAssetRoot(options.root);
@@ -209,7 +211,9 @@ int RunGame(const AppOptions& options, const std::function<int(Engine&)>& loop) 
         SetClock(&*clock);
     }
     int code = 1;
-    auto opened = SqliteStore::Open(dataDir / "sortopolis.db");
+    SqliteStore::Options storeOptions;
+    storeOptions.durable = !scratch;
+    auto opened = SqliteStore::Open(dataDir / "sortopolis.db", storeOptions);
     Log::ReleaseFileLines(opened.store != nullptr);
     if (!opened.store) {
         std::cerr << opened.error << '\n';

@@ -108,8 +108,7 @@ void MapBot::Reveal(const Button& button) {
 bool MapBot::Press(Button* button, int framesAfter) {
     if (!button) return false;
     Reveal(*button);
-    const auto pressable = PressableButtons();
-    if (std::find(pressable.begin(), pressable.end(), button) == pressable.end()) {
+    if (!Pressable(*button)) {
         Log::Info("bot: " + button->Name() + " cannot be pressed");
         return false;
     }

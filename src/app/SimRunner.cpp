@@ -161,10 +161,13 @@ SimReport RunSim(const SimOptions& options, std::ostream* out) {
         return report;
     }
     Log::SetQuiet(true);
-    Log::SetFile(dataDir / "sortopolis.log");
+    // A scratch folder goes with the run, its log too: no line is worth writing there.
+    Log::SetFile(temporary ? std::filesystem::path() : dataDir / "sortopolis.log");
     if (!options.root.empty()) SetAssetRoot(options.root);
 
-    auto opened = SqliteStore::Open(dataDir / "sortopolis.db");
+    SqliteStore::Options storeOptions;
+    storeOptions.durable = !temporary;
+    auto opened = SqliteStore::Open(dataDir / "sortopolis.db", storeOptions);
     if (!opened.store) {
         report.error = opened.error;
     } else {

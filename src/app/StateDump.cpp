@@ -167,16 +167,33 @@ Json Buttons() {
 }
 } // namespace
 
+namespace {
+bool Takes(const Button& b) {
+    return b.ActiveInHierarchy() && b.interactable && !b.IsDestroyed();
+}
+} // namespace
+
 std::vector<Button*> PressableButtons() {
     Canvas::ArrangeAll();
     std::vector<Button*> list;
+    // Only UI elements can be buttons, which spares a cast of every other node.
     auto collect = [&list](Node& root) {
-        for (auto* b : root.FindAll<Button>())
-            if (b->ActiveInHierarchy() && b->interactable && !b->IsDestroyed()) list.push_back(b);
+        root.Visit([&list](Node& n) {
+            if (!n.Is(NodeKind::UiElement)) return;
+            if (auto* b = dynamic_cast<Button*>(&n); b && Takes(*b)) list.push_back(b);
+        });
     };
     collect(SceneManager::Get().Root());
     collect(SceneManager::Get().Persistent());
     return list;
+}
+
+bool Pressable(const Button& button) {
+    if (!Takes(button)) return false;
+    const Node* top = &button;
+    while (top->Parent())
+        top = top->Parent();
+    return top == &SceneManager::Get().Root() || top == &SceneManager::Get().Persistent();
 }
 
 Json DumpGameState() {

@@ -17,6 +17,8 @@ class Button;
 // Every active button, the scene's, then the windows', also those scrolled out of a list or under
 // a window (a bot scrolls to one and presses where it lies); the dump lists only the reachable.
 [[nodiscard]] std::vector<Button*> PressableButtons();
+// Whether the button is one of PressableButtons(), without listing them.
+[[nodiscard]] bool Pressable(const Button& button);
 
 // Writes DumpGameState() to the file; false, with `error` set, when it cannot be written.
 [[nodiscard]] bool WriteGameState(const std::filesystem::path& path, std::string& error);

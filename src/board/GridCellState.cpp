@@ -13,6 +13,7 @@
 #include "board/objects/UnderlayObject.h"
 
 #include <array>
+#include <charconv>
 #include <utility>
 
 namespace {
@@ -97,9 +98,13 @@ void GridCellState::RestoreState(MatchGrid& grid, const BoardObjectsSet&) const 
 }
 
 Json GridCellState::ToJson() const {
+    // Appended in place: the keys are known to be distinct, and a contract stores a board of these
+    // with every saved move.
     Json j = Json::object();
+    auto& members = j.get_ref<Json::object_t&>();
+    members.reserve(Members.size());
     for (const auto& [key, field] : Members)
-        j[key] = this->*field;
+        members.emplace_back(key, this->*field);
     return j;
 }
 
@@ -117,9 +122,32 @@ std::optional<GridCellState> GridCellState::FromJson(const Json& j) {
 
 Json GridCellState::ListToJson(const std::vector<GridCellState>& list) {
     Json a = Json::array();
+    a.get_ref<Json::array_t&>().reserve(list.size());
     for (const auto& s : list)
         a.push_back(s.ToJson());
     return a;
+}
+
+void GridCellState::AppendListText(std::string& out, const std::vector<GridCellState>& list) {
+    // A cell of small ids takes about 200 characters.
+    out.reserve(out.size() + list.size() * 224 + 2);
+    out += '[';
+    for (const auto& s : list) {
+        if (&s != list.data()) out += ',';
+        char sep = '{';
+        for (const auto& [key, field] : Members) {
+            out += sep;
+            out += '"';
+            out += key;
+            out += "\":";
+            char digits[12];
+            const auto end = std::to_chars(digits, digits + sizeof digits, s.*field).ptr;
+            out.append(digits, end);
+            sep = ',';
+        }
+        out += '}';
+    }
+    out += ']';
 }
 
 std::optional<std::vector<GridCellState>> GridCellState::ListFromJson(const Json& j) {

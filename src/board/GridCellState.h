@@ -3,6 +3,7 @@
 #include "platform/Json.h"
 
 #include <optional>
+#include <string>
 #include <vector>
 
 class BoardObjectsSet;
@@ -29,6 +30,8 @@ class GridCellState {
     [[nodiscard]] Json ToJson() const;
     [[nodiscard]] static std::optional<GridCellState> FromJson(const Json& j);
     [[nodiscard]] static Json ListToJson(const std::vector<GridCellState>& list);
+    // Appends the text of ListToJson(list) without building it.
+    static void AppendListText(std::string& out, const std::vector<GridCellState>& list);
     // None unless the value is an array of valid snapshots.
     [[nodiscard]] static std::optional<std::vector<GridCellState>> ListFromJson(const Json& j);
 

@@ -249,7 +249,8 @@ void Contract::SaveGridState(const std::vector<GridCellState>& state) {
     SaveContract();
 }
 
-bool Contract::IsGarbageCollected(const TargetTable& targets) {
+bool Contract::IsGarbageCollected(const TargetTable& targets, const std::vector<GridCellState>* board) {
+    if (board) gridState = *board;
     collected = GetObjectSetCollection(targets);
     const int c = GetCollectedCount();
     CheckCollectedEvent.Raise(GetToCollectCount(), c);
@@ -324,11 +325,11 @@ void Contract::Delete() const {
 
 void Contract::SaveContract() const {
     if (fileName.empty()) return;
-    Prefs().SetString(fileName, DumpJson(ToJson()));
+    Prefs().SetString(fileName, RecordText());
     Log::Info("save " + std::to_string(id));
 }
 
-Json Contract::ToJson() const {
+Json Contract::RecordHead() const {
     Json j = Json::object();
     j["isTerminable"] = isTerminable;
     j["map"] = map.ToJson();
@@ -351,10 +352,26 @@ Json Contract::ToJson() const {
     j["fileName"] = fileName;
     j["featureReward"] = featureReward;
     j["isStarted"] = isStarted;
+    return j;
+}
+
+Json Contract::ToJson() const {
+    Json j = RecordHead();
     j["gridState"] = GridCellState::ListToJson(gridState);
     j["completeMoves"] = completeMoves;
     j["matchedParts"] = matchedParts;
     return j;
+}
+
+std::string Contract::RecordText() const {
+    std::string text = DumpJson(RecordHead());
+    if (text.empty() || text.back() != '}') return DumpJson(ToJson());
+    text.pop_back();
+    text += ",\"gridState\":";
+    GridCellState::AppendListText(text, gridState);
+    text += ",\"completeMoves\":" + std::to_string(completeMoves);
+    text += ",\"matchedParts\":" + std::to_string(matchedParts) + '}';
+    return text;
 }
 
 std::shared_ptr<Contract> Contract::FromJson(const Json& j) {

@@ -69,6 +69,8 @@ class Contract : public PlayContract, public std::enable_shared_from_this<Contra
 
     // The stored record, keys in field order.
     [[nodiscard]] Json ToJson() const;
+    // The text of ToJson(), the board snapshot (most of it) written without building its tree.
+    [[nodiscard]] std::string RecordText() const;
     // None when the text is not a contract record; absent collections read as empty.
     [[nodiscard]] static std::shared_ptr<Contract> FromJson(const Json& j);
     [[nodiscard]] static std::shared_ptr<Contract> FromJsonText(std::string_view text);
@@ -83,7 +85,7 @@ class Contract : public PlayContract, public std::enable_shared_from_this<Contra
         return gridState.empty() ? nullptr : &gridState;
     }
     void SaveGridState(const std::vector<GridCellState>& state) override;
-    bool IsGarbageCollected(const TargetTable& targets) override;
+    bool IsGarbageCollected(const TargetTable& targets, const std::vector<GridCellState>* board) override;
     void AddCompleteMoves(int count) override { SetCompleteMoves(completeMoves + count); }
     [[nodiscard]] int CompleteMoves() const override { return completeMoves; }
     [[nodiscard]] int Moves() const override { return static_cast<int>(moves); }
@@ -130,6 +132,8 @@ class Contract : public PlayContract, public std::enable_shared_from_this<Contra
     Event<int, int> CheckCollectedEvent;  // (to collect, collected)
 
   private:
+    // The record's members before the board snapshot.
+    [[nodiscard]] Json RecordHead() const;
     void Init(int id, std::uint32_t price, WLevel level, bool isTerminable,
               const std::vector<ElementWeights>& availableIDWs, std::uint32_t elementsCount,
               std::uint32_t percentage);

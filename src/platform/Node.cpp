@@ -161,8 +161,11 @@ Vec3 Node::TransformPoint(Vec3 local) const {
 
 Vec3 Node::InverseTransformPoint(Vec3 world) const {
     // Undo the ancestors' transforms from the root down; recursion keeps this allocation-free.
-    Vec3 p = parent ? parent->InverseTransformPoint(world) : world;
-    p = Rotate(p - localPosition, -localRotation);
+    return FromParentSpace(parent ? parent->InverseTransformPoint(world) : world);
+}
+
+Vec3 Node::FromParentSpace(Vec3 inParent) const {
+    const Vec3 p = Rotate(inParent - localPosition, -localRotation);
     return {localScale.x != 0 ? p.x / localScale.x : 0, localScale.y != 0 ? p.y / localScale.y : 0,
             localScale.z != 0 ? p.z / localScale.z : 0};
 }
@@ -186,8 +189,11 @@ float Node::WorldRotation() const {
 }
 
 bool Node::HitTest(Vec2 worldPoint) const {
+    return collider && HitTestLocal(InverseTransformPoint({worldPoint.x, worldPoint.y, 0}));
+}
+
+bool Node::HitTestLocal(Vec3 p) const {
     if (!collider) return false;
-    const Vec3 p = InverseTransformPoint({worldPoint.x, worldPoint.y, 0});
     const Vec2 half = collider->size * 0.5f;
     return std::abs(p.x - collider->offset.x) <= half.x && std::abs(p.y - collider->offset.y) <= half.y;
 }

@@ -99,6 +99,9 @@ class Node : public std::enable_shared_from_this<Node> {
     static void BeginDrawing();
     static void EndDrawing();
     [[nodiscard]] Vec3 InverseTransformPoint(Vec3 world) const;
+    // A point of the parent's space in this node's own: a walk down the tree finds each node's
+    // point with one step instead of a climb to the root.
+    [[nodiscard]] Vec3 FromParentSpace(Vec3 inParent) const;
 
     // Box collider in local coordinates, for pointer hit tests.
     struct BoxCollider {
@@ -107,6 +110,8 @@ class Node : public std::enable_shared_from_this<Node> {
     };
     std::optional<BoxCollider> collider;
     [[nodiscard]] bool HitTest(Vec2 worldPoint) const;
+    // The same test of a point already in this node's space.
+    [[nodiscard]] bool HitTestLocal(Vec3 local) const;
 
     // Frame loop support (SceneManager).
     // While `keep` is set, a node that leaves its parent is moved into it instead of being

@@ -127,7 +127,7 @@ bool LogBelongs(const fs::path& path, sqlite3* db) {
 
 // Opens the file, takes the lock for the whole run and checks that it is a sound store of ours.
 // Nothing is written to a file that already is one.
-Attempt TryOpen(const fs::path& path, const std::string& vfs) {
+Attempt TryOpen(const fs::path& path, const std::string& vfs, bool durable) {
     sqlite3* db = nullptr;
     const int openRc = sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE,
                                        vfs.empty() ? nullptr : vfs.c_str());
@@ -196,7 +196,9 @@ Attempt TryOpen(const fs::path& path, const std::string& vfs) {
         if (int rc = sqlite3_exec(db, schema.c_str(), nullptr, nullptr, nullptr); rc != SQLITE_OK)
             return Fail(db, rc);
     }
-    if (int rc = Query(db, "PRAGMA synchronous=NORMAL"); rc != SQLITE_OK) return Fail(db, rc);
+    // In a write-ahead log NORMAL syncs at checkpoints only; a throwaway save never syncs.
+    if (int rc = Query(db, durable ? "PRAGMA synchronous=NORMAL" : "PRAGMA synchronous=OFF"); rc != SQLITE_OK)
+        return Fail(db, rc);
     // Automatic checkpoints stall a frame; Checkpoint() runs them at quiet moments instead.
     if (int rc = Query(db, "PRAGMA wal_autocheckpoint=0"); rc != SQLITE_OK) return Fail(db, rc);
     return {Outcome::Ok, {}, db};
@@ -374,7 +376,7 @@ SqliteStore::OpenResult SqliteStore::Open(const fs::path& path, Options options)
         result.fileMissing = !PathTaken(path);
         attempt = {Outcome::Damaged, *lost, nullptr};
     } else {
-        attempt = TryOpen(path, options.vfs);
+        attempt = TryOpen(path, options.vfs, options.durable);
     }
     if (attempt.outcome == Outcome::ForeignLog) {
         const fs::path log = path.string() + "-wal";
@@ -388,7 +390,7 @@ SqliteStore::OpenResult SqliteStore::Open(const fs::path& path, Options options)
         result.logSetAside = target;
         Log::Error("The log file beside " + path.string() +
                    " did not belong to it; it was not applied and was kept as " + target.string());
-        attempt = TryOpen(path, options.vfs);
+        attempt = TryOpen(path, options.vfs, options.durable);
     }
 
     Rescue rescue;
@@ -409,7 +411,7 @@ SqliteStore::OpenResult SqliteStore::Open(const fs::path& path, Options options)
                         ? std::string()
                         : "; the game goes on from the backup " + result.restoredFrom.string() + " (" +
                               std::to_string(result.restoredKeys) + " values)"));
-        attempt = TryOpen(path, options.vfs);
+        attempt = TryOpen(path, options.vfs, options.durable);
     }
     switch (attempt.outcome) {
     case Outcome::Ok:
@@ -445,7 +447,7 @@ SqliteStore::SqliteStore(sqlite3* db, fs::path path, Options options)
 }
 
 SqliteStore::~SqliteStore() {
-    if (WriteOut() && db) Backup();
+    if (WriteOut() && db && options.durable) Backup();
     Close();
 }
 
@@ -555,6 +557,7 @@ SqliteStore::CommitResult SqliteStore::Commit() {
 }
 
 void SqliteStore::Flush() {
+    if (!options.durable) return;
     if (HasPendingWrites() && WriteOut() &&
         std::chrono::steady_clock::now() - lastBackup >= options.backupEvery) {
         // Only a checkpoint syncs the log: one with each backup bounds what a power cut can take
@@ -605,7 +608,7 @@ bool SqliteStore::Rebuild(const std::string& why) {
 }
 
 bool SqliteStore::Reopen() {
-    Attempt attempt = TryOpen(path, options.vfs);
+    Attempt attempt = TryOpen(path, options.vfs, options.durable);
     if (attempt.outcome != Outcome::Ok) {
         if (!failing)
             Log::Error("Cannot save the game to " + path.string() + ": " + attempt.detail + "; will retry");
@@ -628,6 +631,11 @@ bool SqliteStore::Reopen() {
 }
 
 void SqliteStore::Checkpoint() {
+    // A throwaway save's log is never read back: folding it would only copy its pages again.
+    if (!options.durable) {
+        (void)WriteOut();
+        return;
+    }
     Flush();
     FoldLog();
 }
@@ -651,6 +659,11 @@ void SqliteStore::FoldLog() {
     checkpointFailing = false;
     logKey = key;
     logKeyPending = true;
+}
+
+int SqliteStore::SyncLevel() const {
+    int level = -1;
+    return db && QueryInt(db, "PRAGMA synchronous", level) == SQLITE_OK ? level : -1;
 }
 
 bool SqliteStore::Backup() {

@@ -33,6 +33,10 @@ class SqliteStore final : public KeyValueStore {
         std::size_t backups = 3;            // copies kept
         std::chrono::steady_clock::duration backupEvery = std::chrono::minutes(5);
         std::string vfs; // the SQLite file layer by name, empty for the default (tests inject faults)
+        // False only for a throwaway save in a scratch folder that is deleted after the run: no
+        // syncs, no backups, no folding of the log, and the writes wait for the next checkpoint
+        // instead of the frame's flush, since nothing of it outlives the process.
+        bool durable = true;
     };
     struct OpenResult {
         std::unique_ptr<SqliteStore> store;     // null when the store could not be opened
@@ -77,9 +81,10 @@ class SqliteStore final : public KeyValueStore {
 
     // Commits the writes made since the last flush in one transaction. When the disk is full or
     // the file locked they stay pending and the next flush tries again; any other failure sets
-    // the file aside and saves everything into a new one.
+    // the file aside and saves everything into a new one. A throwaway save commits nothing here.
     void Flush() override;
-    // Flushes, then folds the write-ahead log into the database file and truncates the log.
+    // Commits what is pending, then (unless the save is a throwaway one) folds the write-ahead
+    // log into the database file and truncates the log.
     void Checkpoint() override;
     [[nodiscard]] bool SavesFailing() const override { return failing; }
 
@@ -91,6 +96,10 @@ class SqliteStore final : public KeyValueStore {
     [[nodiscard]] std::uint64_t CommitCount() const { return commits; }
     [[nodiscard]] const std::filesystem::path& Path() const { return path; }
     [[nodiscard]] const StoreBackups& Backups() const { return backups; }
+    [[nodiscard]] bool Durable() const { return options.durable; }
+    // The connection's PRAGMA synchronous as SQLite reports it (0 off, 1 normal, 2 full); -1 when
+    // the file is not open.
+    [[nodiscard]] int SyncLevel() const;
 
     // Marks the file as ours (PRAGMA application_id) and its layout (PRAGMA user_version).
     // Version 2 adds the table of the keys that tie the write-ahead log to its file.

@@ -27,8 +27,9 @@ class PlayContract {
     // The board snapshot saved by an earlier visit; null when there is none.
     [[nodiscard]] virtual const std::vector<GridCellState>* GridState() const = 0;
     virtual void SaveGridState(const std::vector<GridCellState>& state) = 0;
-    // The completion check after a move; stores the collected counts.
-    virtual bool IsGarbageCollected(const TargetTable& targets) = 0;
+    // The completion check after a move: the collected counts and the board snapshot (none without
+    // a board) are saved together, in one record.
+    virtual bool IsGarbageCollected(const TargetTable& targets, const std::vector<GridCellState>* board) = 0;
     virtual void AddCompleteMoves(int count) = 0;
     [[nodiscard]] virtual int CompleteMoves() const = 0;
     // The move budget that decides the stars.

@@ -78,9 +78,12 @@ void WinController::SupplyExhausted() {
 
 void WinController::CheckContractResult() {
     auto contract = mBoard.Context.contract;
-    if (mGrid) contract->SaveGridState(mGrid->GetState());
-    if (Result == GameResult::Win) return;
-    if (!contract->IsGarbageCollected(mBoard.Targets)) return;
+    if (Result == GameResult::Win) {
+        if (mGrid) contract->SaveGridState(mGrid->GetState());
+        return;
+    }
+    const auto board = mGrid ? mGrid->GetState() : std::vector<GridCellState>{};
+    if (!contract->IsGarbageCollected(mBoard.Targets, mGrid ? &board : nullptr)) return;
     Result = GameResult::Win;
     LevelWinEvent.Raise();
     Log::Info("win------------------");

@@ -19,16 +19,14 @@ Json Record(std::string_view name) {
 } // namespace
 
 FileAnalytics::FileAnalytics(std::filesystem::path f, std::uintmax_t max)
-    : file(std::move(f)), maxBytes(max) {}
+    : file(std::move(f)), out(file, max, 1) {}
 
 FileAnalytics::~FileAnalytics() {
     if (check.joinable()) check.join();
 }
 
 std::filesystem::path FileAnalytics::RotatedFile() const {
-    auto rotated = file;
-    rotated.replace_extension(".1" + file.extension().string());
-    return rotated;
+    return out.Numbered(1);
 }
 
 void FileAnalytics::CheckAndFixDependenciesAsync(std::function<void(DependencyStatus)> onMainThread) {
@@ -62,13 +60,5 @@ void FileAnalytics::LogEvent(std::string_view name, std::string_view parameter, 
 }
 
 void FileAnalytics::Append(const std::string& line) {
-    std::error_code ec;
-    const auto size = std::filesystem::file_size(file, ec);
-    if (!ec && size > 0 && size + line.size() + 1 > maxBytes) {
-        std::filesystem::rename(file, RotatedFile(), ec);
-        if (ec) Log::Error("analytics: cannot rotate " + file.string() + ": " + ec.message());
-    }
-    std::ofstream out(file, std::ios::app | std::ios::binary);
-    out << line << '\n';
-    if (!out) Log::Error("analytics: cannot write " + file.string());
+    if (!out.Write(line + '\n')) Log::Error("analytics: cannot write " + file.string());
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/RotatingFile.h"
 #include "platform/services/AnalyticsService.h"
 
 #include <cstdint>
@@ -8,8 +9,9 @@
 
 // The local analytics service: every event is appended as one JSON line (wall time, name,
 // parameters) to a file. When the file would pass `maxBytes`, it is moved to NAME.1.jsonl (the
-// previous such file is dropped) and a new one begins. The readiness check opens the file for
-// appending on a background thread.
+// previous such file is dropped) and a new one begins. The file stays open while the service
+// lives and each event is written to it at once. The readiness check opens the file for appending
+// on a background thread.
 class FileAnalytics : public AnalyticsService {
   public:
     static constexpr std::uintmax_t DefaultMaxBytes = 1024 * 1024;
@@ -31,6 +33,6 @@ class FileAnalytics : public AnalyticsService {
     void Append(const std::string& line);
 
     std::filesystem::path file;
-    std::uintmax_t maxBytes;
+    RotatingFile out;
     std::thread check;
 };

@@ -174,6 +174,8 @@ void FooterGUIController::Poll() {
 }
 
 void FooterGUIController::SetControlActivity(bool activity) {
+    if (buttonsActivity == activity) return;
+    buttonsActivity = activity;
     Visit([activity](Node& n) {
         if (auto* b = dynamic_cast<Button*>(&n)) b->interactable = activity;
     });
@@ -236,6 +238,7 @@ void FooterGUIController::CreateFooterBooster(Booster& booster) {
     FooterBoosterHelper::Create(booster, *BoostersParent, {0, 0, BoosterSize, BoosterSize}, [id] {
         if (auto* gui = MatchGUIController::Instance()) gui->ShowInGameShopBooster(std::to_string(id));
     });
+    buttonsActivity.reset();
     ArrangeBoosters();
 }
 

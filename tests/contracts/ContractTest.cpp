@@ -112,9 +112,9 @@ TEST_F(ContractTest, RefusePricesStarsAndTheVolumeCheck) {
     auto& b = table.Add(1001, 60);
     a.SetCurrCount(50);
     b.SetCurrCount(29);
-    EXPECT_FALSE(volume->IsGarbageCollected(table)) << "79 of 200";
+    EXPECT_FALSE(volume->IsGarbageCollected(table, nullptr)) << "79 of 200";
     b.SetCurrCount(30);
-    EXPECT_TRUE(volume->IsGarbageCollected(table)) << "80 of 200 is 40 %";
+    EXPECT_TRUE(volume->IsGarbageCollected(table, nullptr)) << "80 of 200 is 40 %";
     EXPECT_EQ(checks, (std::vector<std::pair<int, int>>{{40, 39}, {40, 40}}));
     EXPECT_EQ(volume->collected.CountByID(1001), 30);
     EXPECT_TRUE(store.HasKey("location_1_5.dat")) << "the check saves the record";
@@ -127,11 +127,35 @@ TEST_F(ContractTest, TargetsAreCompleteWhenEveryAmountIsCollectedAndOthersDoNotC
     for (const auto& e : c->toCollect.ObjectsList())
         table.Add(e->ID(), e->Count()).SetCurrCount(e->Count() - 1);
     table.Add(1005, 0).SetCurrCount(50);
-    EXPECT_FALSE(c->IsGarbageCollected(table));
+    EXPECT_FALSE(c->IsGarbageCollected(table, nullptr));
     EXPECT_EQ(c->GetCollectedCount(), c->GetToCollectCount() - 2) << "kinds outside the targets do not count";
     for (const auto& t : table)
         t->IncCurrCount(1);
-    EXPECT_TRUE(c->IsGarbageCollected(table));
+    EXPECT_TRUE(c->IsGarbageCollected(table, nullptr));
+}
+
+TEST_F(ContractTest, TheCheckSavesTheBoardWithTheCountsInOneSaveAndKeepsTheBoardWhenThereIsNone) {
+    auto c = Volume(200, 40);
+    GridCellState cell;
+    cell.mainID = 1002;
+    const std::vector<GridCellState> board(36, cell);
+    TargetTable table;
+    auto& a = table.Add(1000, 100);
+    a.SetCurrCount(12);
+    lines.clear();
+    EXPECT_FALSE(c->IsGarbageCollected(table, &board));
+    EXPECT_EQ(std::count(lines.begin(), lines.end(), "save 5"), 1) << "one save per check";
+    auto stored = Contract::FromJsonText(store.GetString(c->fileName));
+    ASSERT_TRUE(stored);
+    EXPECT_EQ(stored->gridState, board);
+    EXPECT_EQ(stored->collected.CountByID(1000), 12);
+
+    a.SetCurrCount(20);
+    EXPECT_FALSE(c->IsGarbageCollected(table, nullptr));
+    stored = Contract::FromJsonText(store.GetString(c->fileName));
+    ASSERT_TRUE(stored);
+    EXPECT_EQ(stored->gridState, board) << "the board of the earlier check stays";
+    EXPECT_EQ(stored->collected.CountByID(1000), 20);
 }
 
 TEST_F(ContractTest, TheRecordKeepsItsKeysInOrderAndReadsBackWhole) {
@@ -157,6 +181,35 @@ TEST_F(ContractTest, TheRecordKeepsItsKeysInOrderAndReadsBackWhole) {
     EXPECT_EQ(back->ToJson(), j);
     EXPECT_TRUE(back->CheckMap());
     EXPECT_EQ(back->map.GetMapIndex(levels.get()), 1u) << "the same layout after a restart";
+}
+
+TEST_F(ContractTest, TheStoredTextIsTheRecordsTextWithAndWithoutABoard) {
+    GridCellState cell;
+    cell.row = 5;
+    cell.col = 4;
+    cell.mainID = 1002;
+    cell.overlayProtection = -1;
+    cell.fallingID = 2000000000;
+    auto played = Volume(100, 40);
+    played->completeMoves = 7;
+    played->matchedParts = 3;
+    played->isStarted = true;
+    played->collected.AddById(1000, 12);
+    played->gridState.assign(36, cell);
+    played->gridState[35].isDisabled = 1;
+    auto oneCell = std::make_shared<Contract>(1, 100, WLevel{"l0", 0}, false, 2, 20u, Percents({50, 50}),
+                                              100u, "location_1_1.dat");
+    oneCell->gridState = {cell};
+    const std::pair<const char*, std::shared_ptr<Contract>> cases[] = {
+        {"a new volume contract", Volume(100, 40)},
+        {"a played one with its board", played},
+        {"a target contract with a one-cell board", oneCell},
+    };
+    for (const auto& [name, c] : cases) {
+        EXPECT_EQ(c->RecordText(), DumpJson(c->ToJson())) << name;
+        c->SaveContract();
+        EXPECT_EQ(store.GetString(c->fileName), DumpJson(c->ToJson())) << name;
+    }
 }
 
 TEST_F(ContractTest, BadRecordsReadAsNoneAndMissingCollectionsAsEmpty) {

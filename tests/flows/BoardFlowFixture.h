@@ -52,7 +52,8 @@ class MemoryContract : public PlayContract {
         return gridState.empty() ? nullptr : &gridState;
     }
     void SaveGridState(const std::vector<GridCellState>& state) override { gridState = state; }
-    bool IsGarbageCollected(const TargetTable& targets) override {
+    bool IsGarbageCollected(const TargetTable& targets, const std::vector<GridCellState>* board) override {
+        if (board) gridState = *board;
         collected = ObjectSetCollection();
         for (const auto& t : targets)
             collected.AddById(t->ID, t->CurrCount);

@@ -2,8 +2,12 @@
 #include "platform/ui/Button.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/Label.h"
+#include "play/Booster.h"
+#include "play/BoostersHolder.h"
 #include "ui/FooterGUIController.h"
 #include "ui/MatchHeader.h"
+
+#include <algorithm>
 
 namespace {
 class VolumeContract : public MemoryContract {
@@ -108,6 +112,33 @@ TEST_F(FooterFlow, TheFooterShowsThePartsAndOneButtonPerBoosterOfTheStock) {
     MatchPlayer::Instance()->SetPartsCount(17);
     EXPECT_EQ(Footer().partsText->text, "17");
     EXPECT_EQ(Footer().BoostersParent->Children().size(), catalogue->BoosterObjects().size());
+}
+
+TEST_F(FooterFlow, TheBoardsLockReachesEveryButtonEvenOneMadeWhileLocked) {
+    MakeLevel(6, 6, 10, 30);
+    Play();
+    const auto buttons = [] {
+        std::vector<bool> states;
+        Footer().Visit([&](Node& n) {
+            if (auto* b = dynamic_cast<Button*>(&n)) states.push_back(b->interactable);
+        });
+        return states;
+    };
+    auto& stock = MatchPlayer::Instance()->BoostHolder()->Boosters();
+    ASSERT_FALSE(stock.empty());
+    Booster& booster = *stock.front();
+    Board()->MenuActivityEvent.Raise(false);
+    booster.Use = false;
+    Footer().ChangeBoosterUseEventHandler(&booster);
+    booster.Use = true;
+    Footer().ChangeBoosterUseEventHandler(&booster); // a new button, interactable as made
+    Board()->MenuActivityEvent.Raise(false);
+    const auto locked = buttons();
+    EXPECT_EQ(std::count(locked.begin(), locked.end(), true), 0) << "the lock repeated after the new button";
+    Board()->MenuActivityEvent.Raise(true);
+    const auto open = buttons();
+    EXPECT_EQ(std::count(open.begin(), open.end(), false), 0);
+    EXPECT_EQ(open.size(), locked.size());
 }
 
 TEST_F(FooterFlow, ATargetCounterPastItsNeedShowsNoneLeftAndItsTick) {

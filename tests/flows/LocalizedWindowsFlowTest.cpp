@@ -319,8 +319,8 @@ class BriefedContract : public MemoryContract {
   public:
     unsigned Percentage() const override { return percentage; }
     // Complete at its share of all pieces, as a volume contract is.
-    bool IsGarbageCollected(const TargetTable& targets) override {
-        MemoryContract::IsGarbageCollected(targets);
+    bool IsGarbageCollected(const TargetTable& targets, const std::vector<GridCellState>* board) override {
+        MemoryContract::IsGarbageCollected(targets, board);
         return FooterGUIController::CollectedShare(*this) >= static_cast<int>(percentage);
     }
     unsigned percentage = 40;

@@ -173,6 +173,38 @@ TEST_F(SqliteStoreTest, AFramesWritesAreCommittedInOneTransactionByFlush) {
     EXPECT_EQ(s->CommitCount(), before + 1) << "an idle frame commits nothing";
 }
 
+// A throwaway save (a scratch folder that goes with the run) keeps the frames' writes until a
+// checkpoint or the close, syncs nothing, folds no log and makes no backup; what it held is all
+// in the file and its log.
+TEST_F(SqliteStoreTest, AThrowawaySaveCommitsAtCheckpointsAndCloseOnly) {
+    SqliteStore::Options light;
+    light.durable = false;
+    {
+        auto opened = SqliteStore::Open(file, light);
+        ASSERT_TRUE(opened.store) << opened.error;
+        auto& s = *opened.store;
+        EXPECT_EQ(s.SyncLevel(), 0);
+        const auto before = s.CommitCount();
+        s.SetInt("a", 1);
+        s.Flush();
+        s.SetString("b", "two");
+        s.Flush();
+        EXPECT_EQ(s.CommitCount(), before) << "a frame's flush commits nothing";
+        s.Checkpoint();
+        EXPECT_EQ(s.CommitCount(), before + 1) << "a checkpoint commits the frames' writes at once";
+        EXPECT_FALSE(s.HasPendingWrites());
+        EXPECT_GT(fs::file_size(file.string() + "-wal"), 0u) << "and leaves them in the log";
+        s.SetInt("a", 3);
+        s.DeleteKey("b");
+        s.Flush();
+    }
+    EXPECT_FALSE(fs::exists(dir / "backups") && !fs::is_empty(dir / "backups")) << "no backup at close";
+    auto s = OpenOk();
+    EXPECT_EQ(s->SyncLevel(), 1) << "the same file opened as a player's save syncs again";
+    EXPECT_EQ(s->GetInt("a"), 3) << "closing commits what waited";
+    EXPECT_FALSE(s->HasKey("b"));
+}
+
 TEST_F(SqliteStoreTest, AKilledProcessLosesNothingItFlushed) {
     const pid_t child = fork();
     ASSERT_GE(child, 0);

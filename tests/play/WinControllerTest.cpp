@@ -21,7 +21,9 @@ class FakeContract : public PlayContract {
     const ObjectSetCollection& Collected() const override { return elements; }
     const std::vector<GridCellState>* GridState() const override { return nullptr; }
     void SaveGridState(const std::vector<GridCellState>&) override { ++saves; }
-    bool IsGarbageCollected(const TargetTable&) override { return collectedAll; }
+    bool IsGarbageCollected(const TargetTable&, const std::vector<GridCellState>*) override {
+        return collectedAll;
+    }
     void AddCompleteMoves(int count) override { completeMoves += count; }
     int CompleteMoves() const override { return completeMoves; }
     int Moves() const override { return 10; }

@@ -13,6 +13,7 @@
 #include "services/FileAnalytics.h"
 
 #include <chrono>
+#include <fstream>
 #include <gtest/gtest.h>
 #include <thread>
 
@@ -193,6 +194,40 @@ TEST(FileAnalytics, TheFileIsRotatedBeforeItPassesItsLimit) {
     EXPECT_EQ(older.back()["parameters"]["parts_amount"].get<int>() + 1,
               last.front()["parameters"]["parts_amount"].get<int>())
         << "nothing is lost between the two files";
+}
+
+TEST(FileAnalytics, AFileLeftByAnEarlierRunCountsTowardsItsLimit) {
+    TempDir dir;
+    const auto file = dir / "analytics.jsonl";
+    const std::string earlier(380, 'x');
+    std::ofstream(file, std::ios::binary) << earlier << '\n';
+    FileAnalytics service(file, 400);
+    service.LogEvent("collect_parts", "parts_amount", std::int64_t{1});
+    EXPECT_EQ(std::filesystem::file_size(service.RotatedFile()), earlier.size() + 1)
+        << "the earlier file was moved whole before the event would pass the limit";
+    const auto lines = ReadJsonLines(file);
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_EQ(lines[0]["parameters"]["parts_amount"], 1);
+}
+
+TEST(FileAnalytics, EventsLandOnceTheFolderIsThere) {
+    TempDir dir;
+    const auto file = dir / "data" / "analytics.jsonl";
+    FileAnalytics service(file);
+    std::vector<std::string> errors;
+    Log::SetQuiet(true);
+    Log::SetSink([&](bool isError, std::string_view line) {
+        if (isError) errors.emplace_back(line);
+    });
+    service.LogEvent("before_the_folder");
+    std::filesystem::create_directories(file.parent_path());
+    service.LogEvent("after_the_folder");
+    Log::SetSink(nullptr);
+    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_NE(errors[0].find("cannot write"), std::string::npos) << errors[0];
+    const auto lines = ReadJsonLines(file);
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_EQ(lines[0]["name"], "after_the_folder");
 }
 
 TEST(FileAnalytics, AFileThatCannotBeWrittenIsReportedUnavailable) {

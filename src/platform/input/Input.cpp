@@ -14,16 +14,19 @@ namespace {
 // A control inside a button that cannot be pressed takes nothing either, nor anything inside an
 // element that takes no input for now.
 bool Inert(const UiElement& e) {
-    for (const Node* n = &e; n && !dynamic_cast<const Canvas*>(n); n = n->Parent()) {
+    for (const Node* n = &e; n && !n->Is(NodeKind::Canvas); n = n->Parent()) {
+        if (!n->Is(NodeKind::UiElement)) continue;
+        const auto& u = static_cast<const UiElement&>(*n);
         if (auto* b = dynamic_cast<const Button*>(n); b && !b->interactable) return true;
-        if (auto* u = dynamic_cast<const UiElement*>(n); u && n != &e && !u->TakesInput()) return true;
+        if (n != &e && !u.TakesInput()) return true;
     }
     return false;
 }
 
 UiElement* PointerHandlerOf(UiElement* hit) {
-    for (Node* n = hit; n && !dynamic_cast<Canvas*>(n); n = n->Parent())
-        if (auto* e = dynamic_cast<UiElement*>(n); e && e->HandlesPointer()) return e;
+    for (Node* n = hit; n && !n->Is(NodeKind::Canvas); n = n->Parent())
+        if (n->Is(NodeKind::UiElement) && static_cast<UiElement*>(n)->HandlesPointer())
+            return static_cast<UiElement*>(n);
     return nullptr;
 }
 
@@ -32,15 +35,23 @@ struct WorldHit {
     int order = 0;
 };
 
-void CollectColliders(Node& node, Vec2 world, std::vector<WorldHit>& out) {
+// `point` is the pointer in the space of `node`; each child's is worked out from it on the way down.
+void CollectColliders(Node& node, Vec3 point, std::vector<WorldHit>& out) {
     for (auto& child : node.Children()) {
-        if (child->IsDestroyed() || !child->ActiveSelf() || dynamic_cast<Canvas*>(child.get())) continue;
-        if (child->collider && child->HitTest(world)) {
-            const auto* sprite = dynamic_cast<const Sprite*>(child.get());
-            out.push_back({child, sprite ? sprite->sortingOrder : 0});
+        if (child->IsDestroyed() || !child->ActiveSelf() || child->Is(NodeKind::Canvas)) continue;
+        if (!child->collider && child->Children().empty()) continue; // most pictures: nothing to hit
+        const Vec3 local = child->FromParentSpace(point);
+        if (child->HitTestLocal(local)) {
+            const int order =
+                child->Is(NodeKind::Sprite) ? static_cast<const Sprite&>(*child).sortingOrder : 0;
+            out.push_back({child, order});
         }
-        CollectColliders(*child, world, out);
+        CollectColliders(*child, local, out);
     }
+}
+
+void CollectColliders(Node& root, Vec2 world, std::vector<WorldHit>& out) {
+    if (root.ActiveSelf()) CollectColliders(root, root.InverseTransformPoint({world.x, world.y, 0}), out);
 }
 
 std::vector<std::weak_ptr<Node>> Weak(const std::vector<std::shared_ptr<Node>>& nodes) {
@@ -150,7 +161,7 @@ PointerEventArgs Input::Args(PointerPhase phase, Vec2 screen) const {
 UiElement* Input::RaycastUi(Vec2 canvasPosition) const {
     auto canvases = Canvas::AllCanvases();
     for (auto c = canvases.rbegin(); c != canvases.rend(); ++c) {
-        auto items = (*c)->Collect();
+        const auto& items = (*c)->Collect();
         for (auto it = items.rbegin(); it != items.rend(); ++it) {
             UiElement* e = it->element;
             if (!e->Tappable() || (it->clip && !it->clip->Contains(canvasPosition))) continue;
@@ -170,8 +181,8 @@ UiElement* Input::PressTarget(Vec2 canvasPosition) const {
 std::vector<std::shared_ptr<Node>> Input::RaycastWorld(Vec2 worldPosition) const {
     std::vector<WorldHit> hits;
     auto& scenes = SceneManager::Get();
-    if (scenes.Root().ActiveSelf()) CollectColliders(scenes.Root(), worldPosition, hits);
-    if (scenes.Persistent().ActiveSelf()) CollectColliders(scenes.Persistent(), worldPosition, hits);
+    CollectColliders(scenes.Root(), worldPosition, hits);
+    CollectColliders(scenes.Persistent(), worldPosition, hits);
     // Frontmost first: what is drawn last is on top.
     std::reverse(hits.begin(), hits.end());
     std::stable_sort(hits.begin(), hits.end(),

@@ -107,6 +107,36 @@ TEST_F(InputTest, WorldHitsListEveryColliderFrontmostFirst) {
     EXPECT_EQ(front->steps.size(), 1u);
 }
 
+// Colliders deep in the tree, under a moved root and a moved, rotated and scaled parent without a
+// collider of its own: the pointer finds exactly what each node's own hit test finds.
+TEST_F(InputTest, NestedCollidersAreHitWhereTheirOwnTestSaysSo) {
+    auto& root = SceneManager::Get().Root();
+    const Vec3 rootWas = root.localPosition;
+    root.localPosition = {0.5f, -0.25f, 0};
+    auto parent = Node::Create<Node>(&root, "Parent");
+    parent->localPosition = {2, 1, 0};
+    parent->localRotation = 30;
+    parent->localScale = {2, 0.5f, 1};
+    auto child = Node::Create<Target>(parent.get(), "Child");
+    child->localPosition = {0.5f, 1, 0};
+    auto grandchild = Node::Create<Target>(child.get(), "Grandchild");
+    grandchild->localPosition = {0, 1.5f, 0};
+    grandchild->localRotation = -45;
+    grandchild->collider = Node::BoxCollider{{0.5f, 2}, {0.25f, 0}};
+    const std::vector<std::shared_ptr<Node>> colliders{child, grandchild};
+    int hits = 0;
+    for (float x = 0; x <= 5; x += 0.125f)
+        for (float y = -1; y <= 4; y += 0.125f) {
+            std::vector<std::shared_ptr<Node>> expected;
+            for (auto it = colliders.rbegin(); it != colliders.rend(); ++it)
+                if ((*it)->HitTest({x, y})) expected.push_back(*it);
+            EXPECT_EQ(input.RaycastWorld({x, y}), expected) << x << ", " << y;
+            hits += static_cast<int>(expected.size());
+        }
+    EXPECT_GT(hits, 50) << "the points reach both colliders";
+    root.localPosition = rootWas;
+}
+
 TEST_F(InputTest, ButtonAboveAColliderTakesTheWholePress) {
     auto target = AddTarget({0, 0, 0});
     auto canvas = MakeCanvas();
