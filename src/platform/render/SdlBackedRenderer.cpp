@@ -329,19 +329,158 @@ void SdlBackedRenderer::Attach(SDL_Renderer* renderer) {
     SDL_RenderSetLogicalSize(sdl, static_cast<int>(LogicalWidth), static_cast<int>(LogicalHeight));
     SDL_SetRenderDrawBlendMode(sdl, SDL_BLENDMODE_BLEND);
     cache = std::make_unique<SdlTextureCache>(sdl);
+    damage.Invalidate();
 }
 
 void SdlBackedRenderer::Release() {
     if (!sdl) return;
+    FreePictures();
     cache.reset();
     TTF_Quit();
     sdl = nullptr;
+}
+
+void SdlBackedRenderer::SetKeepsPicture(bool keep) {
+    keepsPicture = keep;
+    if (!keep) FreePictures();
+    damage.Invalidate();
+}
+
+bool SdlBackedRenderer::MakePictures(int w, int h) {
+    if (picture && scratch && w == pictureW && h == pictureH) return true;
+    FreePictures();
+    damage.Invalidate();
+    if (w <= 0 || h <= 0) return false;
+    const auto make = [this, w, h] {
+        SDL_Texture* t = SDL_CreateTexture(sdl, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, w, h);
+        if (t) {
+            SDL_SetTextureBlendMode(t, SDL_BLENDMODE_NONE);
+            SDL_SetTextureScaleMode(t, SDL_ScaleModeNearest);
+        }
+        return t;
+    };
+    picture = make();
+    scratch = make();
+    if (!picture || !scratch) {
+        // Without target pictures every frame is drawn whole, straight to the output.
+        Log::Info(std::string("cannot keep the last frame (") + SDL_GetError() +
+                  "), drawing every frame whole");
+        FreePictures();
+        keepsPicture = false;
+        return false;
+    }
+    pictureW = w;
+    pictureH = h;
+    return true;
+}
+
+void SdlBackedRenderer::FreePictures() {
+    if (picture) SDL_DestroyTexture(picture);
+    if (scratch) SDL_DestroyTexture(scratch);
+    picture = scratch = nullptr;
+    pictureW = pictureH = 0;
 }
 
 Vec2 SdlBackedRenderer::OutputSize() const {
     int w = 0, h = 0;
     if (sdl) SDL_GetRendererOutputSize(sdl, &w, &h);
     return {static_cast<float>(w), static_cast<float>(h)};
+}
+
+PixelRect SdlBackedRenderer::ToPixels(const Rect& r) const {
+    if (r.Empty()) return {};
+    const Vec2 out = OutputSize();
+    const float s = OutputScale();
+    const float ox = (out.x - LogicalWidth * s) * 0.5f, oy = (out.y - LogicalHeight * s) * 0.5f;
+    // Two pixels more on each side hold the rounding of the letterbox and of filtered edges.
+    const int l = static_cast<int>(std::floor(r.x * s + ox)) - 2;
+    const int t = static_cast<int>(std::floor(r.y * s + oy)) - 2;
+    const int rt = static_cast<int>(std::ceil(r.Right() * s + ox)) + 2;
+    const int b = static_cast<int>(std::ceil(r.Bottom() * s + oy)) + 2;
+    return {l, t, rt - l, b - t};
+}
+
+Rect SdlBackedRenderer::ToLogical(const PixelRect& r) const {
+    const Vec2 out = OutputSize();
+    const float s = OutputScale();
+    const float ox = (out.x - LogicalWidth * s) * 0.5f, oy = (out.y - LogicalHeight * s) * 0.5f;
+    const float l = std::floor((static_cast<float>(r.x) - ox) / s) - 1;
+    const float t = std::floor((static_cast<float>(r.y) - oy) / s) - 1;
+    const float rt = std::ceil((static_cast<float>(r.Right()) - ox) / s) + 1;
+    const float b = std::ceil((static_cast<float>(r.Bottom()) - oy) / s) + 1;
+    return {l, t, rt - l, b - t};
+}
+
+bool SdlBackedRenderer::BeginRecording() {
+    if (!sdl || !keepsPicture) return false;
+    int w = 0, h = 0;
+    SDL_GetRendererOutputSize(sdl, &w, &h);
+    if (!MakePictures(w, h)) return false;
+    damage.Begin(w, h);
+    pass = Pass::Record;
+    return true;
+}
+
+bool SdlBackedRenderer::EndRecording() {
+    redraw = damage.Finish();
+    if (redraw.empty()) {
+        pass = Pass::Direct;
+        return false;
+    }
+    pass = damage.Whole() ? Pass::Whole : Pass::Partial;
+    // A target picture of the output's size, letterboxed as the output is, gets the same pixels.
+    SDL_SetRenderTarget(sdl, pass == Pass::Whole ? picture : scratch);
+    SDL_RenderSetLogicalSize(sdl, static_cast<int>(LogicalWidth), static_cast<int>(LogicalHeight));
+    return true;
+}
+
+void SdlBackedRenderer::Record(const PrimitiveHash& hash, const Rect& bounds) {
+    const Rect shown = clip ? bounds.Intersect(*clip) : bounds;
+    if (shown.Empty()) return;
+    PrimitiveHash h = hash;
+    if (clip) h.Add(*clip);
+    damage.Add(h.Value(), ToPixels(shown));
+}
+
+template <typename Draw> void SdlBackedRenderer::Paint(const Rect& bounds, bool exactUnderClip, Draw&& draw) {
+    if (pass != Pass::Partial) {
+        draw();
+        return;
+    }
+    const PixelRect box = ToPixels(clip ? bounds.Intersect(*clip) : bounds);
+    if (box.Empty()) return;
+    if (!exactUnderClip) {
+        // A stretched picture is sampled from other points of its texture when a clip cuts it, so
+        // it is drawn under its own clip alone; what it draws outside the rectangles is not copied.
+        if (std::any_of(redraw.begin(), redraw.end(),
+                        [&box](const PixelRect& r) { return r.Overlaps(box); }) &&
+            ApplyClip(std::nullopt))
+            draw();
+        return;
+    }
+    for (const PixelRect& r : redraw)
+        if (r.Overlaps(box) && ApplyClip(ToLogical(r))) draw();
+}
+
+bool SdlBackedRenderer::ApplyClip(const std::optional<Rect>& extra) {
+    const auto pixels = [](const Rect& c) {
+        const int x = static_cast<int>(std::floor(c.x)), y = static_cast<int>(std::floor(c.y));
+        return SDL_Rect{x, y, static_cast<int>(std::ceil(c.Right())) - x,
+                        static_cast<int>(std::ceil(c.Bottom())) - y};
+    };
+    if (!clip && !extra) {
+        SDL_RenderSetClipRect(sdl, nullptr);
+        return true;
+    }
+    SDL_Rect r = clip ? pixels(*clip) : pixels(*extra);
+    if (clip && extra) {
+        const SDL_Rect e = pixels(*extra);
+        SDL_Rect both{};
+        if (!SDL_IntersectRect(&r, &e, &both)) return false;
+        r = both;
+    }
+    SDL_RenderSetClipRect(sdl, &r);
+    return true;
 }
 
 void SdlBackedRenderer::BeginFrame(Color clear) {
@@ -353,23 +492,92 @@ void SdlBackedRenderer::BeginFrame(Color clear) {
 
 void SdlBackedRenderer::EndFrame() {
     if (!sdl) return;
+    if (pass == Pass::Partial) {
+        SDL_SetRenderTarget(sdl, picture);
+        for (const PixelRect& r : redraw) {
+            const SDL_Rect area{r.x, r.y, r.w, r.h};
+            SDL_RenderCopy(sdl, scratch, &area, &area);
+        }
+    }
+    if (pass == Pass::Partial || pass == Pass::Whole) {
+        SDL_SetRenderTarget(sdl, nullptr);
+        CopyToOutput();
+    }
+    pass = Pass::Direct;
     SDL_RenderPresent(sdl);
     cache->EndFrame();
 }
 
+void SdlBackedRenderer::CopyToOutput() {
+    // Pixel for pixel: the kept picture already holds the letterbox.
+    SDL_RenderSetClipRect(sdl, nullptr);
+    SDL_RenderSetLogicalSize(sdl, 0, 0);
+    SDL_RenderCopy(sdl, picture, nullptr, nullptr);
+    SDL_RenderSetLogicalSize(sdl, static_cast<int>(LogicalWidth), static_cast<int>(LogicalHeight));
+}
+
+namespace {
+Rect BoundsOf(std::span<const Vec2> points) {
+    float l = points[0].x, t = points[0].y, r = l, b = t;
+    for (const Vec2& p : points) {
+        l = std::min(l, p.x);
+        r = std::max(r, p.x);
+        t = std::min(t, p.y);
+        b = std::max(b, p.y);
+    }
+    return {l, t, r - l, b - t};
+}
+Rect BoundsOf(std::span<const TexVertex> points) {
+    float l = points[0].position.x, t = points[0].position.y, r = l, b = t;
+    for (const TexVertex& p : points) {
+        l = std::min(l, p.position.x);
+        r = std::max(r, p.position.x);
+        t = std::min(t, p.position.y);
+        b = std::max(b, p.position.y);
+    }
+    return {l, t, r - l, b - t};
+}
+enum class PrimitiveKind { Fill, Picture, Text };
+} // namespace
+
+bool SdlBackedRenderer::Unstretched(const SDL_FRect& dst, int w, int h) const {
+    return OutputScale() == 1.0f && dst.w == static_cast<float>(w) && dst.h == static_cast<float>(h);
+}
+
 void SdlBackedRenderer::FillTriangles(std::span<const Vec2> triangles, Color color) {
     if (!sdl || clipEmpty || triangles.size() < 3 || color.a <= 0) return;
+    const Rect bounds = BoundsOf(triangles);
+    if (pass == Pass::Record) {
+        PrimitiveHash h;
+        h.Add(PrimitiveKind::Fill);
+        h.Add(triangles);
+        h.Add(color);
+        Record(h, bounds);
+        return;
+    }
     const SDL_Color c = ToSdl(color);
     auto& v = cache->vertices;
     v.resize(triangles.size() / 3 * 3);
     for (size_t i = 0; i < v.size(); ++i)
         v[i] = {{triangles[i].x, triangles[i].y}, c, {0, 0}};
-    SDL_RenderGeometry(sdl, nullptr, v.data(), static_cast<int>(v.size()), nullptr, 0);
+    Paint(bounds, true,
+          [&] { SDL_RenderGeometry(sdl, nullptr, v.data(), static_cast<int>(v.size()), nullptr, 0); });
 }
 
 void SdlBackedRenderer::DrawImage(std::string_view image, std::span<const TexVertex> triangles,
                                   Vec2 pixelSize, Color tint) {
     if (!sdl || clipEmpty || triangles.size() < 3 || tint.a <= 0) return;
+    const Rect bounds = BoundsOf(triangles);
+    if (pass == Pass::Record) {
+        PrimitiveHash h;
+        h.Add(PrimitiveKind::Picture);
+        h.Add(image);
+        h.Add(triangles);
+        h.Add(pixelSize);
+        h.Add(tint);
+        Record(h, bounds);
+        return;
+    }
     const auto* e = cache->Image(image, pixelSize);
     if (!e) {
         std::vector<Vec2> points(triangles.size());
@@ -380,20 +588,24 @@ void SdlBackedRenderer::DrawImage(std::string_view image, std::span<const TexVer
     }
     const SDL_Color c = ToSdl(tint);
     if (const auto rect = UprightQuad(triangles)) {
-        SDL_SetTextureColorMod(e->texture, c.r, c.g, c.b);
-        SDL_SetTextureAlphaMod(e->texture, c.a);
-        SDL_RenderCopyF(sdl, e->texture, nullptr, &*rect);
+        Paint(bounds, Unstretched(*rect, e->w, e->h), [&] {
+            SDL_SetTextureColorMod(e->texture, c.r, c.g, c.b);
+            SDL_SetTextureAlphaMod(e->texture, c.a);
+            SDL_RenderCopyF(sdl, e->texture, nullptr, &*rect);
+        });
         return;
     }
-    // The tint is in the vertices; what a copy left on the texture must not tint it again.
-    SDL_SetTextureColorMod(e->texture, 255, 255, 255);
-    SDL_SetTextureAlphaMod(e->texture, 255);
     auto& v = cache->vertices;
     v.resize(triangles.size() / 3 * 3);
     for (size_t i = 0; i < v.size(); ++i)
         v[i] = {
             {triangles[i].position.x, triangles[i].position.y}, c, {triangles[i].uv.x, triangles[i].uv.y}};
-    SDL_RenderGeometry(sdl, e->texture, v.data(), static_cast<int>(v.size()), nullptr, 0);
+    // The tint is in the vertices; what a copy left on the texture must not tint it again.
+    Paint(bounds, false, [&] {
+        SDL_SetTextureColorMod(e->texture, 255, 255, 255);
+        SDL_SetTextureAlphaMod(e->texture, 255);
+        SDL_RenderGeometry(sdl, e->texture, v.data(), static_cast<int>(v.size()), nullptr, 0);
+    });
 }
 
 void SdlBackedRenderer::DrawText(std::string_view text, const TextStyle& style, const Rect& box) {
@@ -410,8 +622,24 @@ void SdlBackedRenderer::DrawText(std::string_view text, const TextStyle& style, 
     if (style.valign == TextVAlign::Middle) y += (box.h - h) * 0.5f;
     if (style.valign == TextVAlign::Bottom) y += box.h - h;
     const SDL_FRect dst{x, y, w, h};
-    SDL_SetTextureAlphaMod(e->texture, ToByte(style.color.a));
-    SDL_RenderCopyF(sdl, e->texture, nullptr, &dst);
+    const Rect bounds{x, y, w, h};
+    if (pass == Pass::Record) {
+        PrimitiveHash hash;
+        hash.Add(PrimitiveKind::Text);
+        hash.Add(text);
+        hash.Add(bounds);
+        hash.Add(px);
+        hash.Add(style.bold);
+        hash.Add(style.color);
+        hash.Add(wrap);
+        hash.Add(style.align);
+        Record(hash, bounds);
+        return;
+    }
+    Paint(bounds, Unstretched(dst, e->w, e->h), [&] {
+        SDL_SetTextureAlphaMod(e->texture, ToByte(style.color.a));
+        SDL_RenderCopyF(sdl, e->texture, nullptr, &dst);
+    });
 }
 
 Vec2 SdlBackedRenderer::MeasureText(std::string_view text, const TextStyle& style, float wrapWidth) {
@@ -428,15 +656,10 @@ size_t SdlBackedRenderer::CachedTextureCount() const {
     return cache ? cache->Count() : 0;
 }
 
-void SdlBackedRenderer::SetClip(const Rect* clip) {
+void SdlBackedRenderer::SetClip(const Rect* c) {
     if (!sdl) return;
-    clipEmpty = clip && clip->Empty();
-    if (!clip || clipEmpty) {
-        SDL_RenderSetClipRect(sdl, nullptr);
-        return;
-    }
-    const int x = static_cast<int>(std::floor(clip->x)), y = static_cast<int>(std::floor(clip->y));
-    const SDL_Rect r{x, y, static_cast<int>(std::ceil(clip->Right())) - x,
-                     static_cast<int>(std::ceil(clip->Bottom())) - y};
-    SDL_RenderSetClipRect(sdl, &r);
+    clipEmpty = c && c->Empty();
+    clip.reset();
+    if (c && !clipEmpty) clip = *c;
+    if (pass == Pass::Direct || pass == Pass::Whole) ApplyClip(std::nullopt);
 }
