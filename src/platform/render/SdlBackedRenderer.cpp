@@ -21,6 +21,9 @@ namespace {
 constexpr int MaxRasterSize = 2048;
 constexpr size_t CacheSoftLimit = 400;
 constexpr std::int64_t EvictAfterFrames = 120;
+// Pictures at least this big (output pixels) are stretched once for the frames that redraw parts of them.
+constexpr int StretchOnceArea = 128 * 128;
+constexpr size_t StretchedKept = 8;
 constexpr Color Magenta{1, 0, 1, 1};
 
 Uint8 ToByte(float v) {
@@ -126,6 +129,8 @@ class SdlTextureCache {
 
     explicit SdlTextureCache(SDL_Renderer* r) : sdl(r) {}
     ~SdlTextureCache() {
+        for (auto& st : stretched)
+            SDL_DestroyTexture(st.texture);
         for (auto& [k, e] : images)
             if (e.texture) SDL_DestroyTexture(e.texture);
         for (auto& [k, e] : texts)
@@ -200,6 +205,34 @@ class SdlTextureCache {
 
     [[nodiscard]] size_t Count() const { return images.size() + texts.size(); }
 
+    // A picture stretched to one size, pixel for pixel what a copy at that size draws; the few
+    // last used are kept.
+    struct Stretched {
+        SDL_Texture* source = nullptr;
+        int w = 0;
+        int h = 0;
+        SDL_Texture* texture = nullptr;
+        std::int64_t lastUsed = 0;
+    };
+    SDL_Texture* FindStretched(SDL_Texture* source, int w, int h) {
+        for (auto& st : stretched)
+            if (st.source == source && st.w == w && st.h == h) {
+                st.lastUsed = frame;
+                return st.texture;
+            }
+        return nullptr;
+    }
+    void KeepStretched(SDL_Texture* source, int w, int h, SDL_Texture* texture) {
+        if (stretched.size() >= StretchedKept) {
+            auto oldest =
+                std::min_element(stretched.begin(), stretched.end(),
+                                 [](const auto& a, const auto& b) { return a.lastUsed < b.lastUsed; });
+            SDL_DestroyTexture(oldest->texture);
+            stretched.erase(oldest);
+        }
+        stretched.push_back({source, w, h, texture, frame});
+    }
+
     // The vertices of the shape being drawn, kept so that a draw allocates nothing.
     std::vector<SDL_Vertex> vertices;
 
@@ -213,7 +246,16 @@ class SdlTextureCache {
         if (entries.size() <= CacheSoftLimit) return;
         std::erase_if(entries, [this](auto& kv) {
             if (frame - kv.second.lastUsed < EvictAfterFrames) return false;
+            Forget(kv.second.texture);
             SDL_DestroyTexture(kv.second.texture);
+            return true;
+        });
+    }
+
+    void Forget(SDL_Texture* source) {
+        std::erase_if(stretched, [source](const Stretched& st) {
+            if (st.source != source) return false;
+            SDL_DestroyTexture(st.texture);
             return true;
         });
     }
@@ -305,6 +347,7 @@ class SdlTextureCache {
     }
 
     SDL_Renderer* sdl;
+    std::vector<Stretched> stretched;
     std::map<ImageKey, Entry, ImageKeyLess> images;
     std::map<TextKey, Entry, TextKeyLess> texts;
     std::map<std::string, RsvgHandle*> svgs;
@@ -505,6 +548,7 @@ void SdlBackedRenderer::EndFrame() {
     }
     pass = Pass::Direct;
     SDL_RenderPresent(sdl);
+    ++presented;
     cache->EndFrame();
 }
 
@@ -539,6 +583,42 @@ Rect BoundsOf(std::span<const TexVertex> points) {
 }
 enum class PrimitiveKind { Fill, Picture, Text };
 } // namespace
+
+SDL_Texture* SdlBackedRenderer::StretchedOnce(SDL_Texture* source, const SDL_Rect& at, const Rect& bounds) {
+    // Only where the copy itself is not cut: by the output's edge, by its clip, or by a scale.
+    if (OutputScale() != 1.0f || at.w * at.h < StretchOnceArea || at.x < 0 || at.y < 0 ||
+        at.x + at.w > pictureW || at.y + at.h > pictureH)
+        return nullptr;
+    if (clip) {
+        const Rect inside = clip->Intersect(bounds);
+        if (inside.x > static_cast<float>(at.x) || inside.y > static_cast<float>(at.y) ||
+            inside.Right() < static_cast<float>(at.x + at.w) ||
+            inside.Bottom() < static_cast<float>(at.y + at.h))
+            return nullptr;
+    }
+    const PixelRect box = ToPixels(bounds);
+    if (std::none_of(redraw.begin(), redraw.end(), [&box](const PixelRect& r) { return r.Overlaps(box); }))
+        return nullptr;
+    if (SDL_Texture* kept = cache->FindStretched(source, at.w, at.h)) return kept;
+    SDL_Texture* once =
+        SDL_CreateTexture(sdl, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, at.w, at.h);
+    if (!once) return nullptr;
+    SDL_SetRenderTarget(sdl, once);
+    SDL_SetRenderDrawColor(sdl, 0, 0, 0, 0);
+    SDL_RenderClear(sdl);
+    SDL_SetTextureBlendMode(source, SDL_BLENDMODE_NONE);
+    SDL_SetTextureColorMod(source, 255, 255, 255);
+    SDL_SetTextureAlphaMod(source, 255);
+    const SDL_Rect all{0, 0, at.w, at.h};
+    SDL_RenderCopy(sdl, source, nullptr, &all);
+    SDL_SetTextureBlendMode(source, SDL_BLENDMODE_BLEND);
+    SDL_SetTextureBlendMode(once, SDL_BLENDMODE_BLEND);
+    SDL_SetTextureScaleMode(once, SDL_ScaleModeNearest);
+    SDL_SetRenderTarget(sdl, scratch);
+    SDL_RenderSetLogicalSize(sdl, static_cast<int>(LogicalWidth), static_cast<int>(LogicalHeight));
+    cache->KeepStretched(source, at.w, at.h, once);
+    return once;
+}
 
 bool SdlBackedRenderer::Unstretched(const SDL_FRect& dst, int w, int h) const {
     return OutputScale() == 1.0f && dst.w == static_cast<float>(w) && dst.h == static_cast<float>(h);
@@ -588,6 +668,19 @@ void SdlBackedRenderer::DrawImage(std::string_view image, std::span<const TexVer
     }
     const SDL_Color c = ToSdl(tint);
     if (const auto rect = UprightQuad(triangles)) {
+        if (pass == Pass::Partial && !Unstretched(*rect, e->w, e->h)) {
+            // Exactly what a stretched copy at this place draws: the same integer rectangle.
+            const SDL_Rect at{static_cast<int>(rect->x), static_cast<int>(rect->y), static_cast<int>(rect->w),
+                              static_cast<int>(rect->h)};
+            if (SDL_Texture* once = StretchedOnce(e->texture, at, bounds)) {
+                Paint(bounds, true, [&] {
+                    SDL_SetTextureColorMod(once, c.r, c.g, c.b);
+                    SDL_SetTextureAlphaMod(once, c.a);
+                    SDL_RenderCopy(sdl, once, nullptr, &at);
+                });
+                return;
+            }
+        }
         Paint(bounds, Unstretched(*rect, e->w, e->h), [&] {
             SDL_SetTextureColorMod(e->texture, c.r, c.g, c.b);
             SDL_SetTextureAlphaMod(e->texture, c.a);

@@ -10,6 +10,7 @@
 struct SDL_Renderer;
 struct SDL_Texture;
 struct SDL_FRect;
+struct SDL_Rect;
 class SdlTextureCache;
 
 // The drawing shared by the window and the offscreen backends: an SDL renderer with a logical
@@ -35,6 +36,8 @@ class SdlBackedRenderer : public Renderer {
 
     // Textures held for pictures and texts.
     [[nodiscard]] size_t CachedTextureCount() const;
+    // Frames that reached the output; a frame with no change does not.
+    [[nodiscard]] int FramesPresented() const { return presented; }
     // Draws the next frame whole, as after the window was uncovered or resized.
     void RedrawWhole() { damage.Invalidate(); }
     // Keeping the last picture can be turned off: every frame is then drawn whole.
@@ -66,6 +69,9 @@ class SdlBackedRenderer : public Renderer {
     bool ApplyClip(const std::optional<Rect>& extra);
     // Whether a copy to `dst` is pixel for pixel, which a clip cuts without moving any pixel.
     [[nodiscard]] bool Unstretched(const SDL_FRect& dst, int w, int h) const;
+    // The picture stretched once to `at`, for a copy there that the changed rectangles cut; null
+    // where that would not draw the same pixels as the stretched copy itself.
+    SDL_Texture* StretchedOnce(SDL_Texture* source, const SDL_Rect& at, const Rect& bounds);
     [[nodiscard]] bool MakePictures(int w, int h);
     void FreePictures();
     void CopyToOutput();
@@ -82,4 +88,5 @@ class SdlBackedRenderer : public Renderer {
     SDL_Texture* scratch = nullptr; // where the changed rectangles are drawn
     int pictureW = 0;
     int pictureH = 0;
+    int presented = 0;
 };
