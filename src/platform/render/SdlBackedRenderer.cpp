@@ -373,6 +373,10 @@ void SdlBackedRenderer::Attach(SDL_Renderer* renderer) {
     SDL_SetRenderDrawBlendMode(sdl, SDL_BLENDMODE_BLEND);
     cache = std::make_unique<SdlTextureCache>(sdl);
     damage.Invalidate();
+    // A software renderer draws into a surface that holds its pixels from frame to frame; a GL
+    // back buffer holds nothing certain after it was presented.
+    SDL_RendererInfo info{};
+    outputKeepsPixels = SDL_GetRendererInfo(sdl, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE) != 0;
 }
 
 void SdlBackedRenderer::Release() {
@@ -530,7 +534,19 @@ void SdlBackedRenderer::BeginFrame(Color clear) {
     if (!sdl) return;
     const SDL_Color c = ToSdl(clear);
     SDL_SetRenderDrawColor(sdl, c.r, c.g, c.b, c.a);
-    SDL_RenderClear(sdl);
+    if (pass != Pass::Partial) {
+        SDL_RenderClear(sdl);
+        return;
+    }
+    // What lies outside the changed rectangles is not copied from the scratch picture.
+    SDL_SetRenderDrawBlendMode(sdl, SDL_BLENDMODE_NONE);
+    SDL_RenderSetClipRect(sdl, nullptr);
+    for (const PixelRect& r : redraw) {
+        const Rect l = ToLogical(r);
+        const SDL_FRect area{l.x, l.y, l.w, l.h};
+        SDL_RenderFillRectF(sdl, &area);
+    }
+    SDL_SetRenderDrawBlendMode(sdl, SDL_BLENDMODE_BLEND);
 }
 
 void SdlBackedRenderer::EndFrame() {
@@ -556,7 +572,14 @@ void SdlBackedRenderer::CopyToOutput() {
     // Pixel for pixel: the kept picture already holds the letterbox.
     SDL_RenderSetClipRect(sdl, nullptr);
     SDL_RenderSetLogicalSize(sdl, 0, 0);
-    SDL_RenderCopy(sdl, picture, nullptr, nullptr);
+    if (pass == Pass::Partial && outputKeepsPixels) {
+        for (const PixelRect& r : redraw) {
+            const SDL_Rect area{r.x, r.y, r.w, r.h};
+            SDL_RenderCopy(sdl, picture, &area, &area);
+        }
+    } else {
+        SDL_RenderCopy(sdl, picture, nullptr, nullptr);
+    }
     SDL_RenderSetLogicalSize(sdl, static_cast<int>(LogicalWidth), static_cast<int>(LogicalHeight));
 }
 

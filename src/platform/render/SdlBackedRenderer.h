@@ -82,6 +82,7 @@ class SdlBackedRenderer : public Renderer {
     bool clipEmpty = false;
     Pass pass = Pass::Direct;
     bool keepsPicture = true;
+    bool outputKeepsPixels = false;
     FrameDamage damage;
     std::vector<PixelRect> redraw;
     SDL_Texture* picture = nullptr; // the last frame
