@@ -22,8 +22,9 @@ constexpr int MaxRasterSize = 2048;
 constexpr size_t CacheSoftLimit = 400;
 constexpr std::int64_t EvictAfterFrames = 120;
 // Pictures at least this big (output pixels) are stretched once for the frames that redraw parts of them.
-constexpr int StretchOnceArea = 128 * 128;
-constexpr size_t StretchedKept = 8;
+constexpr int StretchOnceArea = 32 * 32;
+// Pixels of the pictures so stretched that are kept, the last used first (16 MB).
+constexpr std::int64_t StretchedKeptPixels = 4 << 20;
 constexpr Color Magenta{1, 0, 1, 1};
 
 Uint8 ToByte(float v) {
@@ -223,13 +224,15 @@ class SdlTextureCache {
         return nullptr;
     }
     void KeepStretched(SDL_Texture* source, int w, int h, SDL_Texture* texture) {
-        if (stretched.size() >= StretchedKept) {
+        while (!stretched.empty() && keptPixels + std::int64_t{w} * h > StretchedKeptPixels) {
             auto oldest =
                 std::min_element(stretched.begin(), stretched.end(),
                                  [](const auto& a, const auto& b) { return a.lastUsed < b.lastUsed; });
+            keptPixels -= std::int64_t{oldest->w} * oldest->h;
             SDL_DestroyTexture(oldest->texture);
             stretched.erase(oldest);
         }
+        keptPixels += std::int64_t{w} * h;
         stretched.push_back({source, w, h, texture, frame});
     }
 
@@ -253,8 +256,9 @@ class SdlTextureCache {
     }
 
     void Forget(SDL_Texture* source) {
-        std::erase_if(stretched, [source](const Stretched& st) {
+        std::erase_if(stretched, [this, source](const Stretched& st) {
             if (st.source != source) return false;
+            keptPixels -= std::int64_t{st.w} * st.h;
             SDL_DestroyTexture(st.texture);
             return true;
         });
@@ -348,6 +352,7 @@ class SdlTextureCache {
 
     SDL_Renderer* sdl;
     std::vector<Stretched> stretched;
+    std::int64_t keptPixels = 0;
     std::map<ImageKey, Entry, ImageKeyLess> images;
     std::map<TextKey, Entry, TextKeyLess> texts;
     std::map<std::string, RsvgHandle*> svgs;
