@@ -31,14 +31,22 @@ float Renderer::OutputScale() const {
 }
 
 void Renderer::DrawFrame(const Camera& camera) {
+    if (BeginRecording()) {
+        DrawScene(camera);
+        if (!EndRecording()) return;
+    }
+    BeginFrame({0, 0, 0, 1});
+    DrawScene(camera);
+    EndFrame();
+}
+
+void Renderer::DrawScene(const Camera& camera) {
     clips.clear();
     SetClip(nullptr);
-    BeginFrame({0, 0, 0, 1});
     FillRect({0, 0, LogicalWidth, LogicalHeight}, camera.backgroundColor);
     DrawWorld(camera);
     DrawCanvases();
     SetClip(nullptr);
-    EndFrame();
 }
 
 void Renderer::RefreshSprites() {

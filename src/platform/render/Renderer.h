@@ -33,6 +33,11 @@ class Renderer {
 
     virtual void BeginFrame(Color clear) = 0;
     virtual void EndFrame() = 0;
+    // A backend that keeps the last picture walks the frame once without drawing, to learn what
+    // changed, when BeginRecording says so; EndRecording false means nothing did, and the frame
+    // is neither drawn nor presented.
+    virtual bool BeginRecording() { return false; }
+    virtual bool EndRecording() { return true; }
 
     // Primitives, in logical pixels; triangle lists (three entries per triangle).
     virtual void FillTriangles(std::span<const Vec2> triangles, Color color) = 0;
@@ -74,6 +79,7 @@ class Renderer {
         int treeIndex = 0;
     };
     [[nodiscard]] int CornerSegments(float radius) const;
+    void DrawScene(const Camera& camera);
     void DrawWorld(const Camera& camera);
     void DrawCanvases();
     // The sprites of the active scene trees, in tree order, found again only when the tree changed.

@@ -21,6 +21,10 @@ namespace {
 constexpr int MaxRasterSize = 2048;
 constexpr size_t CacheSoftLimit = 400;
 constexpr std::int64_t EvictAfterFrames = 120;
+// Pictures at least this big (output pixels) are stretched once for the frames that redraw parts of them.
+constexpr int StretchOnceArea = 32 * 32;
+// Pixels of the pictures so stretched that are kept, the last used first (16 MB).
+constexpr std::int64_t StretchedKeptPixels = 4 << 20;
 constexpr Color Magenta{1, 0, 1, 1};
 
 Uint8 ToByte(float v) {
@@ -126,6 +130,8 @@ class SdlTextureCache {
 
     explicit SdlTextureCache(SDL_Renderer* r) : sdl(r) {}
     ~SdlTextureCache() {
+        for (auto& st : stretched)
+            SDL_DestroyTexture(st.texture);
         for (auto& [k, e] : images)
             if (e.texture) SDL_DestroyTexture(e.texture);
         for (auto& [k, e] : texts)
@@ -200,6 +206,36 @@ class SdlTextureCache {
 
     [[nodiscard]] size_t Count() const { return images.size() + texts.size(); }
 
+    // A picture stretched to one size, pixel for pixel what a copy at that size draws; the few
+    // last used are kept.
+    struct Stretched {
+        SDL_Texture* source = nullptr;
+        int w = 0;
+        int h = 0;
+        SDL_Texture* texture = nullptr;
+        std::int64_t lastUsed = 0;
+    };
+    SDL_Texture* FindStretched(SDL_Texture* source, int w, int h) {
+        for (auto& st : stretched)
+            if (st.source == source && st.w == w && st.h == h) {
+                st.lastUsed = frame;
+                return st.texture;
+            }
+        return nullptr;
+    }
+    void KeepStretched(SDL_Texture* source, int w, int h, SDL_Texture* texture) {
+        while (!stretched.empty() && keptPixels + std::int64_t{w} * h > StretchedKeptPixels) {
+            auto oldest =
+                std::min_element(stretched.begin(), stretched.end(),
+                                 [](const auto& a, const auto& b) { return a.lastUsed < b.lastUsed; });
+            keptPixels -= std::int64_t{oldest->w} * oldest->h;
+            SDL_DestroyTexture(oldest->texture);
+            stretched.erase(oldest);
+        }
+        keptPixels += std::int64_t{w} * h;
+        stretched.push_back({source, w, h, texture, frame});
+    }
+
     // The vertices of the shape being drawn, kept so that a draw allocates nothing.
     std::vector<SDL_Vertex> vertices;
 
@@ -213,7 +249,17 @@ class SdlTextureCache {
         if (entries.size() <= CacheSoftLimit) return;
         std::erase_if(entries, [this](auto& kv) {
             if (frame - kv.second.lastUsed < EvictAfterFrames) return false;
+            Forget(kv.second.texture);
             SDL_DestroyTexture(kv.second.texture);
+            return true;
+        });
+    }
+
+    void Forget(SDL_Texture* source) {
+        std::erase_if(stretched, [this, source](const Stretched& st) {
+            if (st.source != source) return false;
+            keptPixels -= std::int64_t{st.w} * st.h;
+            SDL_DestroyTexture(st.texture);
             return true;
         });
     }
@@ -305,6 +351,8 @@ class SdlTextureCache {
     }
 
     SDL_Renderer* sdl;
+    std::vector<Stretched> stretched;
+    std::int64_t keptPixels = 0;
     std::map<ImageKey, Entry, ImageKeyLess> images;
     std::map<TextKey, Entry, TextKeyLess> texts;
     std::map<std::string, RsvgHandle*> svgs;
@@ -328,13 +376,60 @@ void SdlBackedRenderer::Attach(SDL_Renderer* renderer) {
     SDL_RenderSetLogicalSize(sdl, static_cast<int>(LogicalWidth), static_cast<int>(LogicalHeight));
     SDL_SetRenderDrawBlendMode(sdl, SDL_BLENDMODE_BLEND);
     cache = std::make_unique<SdlTextureCache>(sdl);
+    damage.Invalidate();
+    // A software renderer draws into a surface that holds its pixels from frame to frame; a GL
+    // back buffer holds nothing certain after it was presented.
+    SDL_RendererInfo info{};
+    outputKeepsPixels = SDL_GetRendererInfo(sdl, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE) != 0;
 }
 
 void SdlBackedRenderer::Release() {
     if (!sdl) return;
+    FreePictures();
     cache.reset();
     TTF_Quit();
     sdl = nullptr;
+}
+
+void SdlBackedRenderer::SetKeepsPicture(bool keep) {
+    keepsPicture = keep;
+    if (!keep) FreePictures();
+    damage.Invalidate();
+}
+
+bool SdlBackedRenderer::MakePictures(int w, int h) {
+    if (picture && scratch && w == pictureW && h == pictureH) return true;
+    FreePictures();
+    damage.Invalidate();
+    if (w <= 0 || h <= 0) return false;
+    const auto make = [this, w, h] {
+        SDL_Texture* t = SDL_CreateTexture(sdl, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, w, h);
+        if (t) {
+            SDL_SetTextureBlendMode(t, SDL_BLENDMODE_NONE);
+            SDL_SetTextureScaleMode(t, SDL_ScaleModeNearest);
+        }
+        return t;
+    };
+    picture = make();
+    scratch = make();
+    if (!picture || !scratch) {
+        // Without target pictures every frame is drawn whole, straight to the output.
+        Log::Info(std::string("cannot keep the last frame (") + SDL_GetError() +
+                  "), drawing every frame whole");
+        FreePictures();
+        keepsPicture = false;
+        return false;
+    }
+    pictureW = w;
+    pictureH = h;
+    return true;
+}
+
+void SdlBackedRenderer::FreePictures() {
+    if (picture) SDL_DestroyTexture(picture);
+    if (scratch) SDL_DestroyTexture(scratch);
+    picture = scratch = nullptr;
+    pictureW = pictureH = 0;
 }
 
 Vec2 SdlBackedRenderer::OutputSize() const {
@@ -343,32 +438,253 @@ Vec2 SdlBackedRenderer::OutputSize() const {
     return {static_cast<float>(w), static_cast<float>(h)};
 }
 
+PixelRect SdlBackedRenderer::ToPixels(const Rect& r) const {
+    if (r.Empty()) return {};
+    const Vec2 out = OutputSize();
+    const float s = OutputScale();
+    const float ox = (out.x - LogicalWidth * s) * 0.5f, oy = (out.y - LogicalHeight * s) * 0.5f;
+    // Two pixels more on each side hold the rounding of the letterbox and of filtered edges.
+    const int l = static_cast<int>(std::floor(r.x * s + ox)) - 2;
+    const int t = static_cast<int>(std::floor(r.y * s + oy)) - 2;
+    const int rt = static_cast<int>(std::ceil(r.Right() * s + ox)) + 2;
+    const int b = static_cast<int>(std::ceil(r.Bottom() * s + oy)) + 2;
+    return {l, t, rt - l, b - t};
+}
+
+Rect SdlBackedRenderer::ToLogical(const PixelRect& r) const {
+    const Vec2 out = OutputSize();
+    const float s = OutputScale();
+    const float ox = (out.x - LogicalWidth * s) * 0.5f, oy = (out.y - LogicalHeight * s) * 0.5f;
+    const float l = std::floor((static_cast<float>(r.x) - ox) / s) - 1;
+    const float t = std::floor((static_cast<float>(r.y) - oy) / s) - 1;
+    const float rt = std::ceil((static_cast<float>(r.Right()) - ox) / s) + 1;
+    const float b = std::ceil((static_cast<float>(r.Bottom()) - oy) / s) + 1;
+    return {l, t, rt - l, b - t};
+}
+
+bool SdlBackedRenderer::BeginRecording() {
+    if (!sdl || !keepsPicture) return false;
+    int w = 0, h = 0;
+    SDL_GetRendererOutputSize(sdl, &w, &h);
+    if (!MakePictures(w, h)) return false;
+    damage.Begin(w, h);
+    pass = Pass::Record;
+    return true;
+}
+
+bool SdlBackedRenderer::EndRecording() {
+    redraw = damage.Finish();
+    if (redraw.empty()) {
+        pass = Pass::Direct;
+        return false;
+    }
+    pass = damage.Whole() ? Pass::Whole : Pass::Partial;
+    // A target picture of the output's size, letterboxed as the output is, gets the same pixels.
+    SDL_SetRenderTarget(sdl, pass == Pass::Whole ? picture : scratch);
+    SDL_RenderSetLogicalSize(sdl, static_cast<int>(LogicalWidth), static_cast<int>(LogicalHeight));
+    return true;
+}
+
+void SdlBackedRenderer::Record(const PrimitiveHash& hash, const Rect& bounds) {
+    const Rect shown = clip ? bounds.Intersect(*clip) : bounds;
+    if (shown.Empty()) return;
+    PrimitiveHash h = hash;
+    if (clip) h.Add(*clip);
+    damage.Add(h.Value(), ToPixels(shown));
+}
+
+template <typename Draw> void SdlBackedRenderer::Paint(const Rect& bounds, bool exactUnderClip, Draw&& draw) {
+    if (pass != Pass::Partial) {
+        draw();
+        return;
+    }
+    const PixelRect box = ToPixels(clip ? bounds.Intersect(*clip) : bounds);
+    if (box.Empty()) return;
+    if (!exactUnderClip) {
+        // A stretched picture is sampled from other points of its texture when a clip cuts it, so
+        // it is drawn under its own clip alone; what it draws outside the rectangles is not copied.
+        if (std::any_of(redraw.begin(), redraw.end(),
+                        [&box](const PixelRect& r) { return r.Overlaps(box); }) &&
+            ApplyClip(std::nullopt))
+            draw();
+        return;
+    }
+    for (const PixelRect& r : redraw)
+        if (r.Overlaps(box) && ApplyClip(ToLogical(r))) draw();
+}
+
+bool SdlBackedRenderer::ApplyClip(const std::optional<Rect>& extra) {
+    const auto pixels = [](const Rect& c) {
+        const int x = static_cast<int>(std::floor(c.x)), y = static_cast<int>(std::floor(c.y));
+        return SDL_Rect{x, y, static_cast<int>(std::ceil(c.Right())) - x,
+                        static_cast<int>(std::ceil(c.Bottom())) - y};
+    };
+    if (!clip && !extra) {
+        SDL_RenderSetClipRect(sdl, nullptr);
+        return true;
+    }
+    SDL_Rect r = clip ? pixels(*clip) : pixels(*extra);
+    if (clip && extra) {
+        const SDL_Rect e = pixels(*extra);
+        SDL_Rect both{};
+        if (!SDL_IntersectRect(&r, &e, &both)) return false;
+        r = both;
+    }
+    SDL_RenderSetClipRect(sdl, &r);
+    return true;
+}
+
 void SdlBackedRenderer::BeginFrame(Color clear) {
     if (!sdl) return;
     const SDL_Color c = ToSdl(clear);
     SDL_SetRenderDrawColor(sdl, c.r, c.g, c.b, c.a);
-    SDL_RenderClear(sdl);
+    if (pass != Pass::Partial) {
+        SDL_RenderClear(sdl);
+        return;
+    }
+    // What lies outside the changed rectangles is not copied from the scratch picture.
+    SDL_SetRenderDrawBlendMode(sdl, SDL_BLENDMODE_NONE);
+    SDL_RenderSetClipRect(sdl, nullptr);
+    for (const PixelRect& r : redraw) {
+        const Rect l = ToLogical(r);
+        const SDL_FRect area{l.x, l.y, l.w, l.h};
+        SDL_RenderFillRectF(sdl, &area);
+    }
+    SDL_SetRenderDrawBlendMode(sdl, SDL_BLENDMODE_BLEND);
 }
 
 void SdlBackedRenderer::EndFrame() {
     if (!sdl) return;
+    if (pass == Pass::Partial) {
+        SDL_SetRenderTarget(sdl, picture);
+        for (const PixelRect& r : redraw) {
+            const SDL_Rect area{r.x, r.y, r.w, r.h};
+            SDL_RenderCopy(sdl, scratch, &area, &area);
+        }
+    }
+    if (pass == Pass::Partial || pass == Pass::Whole) {
+        SDL_SetRenderTarget(sdl, nullptr);
+        CopyToOutput();
+    }
+    pass = Pass::Direct;
     SDL_RenderPresent(sdl);
+    ++presented;
     cache->EndFrame();
+}
+
+void SdlBackedRenderer::CopyToOutput() {
+    // Pixel for pixel: the kept picture already holds the letterbox.
+    SDL_RenderSetClipRect(sdl, nullptr);
+    SDL_RenderSetLogicalSize(sdl, 0, 0);
+    if (pass == Pass::Partial && outputKeepsPixels) {
+        for (const PixelRect& r : redraw) {
+            const SDL_Rect area{r.x, r.y, r.w, r.h};
+            SDL_RenderCopy(sdl, picture, &area, &area);
+        }
+    } else {
+        SDL_RenderCopy(sdl, picture, nullptr, nullptr);
+    }
+    SDL_RenderSetLogicalSize(sdl, static_cast<int>(LogicalWidth), static_cast<int>(LogicalHeight));
+}
+
+namespace {
+Rect BoundsOf(std::span<const Vec2> points) {
+    float l = points[0].x, t = points[0].y, r = l, b = t;
+    for (const Vec2& p : points) {
+        l = std::min(l, p.x);
+        r = std::max(r, p.x);
+        t = std::min(t, p.y);
+        b = std::max(b, p.y);
+    }
+    return {l, t, r - l, b - t};
+}
+Rect BoundsOf(std::span<const TexVertex> points) {
+    float l = points[0].position.x, t = points[0].position.y, r = l, b = t;
+    for (const TexVertex& p : points) {
+        l = std::min(l, p.position.x);
+        r = std::max(r, p.position.x);
+        t = std::min(t, p.position.y);
+        b = std::max(b, p.position.y);
+    }
+    return {l, t, r - l, b - t};
+}
+enum class PrimitiveKind { Fill, Picture, Text };
+} // namespace
+
+SDL_Texture* SdlBackedRenderer::StretchedOnce(SDL_Texture* source, const SDL_Rect& at, const Rect& bounds) {
+    // Only where the copy itself is not cut: by the output's edge, by its clip, or by a scale.
+    if (OutputScale() != 1.0f || at.w * at.h < StretchOnceArea || at.x < 0 || at.y < 0 ||
+        at.x + at.w > pictureW || at.y + at.h > pictureH)
+        return nullptr;
+    if (clip) {
+        const Rect inside = clip->Intersect(bounds);
+        if (inside.x > static_cast<float>(at.x) || inside.y > static_cast<float>(at.y) ||
+            inside.Right() < static_cast<float>(at.x + at.w) ||
+            inside.Bottom() < static_cast<float>(at.y + at.h))
+            return nullptr;
+    }
+    const PixelRect box = ToPixels(bounds);
+    if (std::none_of(redraw.begin(), redraw.end(), [&box](const PixelRect& r) { return r.Overlaps(box); }))
+        return nullptr;
+    if (SDL_Texture* kept = cache->FindStretched(source, at.w, at.h)) return kept;
+    SDL_Texture* once =
+        SDL_CreateTexture(sdl, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, at.w, at.h);
+    if (!once) return nullptr;
+    SDL_SetRenderTarget(sdl, once);
+    SDL_SetRenderDrawColor(sdl, 0, 0, 0, 0);
+    SDL_RenderClear(sdl);
+    SDL_SetTextureBlendMode(source, SDL_BLENDMODE_NONE);
+    SDL_SetTextureColorMod(source, 255, 255, 255);
+    SDL_SetTextureAlphaMod(source, 255);
+    const SDL_Rect all{0, 0, at.w, at.h};
+    SDL_RenderCopy(sdl, source, nullptr, &all);
+    SDL_SetTextureBlendMode(source, SDL_BLENDMODE_BLEND);
+    SDL_SetTextureBlendMode(once, SDL_BLENDMODE_BLEND);
+    SDL_SetTextureScaleMode(once, SDL_ScaleModeNearest);
+    SDL_SetRenderTarget(sdl, scratch);
+    SDL_RenderSetLogicalSize(sdl, static_cast<int>(LogicalWidth), static_cast<int>(LogicalHeight));
+    cache->KeepStretched(source, at.w, at.h, once);
+    return once;
+}
+
+bool SdlBackedRenderer::Unstretched(const SDL_FRect& dst, int w, int h) const {
+    return OutputScale() == 1.0f && dst.w == static_cast<float>(w) && dst.h == static_cast<float>(h);
 }
 
 void SdlBackedRenderer::FillTriangles(std::span<const Vec2> triangles, Color color) {
     if (!sdl || clipEmpty || triangles.size() < 3 || color.a <= 0) return;
+    const Rect bounds = BoundsOf(triangles);
+    if (pass == Pass::Record) {
+        PrimitiveHash h;
+        h.Add(PrimitiveKind::Fill);
+        h.Add(triangles);
+        h.Add(color);
+        Record(h, bounds);
+        return;
+    }
     const SDL_Color c = ToSdl(color);
     auto& v = cache->vertices;
     v.resize(triangles.size() / 3 * 3);
     for (size_t i = 0; i < v.size(); ++i)
         v[i] = {{triangles[i].x, triangles[i].y}, c, {0, 0}};
-    SDL_RenderGeometry(sdl, nullptr, v.data(), static_cast<int>(v.size()), nullptr, 0);
+    Paint(bounds, true,
+          [&] { SDL_RenderGeometry(sdl, nullptr, v.data(), static_cast<int>(v.size()), nullptr, 0); });
 }
 
 void SdlBackedRenderer::DrawImage(std::string_view image, std::span<const TexVertex> triangles,
                                   Vec2 pixelSize, Color tint) {
     if (!sdl || clipEmpty || triangles.size() < 3 || tint.a <= 0) return;
+    const Rect bounds = BoundsOf(triangles);
+    if (pass == Pass::Record) {
+        PrimitiveHash h;
+        h.Add(PrimitiveKind::Picture);
+        h.Add(image);
+        h.Add(triangles);
+        h.Add(pixelSize);
+        h.Add(tint);
+        Record(h, bounds);
+        return;
+    }
     const auto* e = cache->Image(image, pixelSize);
     if (!e) {
         std::vector<Vec2> points(triangles.size());
@@ -379,20 +695,37 @@ void SdlBackedRenderer::DrawImage(std::string_view image, std::span<const TexVer
     }
     const SDL_Color c = ToSdl(tint);
     if (const auto rect = UprightQuad(triangles)) {
-        SDL_SetTextureColorMod(e->texture, c.r, c.g, c.b);
-        SDL_SetTextureAlphaMod(e->texture, c.a);
-        SDL_RenderCopyF(sdl, e->texture, nullptr, &*rect);
+        if (pass == Pass::Partial && !Unstretched(*rect, e->w, e->h)) {
+            // Exactly what a stretched copy at this place draws: the same integer rectangle.
+            const SDL_Rect at{static_cast<int>(rect->x), static_cast<int>(rect->y), static_cast<int>(rect->w),
+                              static_cast<int>(rect->h)};
+            if (SDL_Texture* once = StretchedOnce(e->texture, at, bounds)) {
+                Paint(bounds, true, [&] {
+                    SDL_SetTextureColorMod(once, c.r, c.g, c.b);
+                    SDL_SetTextureAlphaMod(once, c.a);
+                    SDL_RenderCopy(sdl, once, nullptr, &at);
+                });
+                return;
+            }
+        }
+        Paint(bounds, Unstretched(*rect, e->w, e->h), [&] {
+            SDL_SetTextureColorMod(e->texture, c.r, c.g, c.b);
+            SDL_SetTextureAlphaMod(e->texture, c.a);
+            SDL_RenderCopyF(sdl, e->texture, nullptr, &*rect);
+        });
         return;
     }
-    // The tint is in the vertices; what a copy left on the texture must not tint it again.
-    SDL_SetTextureColorMod(e->texture, 255, 255, 255);
-    SDL_SetTextureAlphaMod(e->texture, 255);
     auto& v = cache->vertices;
     v.resize(triangles.size() / 3 * 3);
     for (size_t i = 0; i < v.size(); ++i)
         v[i] = {
             {triangles[i].position.x, triangles[i].position.y}, c, {triangles[i].uv.x, triangles[i].uv.y}};
-    SDL_RenderGeometry(sdl, e->texture, v.data(), static_cast<int>(v.size()), nullptr, 0);
+    // The tint is in the vertices; what a copy left on the texture must not tint it again.
+    Paint(bounds, false, [&] {
+        SDL_SetTextureColorMod(e->texture, 255, 255, 255);
+        SDL_SetTextureAlphaMod(e->texture, 255);
+        SDL_RenderGeometry(sdl, e->texture, v.data(), static_cast<int>(v.size()), nullptr, 0);
+    });
 }
 
 void SdlBackedRenderer::DrawText(std::string_view text, const TextStyle& style, const Rect& box) {
@@ -409,8 +742,24 @@ void SdlBackedRenderer::DrawText(std::string_view text, const TextStyle& style, 
     if (style.valign == TextVAlign::Middle) y += (box.h - h) * 0.5f;
     if (style.valign == TextVAlign::Bottom) y += box.h - h;
     const SDL_FRect dst{x, y, w, h};
-    SDL_SetTextureAlphaMod(e->texture, ToByte(style.color.a));
-    SDL_RenderCopyF(sdl, e->texture, nullptr, &dst);
+    const Rect bounds{x, y, w, h};
+    if (pass == Pass::Record) {
+        PrimitiveHash hash;
+        hash.Add(PrimitiveKind::Text);
+        hash.Add(text);
+        hash.Add(bounds);
+        hash.Add(px);
+        hash.Add(style.bold);
+        hash.Add(style.color);
+        hash.Add(wrap);
+        hash.Add(style.align);
+        Record(hash, bounds);
+        return;
+    }
+    Paint(bounds, Unstretched(dst, e->w, e->h), [&] {
+        SDL_SetTextureAlphaMod(e->texture, ToByte(style.color.a));
+        SDL_RenderCopyF(sdl, e->texture, nullptr, &dst);
+    });
 }
 
 Vec2 SdlBackedRenderer::MeasureText(std::string_view text, const TextStyle& style, float wrapWidth) {
@@ -427,15 +776,10 @@ size_t SdlBackedRenderer::CachedTextureCount() const {
     return cache ? cache->Count() : 0;
 }
 
-void SdlBackedRenderer::SetClip(const Rect* clip) {
+void SdlBackedRenderer::SetClip(const Rect* c) {
     if (!sdl) return;
-    clipEmpty = clip && clip->Empty();
-    if (!clip || clipEmpty) {
-        SDL_RenderSetClipRect(sdl, nullptr);
-        return;
-    }
-    const int x = static_cast<int>(std::floor(clip->x)), y = static_cast<int>(std::floor(clip->y));
-    const SDL_Rect r{x, y, static_cast<int>(std::ceil(clip->Right())) - x,
-                     static_cast<int>(std::ceil(clip->Bottom())) - y};
-    SDL_RenderSetClipRect(sdl, &r);
+    clipEmpty = c && c->Empty();
+    clip.reset();
+    if (c && !clipEmpty) clip = *c;
+    if (pass == Pass::Direct || pass == Pass::Whole) ApplyClip(std::nullopt);
 }

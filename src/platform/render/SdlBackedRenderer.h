@@ -1,15 +1,24 @@
 #pragma once
 
+#include "platform/render/FrameDamage.h"
 #include "platform/render/Renderer.h"
 
 #include <memory>
+#include <optional>
+#include <vector>
 
 struct SDL_Renderer;
+struct SDL_Texture;
+struct SDL_FRect;
+struct SDL_Rect;
 class SdlTextureCache;
 
 // The drawing shared by the window and the offscreen backends: an SDL renderer with a logical
 // size of 540 x 960, SVG art rasterised once per picture and pixel size, PNG pictures, and text
 // with DejaVu Sans, every result kept as a texture between frames.
+// The last frame's picture is kept too: a frame is first walked without drawing to learn which
+// parts of the screen changed, and only those are drawn again; a frame with no change presents
+// nothing.
 class SdlBackedRenderer : public Renderer {
   public:
     ~SdlBackedRenderer() override;
@@ -17,6 +26,8 @@ class SdlBackedRenderer : public Renderer {
     [[nodiscard]] Vec2 OutputSize() const override;
     void BeginFrame(Color clear) override;
     void EndFrame() override;
+    bool BeginRecording() override;
+    bool EndRecording() override;
     void FillTriangles(std::span<const Vec2> triangles, Color color) override;
     void DrawImage(std::string_view image, std::span<const TexVertex> triangles, Vec2 pixelSize,
                    Color tint) override;
@@ -25,6 +36,12 @@ class SdlBackedRenderer : public Renderer {
 
     // Textures held for pictures and texts.
     [[nodiscard]] size_t CachedTextureCount() const;
+    // Frames that reached the output; a frame with no change does not.
+    [[nodiscard]] int FramesPresented() const { return presented; }
+    // Draws the next frame whole, as after the window was uncovered or resized.
+    void RedrawWhole() { damage.Invalidate(); }
+    // Keeping the last picture can be turned off: every frame is then drawn whole.
+    void SetKeepsPicture(bool keep);
 
   protected:
     SdlBackedRenderer();
@@ -35,7 +52,42 @@ class SdlBackedRenderer : public Renderer {
     void SetClip(const Rect* clip) override;
 
   private:
+    enum class Pass {
+        Direct,  // drawn straight to the output, as without a kept picture
+        Record,  // bounds and hashes only
+        Whole,   // drawn into the kept picture
+        Partial, // drawn into the scratch picture inside the changed rectangles
+    };
+    // Output pixels that a rectangle of logical pixels may touch.
+    [[nodiscard]] PixelRect ToPixels(const Rect& r) const;
+    [[nodiscard]] Rect ToLogical(const PixelRect& r) const;
+    // Records the primitive, or draws it where this pass draws. A primitive whose pixels a clip
+    // could shift (a stretched picture) is drawn under its own clip only.
+    void Record(const PrimitiveHash& hash, const Rect& bounds);
+    template <typename Draw> void Paint(const Rect& bounds, bool exactUnderClip, Draw&& draw);
+    // The primitive's clip, within `extra` if given; false when nothing is left to draw in.
+    bool ApplyClip(const std::optional<Rect>& extra);
+    // Whether a copy to `dst` is pixel for pixel, which a clip cuts without moving any pixel.
+    [[nodiscard]] bool Unstretched(const SDL_FRect& dst, int w, int h) const;
+    // The picture stretched once to `at`, for a copy there that the changed rectangles cut; null
+    // where that would not draw the same pixels as the stretched copy itself.
+    SDL_Texture* StretchedOnce(SDL_Texture* source, const SDL_Rect& at, const Rect& bounds);
+    [[nodiscard]] bool MakePictures(int w, int h);
+    void FreePictures();
+    void CopyToOutput();
+
     SDL_Renderer* sdl = nullptr;
     std::unique_ptr<SdlTextureCache> cache;
+    std::optional<Rect> clip;
     bool clipEmpty = false;
+    Pass pass = Pass::Direct;
+    bool keepsPicture = true;
+    bool outputKeepsPixels = false;
+    FrameDamage damage;
+    std::vector<PixelRect> redraw;
+    SDL_Texture* picture = nullptr; // the last frame
+    SDL_Texture* scratch = nullptr; // where the changed rectangles are drawn
+    int pictureW = 0;
+    int pictureH = 0;
+    int presented = 0;
 };

@@ -31,6 +31,26 @@ bool OnSomeDisplay(const SDL_Rect& r) {
 // Whether the machine has a graphics device to draw with. Without one, a GL driver rasterises on
 // the processor, several times slower for this flat scene than SDL's own drawing, and it loads a
 // shader compiler of some 50 MB besides.
+// Events after which what the window shows is not the kept picture any more.
+int RedrawOnEvent(void* self, SDL_Event* e) {
+    bool lost = e->type == SDL_RENDER_TARGETS_RESET || e->type == SDL_RENDER_DEVICE_RESET;
+    if (e->type == SDL_WINDOWEVENT) switch (e->window.event) {
+        case SDL_WINDOWEVENT_SHOWN:
+        case SDL_WINDOWEVENT_EXPOSED:
+        case SDL_WINDOWEVENT_RESIZED:
+        case SDL_WINDOWEVENT_SIZE_CHANGED:
+        case SDL_WINDOWEVENT_MAXIMIZED:
+        case SDL_WINDOWEVENT_RESTORED:
+        case SDL_WINDOWEVENT_DISPLAY_CHANGED:
+            lost = true;
+            break;
+        default:
+            break;
+        }
+    if (lost) static_cast<SdlRenderer*>(self)->RedrawWhole();
+    return 0;
+}
+
 bool HasGraphicsDevice() {
 #ifdef __linux__
     std::error_code ec;
@@ -55,6 +75,7 @@ void SdlRenderer::ToggleFullscreen() {
     const bool full = (SDL_GetWindowFlags(window) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
     if (!full) windowed = Placement();
     SDL_SetWindowFullscreen(window, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+    RedrawWhole();
 }
 
 WindowPlacement SdlRenderer::Placement() const {
@@ -117,6 +138,8 @@ bool SdlRenderer::Open(std::string_view title, int width, int height) {
         software = (info.flags & SDL_RENDERER_SOFTWARE) != 0;
     }
     Attach(r);
+    SDL_AddEventWatch(RedrawOnEvent, this);
+    watching = true;
     return true;
 }
 
@@ -127,6 +150,8 @@ Vec2 SdlRenderer::WindowSize() const {
 }
 
 void SdlRenderer::Close() {
+    if (watching) SDL_DelEventWatch(RedrawOnEvent, this);
+    watching = false;
     SDL_Renderer* r = Sdl();
     Release();
     if (r) SDL_DestroyRenderer(r);

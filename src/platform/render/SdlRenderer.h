@@ -45,4 +45,5 @@ class SdlRenderer final : public SdlBackedRenderer {
     std::string error;
     bool software = false;
     bool videoStarted = false;
+    bool watching = false; // for the events that uncover or resize the window
 };

@@ -7,6 +7,7 @@
 #include "platform/render/AssetRoot.h"
 #include "platform/render/Camera.h"
 #include "platform/ui/Canvas.h"
+#include "platform/ui/Image.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/Panel.h"
 #include "platform/ui/ScrollList.h"
@@ -14,6 +15,7 @@
 #include <fstream>
 #include <functional>
 #include <gtest/gtest.h>
+#include <optional>
 
 namespace {
 using Rgba = OffscreenRenderer::Rgba;
@@ -285,5 +287,121 @@ TEST_F(OffscreenTest, HigherCanvasDrawsOverLowerOneAndOverTheWorld) {
     Draw();
     EXPECT_TRUE(Near(renderer.PixelAt(270, 480), {0, 0, 255, 255}));
     EXPECT_TRUE(Near(renderer.PixelAt(230, 480), {255, 0, 0, 255}));
+}
+
+// The first pixel where two pictures of the same size differ, as text; empty when none does.
+std::string FirstDifference(const OffscreenRenderer& a, const OffscreenRenderer& b) {
+    const Vec2 size = a.OutputSize();
+    for (int y = 0; y < static_cast<int>(size.y); ++y)
+        for (int x = 0; x < static_cast<int>(size.x); ++x)
+            if (a.PixelAt(x, y) != b.PixelAt(x, y))
+                return "at " + std::to_string(x) + "," + std::to_string(y) + ": " + Show(a.PixelAt(x, y)) +
+                       " instead of " + Show(b.PixelAt(x, y));
+    return {};
+}
+
+// A board scene: a large stretched picture and a smaller one cut by the screen's edge behind
+// pieces, a turned picture, a header with text, a list that clips its rows, and a window that
+// opens over it all.
+class PartialRedrawTest : public OffscreenTest, public ::testing::WithParamInterface<Vec2> {
+  protected:
+    void SetUp() override {
+        OffscreenTest::SetUp();
+        backdrop = AddSprite("art/white.svg", {0, 0, 0}, -10, {0.9f, 0.8f, 0.7f, 1});
+        backdrop->size = {5, 9};
+        AddSprite("art/half.svg", {2.6f, -4, 0}, -5, {0.2f, 0.4f, 1, 1})->size = {1.5f, 1.5f};
+        for (int i = 0; i < 6; ++i) {
+            auto piece =
+                AddSprite("art/dot.svg", {-1.5f + 0.62f * static_cast<float>(i), -1, 0}, 0, {1, 1, 1, 1});
+            piece->size = {0.6f, 0.6f};
+            pieces.push_back(piece);
+        }
+        turned = AddSprite("art/half.svg", {1, 2, 0}, 1, {1, 0.5f, 0.5f, 1});
+        turned->localRotation = 30;
+        auto hud = Node::Create<Canvas>(&SceneManager::Get().Root(), "Hud", 0);
+        header =
+            Node::Create<Panel>(hud.get(), "Header", Rect{10, 10, 520, 90}, Color{0.1f, 0.3f, 0.2f, 0.8f});
+        header->cornerRadius = 14;
+        label = Node::Create<Label>(header.get(), "Moves", Rect{20, 10, 200, 70}, "Moves: 12");
+        list = Node::Create<ScrollList>(hud.get(), "List", Rect{300, 700, 200, 200});
+        for (int i = 0; i < 5; ++i)
+            Node::Create<Image>(&list->Content(), "Row", Rect{0, 0, 0, 90}, "art/dot.svg");
+        list->Arrange();
+        popup = Node::Create<Canvas>(&SceneManager::Get().Root(), "Popup", 10);
+        Node::Create<Panel>(popup.get(), "Window", Rect{60, 300, 420, 300}, Color{1, 1, 1, 0.9f})
+            ->cornerRadius = 20;
+        Node::Create<Label>(popup.get(), "Title", Rect{60, 320, 420, 60}, "Well done");
+        popup->SetActive(false);
+        kept.emplace(static_cast<int>(GetParam().x), static_cast<int>(GetParam().y));
+        whole.emplace(static_cast<int>(GetParam().x), static_cast<int>(GetParam().y));
+        whole->SetKeepsPicture(false);
+        camera.SetWindowSize(kept->OutputSize());
+    }
+
+    std::shared_ptr<Sprite> backdrop;
+    std::vector<std::shared_ptr<Sprite>> pieces;
+    std::shared_ptr<Sprite> turned;
+    std::shared_ptr<Panel> header;
+    std::shared_ptr<Label> label;
+    std::shared_ptr<ScrollList> list;
+    std::shared_ptr<Canvas> popup;
+    std::optional<OffscreenRenderer> kept;  // draws only what changed
+    std::optional<OffscreenRenderer> whole; // draws every frame whole
+};
+
+TEST_P(PartialRedrawTest, APartlyDrawnFrameIsPixelForPixelTheWholeFrame) {
+    const std::vector<std::pair<std::string, std::function<void()>>> steps = {
+        {"the first frame", [] {}},
+        {"nothing changes", [] {}},
+        {"a piece moves a little", [this] { pieces[2]->localPosition.x += 0.05f; }},
+        {"a piece moves to another tile", [this] { pieces[3]->localPosition.y += 1.3f; }},
+        {"two pieces far apart move",
+         [this] {
+             pieces[0]->localPosition.y -= 3;
+             pieces[5]->localPosition.y += 2.5f;
+         }},
+        {"a window opens over the board", [this] { popup->SetActive(true); }},
+        {"a piece moves under the window", [this] { pieces[1]->localPosition.x += 0.3f; }},
+        {"the window closes", [this] { popup->SetActive(false); }},
+        {"a text changes", [this] { label->text = "Moves: 9"; }},
+        {"the list scrolls", [this] { list->SetScroll(37); }},
+        {"the list's clip moves",
+         [this] {
+             list->SetRect({280, 650, 220, 180});
+         }},
+        {"a turned picture turns", [this] { turned->localRotation = 75; }},
+        {"a piece is removed", [this] { pieces[4]->Destroy(); }},
+        {"a piece fades", [this] { pieces[2]->color.a = 0.5f; }},
+        {"the big picture changes its tint",
+         [this] {
+             backdrop->color = {0.7f, 0.8f, 0.9f, 1};
+         }},
+        {"nothing changes after all that", [] {}},
+    };
+    for (const auto& [what, change] : steps) {
+        change();
+        kept->DrawFrame(camera);
+        whole->DrawFrame(camera);
+        EXPECT_EQ(FirstDifference(*kept, *whole), "") << what;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(OutputSizes, PartialRedrawTest, ::testing::Values(Vec2{540, 960}, Vec2{600, 900}),
+                         [](const auto& info) {
+                             return std::to_string(static_cast<int>(info.param.x)) + "x" +
+                                    std::to_string(static_cast<int>(info.param.y));
+                         });
+
+TEST_F(OffscreenTest, AFrameWithNoChangePresentsNothing) {
+    auto piece = AddSprite("art/dot.svg", {}, 0, {1, 1, 1, 1});
+    Draw();
+    Draw();
+    EXPECT_EQ(renderer.FramesPresented(), 1);
+    piece->localPosition.x += 0.5f;
+    Draw();
+    EXPECT_EQ(renderer.FramesPresented(), 2);
+    renderer.RedrawWhole();
+    Draw();
+    EXPECT_EQ(renderer.FramesPresented(), 3) << "a frame asked to be drawn whole is presented";
 }
 } // namespace
