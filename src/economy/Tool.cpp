@@ -3,7 +3,6 @@
 #include "economy/Wallet.h"
 #include "platform/KeyValueStore.h"
 #include "platform/Log.h"
-#include "player/MatchPlayer.h"
 #include "services/AnalyticsManager.h"
 
 #include <algorithm>
@@ -104,14 +103,12 @@ int Tool::GetUpdatePrice() const {
 }
 
 ActionReply Tool::RepairWithParts() {
-    auto* player = MatchPlayer::Instance();
-    if (!player || player->Parts() < repairData.parts) {
+    if (!Wallet::Pay(0, repairData.parts).done) {
         auto reply = ActionReply::Refused("tool_broken_no_parts");
         reply.seconds = 2;
         return reply;
     }
     Repair();
-    player->AddParts(-repairData.parts);
     if (auto* analytics = AnalyticsManager::Instance()) analytics->EventToolRepairParts();
     return ActionReply::Done();
 }
