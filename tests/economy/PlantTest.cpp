@@ -13,6 +13,14 @@ class PlantTest : public EconomyFixture {
         root->Destroy();
         root.reset();
     }
+    // A first run of the game at 12:00 with the plant at `level` and nothing else saved.
+    void LaunchFresh(int level) {
+        if (root) Close();
+        store.DeleteAll();
+        store.SetInt("plant_7_level", level);
+        clock.Set(At(12, 0));
+        Launch();
+    }
     // Queues blocks and lets the first one start at once (its first frame only picks it).
     void Queue(int count, int kind = 1001) {
         for (int i = 0; i < count; ++i)
@@ -77,11 +85,7 @@ TEST_F(PlantTest, ASpeedChangeMidBlockRecomputesTheEndFromTheWorkLeft) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        if (root) Close();
-        store.DeleteAll();
-        store.SetInt("plant_7_level", c.fromLevel);
-        clock.Set(At(12, 0));
-        Launch();
+        LaunchFresh(c.fromLevel);
         Queue(1);
         Run(c.changeAfterMinutes * 60.0);
         int speedEvents = 0;
@@ -307,11 +311,7 @@ TEST_F(PlantTest, AQueuedBlocksFillAndTimeLeftFollowItsPlanAcrossARestartAndAtAn
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        if (root) Close();
-        store.DeleteAll();
-        store.SetInt("plant_7_level", c.level);
-        clock.Set(At(12, 0));
-        Launch();
+        LaunchFresh(c.level);
         Queue(2);
         Run(600);
         if (c.closedMinutes > 0) {
