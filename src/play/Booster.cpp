@@ -119,6 +119,8 @@ bool Booster::Apply() {
 
 void Booster::Apply(GridCell* gCell, Action completeCallBack) {
     auto* func = Func();
+    // A second cell while the booster works is dropped without its completion: the first
+    // application's completion resumes the board, and running this one would resume it early.
     if (working) return;
     if (gCell && func && !gCell->IsDisabled && !gCell->Blocked() && gCell->Match()) {
         working = true;
