@@ -119,8 +119,8 @@ int Engine::Run(int maxFrames) {
         last = start;
         RunFrame(dt);
         ++frames;
-        const bool last = quitRequested || (maxFrames > 0 && frames >= maxFrames);
-        if (!options.headless && !last)
+        const bool ending = quitRequested || (maxFrames > 0 && frames >= maxFrames);
+        if (!options.headless && !ending)
             std::this_thread::sleep_until(start + std::chrono::duration_cast<Clock::duration>(frameTime));
     }
     return frames;

@@ -609,6 +609,13 @@ Rect BoundsOf(std::span<const TexVertex> points) {
     return {l, t, r - l, b - t};
 }
 enum class PrimitiveKind { Fill, Picture, Text };
+// The hash of one primitive: its kind, then what it draws, in this order.
+template <typename... Parts> PrimitiveHash HashOf(PrimitiveKind kind, const Parts&... parts) {
+    PrimitiveHash h;
+    h.Add(kind);
+    (h.Add(parts), ...);
+    return h;
+}
 } // namespace
 
 SDL_Texture* SdlBackedRenderer::StretchedOnce(SDL_Texture* source, const SDL_Rect& at, const Rect& bounds) {
@@ -655,11 +662,7 @@ void SdlBackedRenderer::FillTriangles(std::span<const Vec2> triangles, Color col
     if (!sdl || clipEmpty || triangles.size() < 3 || color.a <= 0) return;
     const Rect bounds = BoundsOf(triangles);
     if (pass == Pass::Record) {
-        PrimitiveHash h;
-        h.Add(PrimitiveKind::Fill);
-        h.Add(triangles);
-        h.Add(color);
-        Record(h, bounds);
+        Record(HashOf(PrimitiveKind::Fill, triangles, color), bounds);
         return;
     }
     const SDL_Color c = ToSdl(color);
@@ -676,13 +679,7 @@ void SdlBackedRenderer::DrawImage(std::string_view image, std::span<const TexVer
     if (!sdl || clipEmpty || triangles.size() < 3 || tint.a <= 0) return;
     const Rect bounds = BoundsOf(triangles);
     if (pass == Pass::Record) {
-        PrimitiveHash h;
-        h.Add(PrimitiveKind::Picture);
-        h.Add(image);
-        h.Add(triangles);
-        h.Add(pixelSize);
-        h.Add(tint);
-        Record(h, bounds);
+        Record(HashOf(PrimitiveKind::Picture, image, triangles, pixelSize, tint), bounds);
         return;
     }
     const auto* e = cache->Image(image, pixelSize);
@@ -744,16 +741,8 @@ void SdlBackedRenderer::DrawText(std::string_view text, const TextStyle& style, 
     const SDL_FRect dst{x, y, w, h};
     const Rect bounds{x, y, w, h};
     if (pass == Pass::Record) {
-        PrimitiveHash hash;
-        hash.Add(PrimitiveKind::Text);
-        hash.Add(text);
-        hash.Add(bounds);
-        hash.Add(px);
-        hash.Add(style.bold);
-        hash.Add(style.color);
-        hash.Add(wrap);
-        hash.Add(style.align);
-        Record(hash, bounds);
+        Record(HashOf(PrimitiveKind::Text, text, bounds, px, style.bold, style.color, wrap, style.align),
+               bounds);
         return;
     }
     Paint(bounds, Unstretched(dst, e->w, e->h), [&] {
