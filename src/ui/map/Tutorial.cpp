@@ -41,15 +41,30 @@ bool FirstSwap(Vec2& from, Vec2& to) {
     if (!board || !board->grid || !board->grid->NoPhys()) return false;
     if (board->MbState == MatchBoardState::Fill || board->MbState == MatchBoardState::Collect) return false;
     if (gui && !gui->HasNoPopUp()) return false;
-    MatchGroupsHelper moves(board->grid);
-    moves.CreateGroups(2, true);
-    for (const auto& group : moves.mgList)
-        if (group->est1 && group->est2) {
-            from = CanvasOf(*group->est2);
-            to = CanvasOf(*group->est1);
-            return true;
-        }
-    return false;
+    // The hand asks every frame; a settled board only changes when a piece leaves or enters a
+    // cell, which changes the tree, so the search runs again only then.
+    struct Found {
+        std::uint64_t tree = 0;
+        bool any = false;
+        Vec2 from, to;
+    };
+    static Found last;
+    if (last.tree != Node::TreeVersion()) {
+        last = Found{};
+        last.tree = Node::TreeVersion();
+        MatchGroupsHelper moves(board->grid);
+        moves.CreateGroups(2, true);
+        for (const auto& group : moves.mgList)
+            if (group->est1 && group->est2) {
+                last.any = true;
+                last.from = CanvasOf(*group->est2);
+                last.to = CanvasOf(*group->est1);
+                break;
+            }
+    }
+    from = last.from;
+    to = last.to;
+    return last.any;
 }
 
 // The hand of the first swap, on the board of the first play.
