@@ -433,6 +433,8 @@ void SdlBackedRenderer::FreePictures() {
 }
 
 Vec2 SdlBackedRenderer::OutputSize() const {
+    // Asked for by every primitive; a frame keeps the size it began with.
+    if (pass != Pass::Direct) return frameOutput;
     int w = 0, h = 0;
     if (sdl) SDL_GetRendererOutputSize(sdl, &w, &h);
     return {static_cast<float>(w), static_cast<float>(h)};
@@ -468,6 +470,7 @@ bool SdlBackedRenderer::BeginRecording() {
     SDL_GetRendererOutputSize(sdl, &w, &h);
     if (!MakePictures(w, h)) return false;
     damage.Begin(w, h);
+    frameOutput = {static_cast<float>(w), static_cast<float>(h)};
     pass = Pass::Record;
     return true;
 }
@@ -493,22 +496,26 @@ void SdlBackedRenderer::Record(const PrimitiveHash& hash, const Rect& bounds) {
     damage.Add(h.Value(), ToPixels(shown));
 }
 
+bool SdlBackedRenderer::Redrawn(const Rect& bounds) const {
+    if (pass != Pass::Partial) return true;
+    const PixelRect box = ToPixels(clip ? bounds.Intersect(*clip) : bounds);
+    return !box.Empty() &&
+           std::any_of(redraw.begin(), redraw.end(), [&box](const PixelRect& r) { return r.Overlaps(box); });
+}
+
 template <typename Draw> void SdlBackedRenderer::Paint(const Rect& bounds, bool exactUnderClip, Draw&& draw) {
     if (pass != Pass::Partial) {
         draw();
         return;
     }
-    const PixelRect box = ToPixels(clip ? bounds.Intersect(*clip) : bounds);
-    if (box.Empty()) return;
     if (!exactUnderClip) {
         // A stretched picture is sampled from other points of its texture when a clip cuts it, so
         // it is drawn under its own clip alone; what it draws outside the rectangles is not copied.
-        if (std::any_of(redraw.begin(), redraw.end(),
-                        [&box](const PixelRect& r) { return r.Overlaps(box); }) &&
-            ApplyClip(std::nullopt))
-            draw();
+        if (Redrawn(bounds) && ApplyClip(std::nullopt)) draw();
         return;
     }
+    const PixelRect box = ToPixels(clip ? bounds.Intersect(*clip) : bounds);
+    if (box.Empty()) return;
     for (const PixelRect& r : redraw)
         if (r.Overlaps(box) && ApplyClip(ToLogical(r))) draw();
 }
@@ -630,9 +637,7 @@ SDL_Texture* SdlBackedRenderer::StretchedOnce(SDL_Texture* source, const SDL_Rec
             inside.Bottom() < static_cast<float>(at.y + at.h))
             return nullptr;
     }
-    const PixelRect box = ToPixels(bounds);
-    if (std::none_of(redraw.begin(), redraw.end(), [&box](const PixelRect& r) { return r.Overlaps(box); }))
-        return nullptr;
+    if (!Redrawn(bounds)) return nullptr;
     if (SDL_Texture* kept = cache->FindStretched(source, at.w, at.h)) return kept;
     SDL_Texture* once =
         SDL_CreateTexture(sdl, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, at.w, at.h);
@@ -665,6 +670,7 @@ void SdlBackedRenderer::FillTriangles(std::span<const Vec2> triangles, Color col
         Record(HashOf(PrimitiveKind::Fill, triangles, color), bounds);
         return;
     }
+    if (!Redrawn(bounds)) return;
     const SDL_Color c = ToSdl(color);
     auto& v = cache->vertices;
     v.resize(triangles.size() / 3 * 3);
@@ -682,6 +688,7 @@ void SdlBackedRenderer::DrawImage(std::string_view image, std::span<const TexVer
         Record(HashOf(PrimitiveKind::Picture, image, triangles, pixelSize, tint), bounds);
         return;
     }
+    if (!Redrawn(bounds)) return;
     const auto* e = cache->Image(image, pixelSize);
     if (!e) {
         std::vector<Vec2> points(triangles.size());

@@ -64,6 +64,9 @@ class SdlBackedRenderer : public Renderer {
     // Records the primitive, or draws it where this pass draws. A primitive whose pixels a clip
     // could shift (a stretched picture) is drawn under its own clip only.
     void Record(const PrimitiveHash& hash, const Rect& bounds);
+    // Whether this pass draws anything of a primitive within `bounds`: false only for a partial
+    // frame whose changed rectangles miss it.
+    [[nodiscard]] bool Redrawn(const Rect& bounds) const;
     template <typename Draw> void Paint(const Rect& bounds, bool exactUnderClip, Draw&& draw);
     // The primitive's clip, within `extra` if given; false when nothing is left to draw in.
     bool ApplyClip(const std::optional<Rect>& extra);
@@ -87,6 +90,7 @@ class SdlBackedRenderer : public Renderer {
     std::vector<PixelRect> redraw;
     SDL_Texture* picture = nullptr; // the last frame
     SDL_Texture* scratch = nullptr; // where the changed rectangles are drawn
+    Vec2 frameOutput;               // the output's size while a frame is drawn
     int pictureW = 0;
     int pictureH = 0;
     int presented = 0;
