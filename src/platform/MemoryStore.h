@@ -3,6 +3,7 @@
 #include "platform/ValueStore.h"
 
 #include <map>
+#include <optional>
 #include <set>
 #include <string>
 
@@ -29,6 +30,10 @@ class MemoryStore final : public ValueStore {
     [[nodiscard]] static std::string Describe(const Value& value);
 
   private:
+    // The key's value as as() reads it; when it cannot, the default, reported once.
+    template <typename T, typename Def>
+    T Read(std::string_view key, Def def, std::optional<T> (*as)(const Value&),
+           std::string_view wanted) const;
     void ReportUnreadable(std::string_view key, const Value& value, std::string_view wanted) const;
 
     std::map<std::string, Value, std::less<>> values;
