@@ -104,10 +104,7 @@ const MemoryStore::Value* MemoryStore::Find(std::string_view key) const {
 
 void MemoryStore::Set(std::string_view key, Value value) {
     if (auto it = reported.find(key); it != reported.end()) reported.erase(it);
-    if (auto it = values.find(key); it != values.end())
-        it->second = std::move(value);
-    else
-        values.emplace(std::string(key), std::move(value));
+    AssignKey(values, key, std::move(value));
 }
 
 std::string MemoryStore::Describe(const Value& value) {

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <variant>
 
 // A stored value that is none of the three kinds the game writes (an integer beyond int, a real
@@ -31,3 +32,11 @@ class ValueStore : public KeyValueStore {
   protected:
     virtual void Set(std::string_view key, Value value) = 0;
 };
+
+// Writes value under key in a map of a store's keys; the key's string is made only for a new key.
+template <typename Map, typename V> void AssignKey(Map& map, std::string_view key, V&& value) {
+    if (auto it = map.find(key); it != map.end())
+        it->second = std::forward<V>(value);
+    else
+        map.emplace(std::string(key), std::forward<V>(value));
+}
