@@ -54,30 +54,33 @@ std::optional<float> AsFloat(const MemoryStore::Value& v) {
                                }},
                       v);
 }
+
+std::optional<std::string> AsString(const MemoryStore::Value& v) {
+    if (const auto* s = std::get_if<std::string>(&v)) return *s;
+    return std::nullopt;
+}
 } // namespace
 
-int MemoryStore::GetInt(std::string_view key, int def) const {
+template <typename T, typename Def>
+T MemoryStore::Read(std::string_view key, Def def, std::optional<T> (*as)(const Value&),
+                    std::string_view wanted) const {
     const auto* v = Find(key);
-    if (!v) return def;
-    if (auto i = AsInt(*v)) return *i;
-    ReportUnreadable(key, *v, "an int");
-    return def;
+    if (!v) return T(def);
+    if (auto read = as(*v)) return *std::move(read);
+    ReportUnreadable(key, *v, wanted);
+    return T(def);
+}
+
+int MemoryStore::GetInt(std::string_view key, int def) const {
+    return Read(key, def, &AsInt, "an int");
 }
 
 float MemoryStore::GetFloat(std::string_view key, float def) const {
-    const auto* v = Find(key);
-    if (!v) return def;
-    if (auto f = AsFloat(*v)) return *f;
-    ReportUnreadable(key, *v, "a float");
-    return def;
+    return Read(key, def, &AsFloat, "a float");
 }
 
 std::string MemoryStore::GetString(std::string_view key, std::string_view def) const {
-    const auto* v = Find(key);
-    if (!v) return std::string(def);
-    if (const auto* s = std::get_if<std::string>(v)) return *s;
-    ReportUnreadable(key, *v, "a text");
-    return std::string(def);
+    return Read(key, def, &AsString, "a text");
 }
 
 bool MemoryStore::HasKey(std::string_view key) const {
@@ -101,10 +104,7 @@ const MemoryStore::Value* MemoryStore::Find(std::string_view key) const {
 
 void MemoryStore::Set(std::string_view key, Value value) {
     if (auto it = reported.find(key); it != reported.end()) reported.erase(it);
-    if (auto it = values.find(key); it != values.end())
-        it->second = std::move(value);
-    else
-        values.emplace(std::string(key), std::move(value));
+    AssignKey(values, key, std::move(value));
 }
 
 std::string MemoryStore::Describe(const Value& value) {

@@ -1,45 +1,28 @@
 #pragma once
 
-#include "platform/KeyValueStore.h"
+#include "platform/ValueStore.h"
 
-#include <cstdint>
 #include <map>
+#include <optional>
 #include <set>
 #include <string>
-#include <variant>
-
-// A stored value that is none of the three kinds the game writes (an integer beyond int, a real
-// beyond float, a blob, a null): kept as it was, so that it stays until the game writes its key.
-struct RawValue {
-    struct Blob {
-        std::string bytes;
-        bool operator==(const Blob&) const = default;
-    };
-    std::variant<std::monostate, std::int64_t, double, Blob> value;
-    bool operator==(const RawValue&) const = default;
-};
 
 // A key-value store that lives only in memory: the fallback store of unit tests, and the model
 // SqliteStore keeps of its file. A get converts an int to a float and a float to an int when the
 // value stays exactly the same; any other value of another kind gives the default, with one
 // error line per key naming key and value.
-class MemoryStore final : public KeyValueStore {
+class MemoryStore final : public ValueStore {
   public:
-    using Value = std::variant<int, float, std::string, RawValue>;
-
     [[nodiscard]] int GetInt(std::string_view key, int def = 0) const override;
     [[nodiscard]] float GetFloat(std::string_view key, float def = 0) const override;
     [[nodiscard]] std::string GetString(std::string_view key, std::string_view def = "") const override;
-    void SetInt(std::string_view key, int value) override { Set(key, value); }
-    void SetFloat(std::string_view key, float value) override { Set(key, value); }
-    void SetString(std::string_view key, std::string_view value) override { Set(key, std::string(value)); }
     [[nodiscard]] bool HasKey(std::string_view key) const override;
     void DeleteKey(std::string_view key) override;
     void DeleteAll() override;
 
     // The stored value of the key, null when absent.
     [[nodiscard]] const Value* Find(std::string_view key) const;
-    void Set(std::string_view key, Value value);
+    void Set(std::string_view key, Value value) override;
     [[nodiscard]] size_t Size() const { return values.size(); }
     [[nodiscard]] const std::map<std::string, Value, std::less<>>& Values() const { return values; }
 
@@ -47,6 +30,10 @@ class MemoryStore final : public KeyValueStore {
     [[nodiscard]] static std::string Describe(const Value& value);
 
   private:
+    // The key's value as as() reads it; when it cannot, the default, reported once.
+    template <typename T, typename Def>
+    T Read(std::string_view key, Def def, std::optional<T> (*as)(const Value&),
+           std::string_view wanted) const;
     void ReportUnreadable(std::string_view key, const Value& value, std::string_view wanted) const;
 
     std::map<std::string, Value, std::less<>> values;

@@ -499,18 +499,12 @@ void SqliteStore::Adopt(const StoreRows& rows) {
 
 void SqliteStore::Set(std::string_view key, MemoryStore::Value value) {
     cache.Set(key, value);
-    if (auto it = pending.find(key); it != pending.end())
-        it->second = std::move(value);
-    else
-        pending.emplace(std::string(key), std::move(value));
+    AssignKey(pending, key, std::move(value));
 }
 
 void SqliteStore::DeleteKey(std::string_view key) {
     cache.DeleteKey(key);
-    if (auto it = pending.find(key); it != pending.end())
-        it->second.reset();
-    else
-        pending.emplace(std::string(key), std::nullopt);
+    AssignKey(pending, key, std::nullopt);
 }
 
 void SqliteStore::DeleteAll() {

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "platform/KeyValueStore.h"
 #include "platform/MemoryStore.h"
 #include "platform/StoreBackups.h"
+#include "platform/ValueStore.h"
 
 #include <chrono>
 #include <cstdint>
@@ -26,7 +26,7 @@ struct sqlite3_stmt;
 // still reads whole, else the newest sound backup, else what could still be read. A commit that
 // fails for another reason than a full disk or a lock sets the file aside the same way and saves
 // everything the game holds into a new one.
-class SqliteStore final : public KeyValueStore {
+class SqliteStore final : public ValueStore {
   public:
     struct Options {
         std::filesystem::path backupFolder; // empty: "backups" beside the file
@@ -72,9 +72,6 @@ class SqliteStore final : public KeyValueStore {
     [[nodiscard]] std::string GetString(std::string_view key, std::string_view def = "") const override {
         return cache.GetString(key, def);
     }
-    void SetInt(std::string_view key, int value) override { Set(key, value); }
-    void SetFloat(std::string_view key, float value) override { Set(key, value); }
-    void SetString(std::string_view key, std::string_view value) override { Set(key, std::string(value)); }
     [[nodiscard]] bool HasKey(std::string_view key) const override { return cache.HasKey(key); }
     void DeleteKey(std::string_view key) override;
     void DeleteAll() override;
@@ -111,7 +108,7 @@ class SqliteStore final : public KeyValueStore {
     bool Prepare();
     void Load();
     void Adopt(const StoreRows& rows);
-    void Set(std::string_view key, MemoryStore::Value value);
+    void Set(std::string_view key, Value value) override;
     bool WritePending();
     struct CommitResult {
         int rc = 0; // SQLITE_OK

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "platform/KeyValueStore.h"
 #include "platform/MemoryStore.h"
+#include "platform/ValueStore.h"
 
 #include <set>
 #include <string>
@@ -11,7 +11,7 @@
 // installed store: reads see what was written since, the frame's commit commits nothing. Release()
 // hands everything to the store below at once, so its next commit holds all of it; a hold that
 // is never released drops its writes, and a kill or quit meanwhile keeps the state before it.
-class WriteHold final : public KeyValueStore {
+class WriteHold final : public ValueStore {
   public:
     WriteHold();
     ~WriteHold() override;
@@ -21,9 +21,6 @@ class WriteHold final : public KeyValueStore {
     [[nodiscard]] int GetInt(std::string_view key, int def = 0) const override;
     [[nodiscard]] float GetFloat(std::string_view key, float def = 0) const override;
     [[nodiscard]] std::string GetString(std::string_view key, std::string_view def = "") const override;
-    void SetInt(std::string_view key, int value) override { Set(key, value); }
-    void SetFloat(std::string_view key, float value) override { Set(key, value); }
-    void SetString(std::string_view key, std::string_view value) override { Set(key, std::string(value)); }
     [[nodiscard]] bool HasKey(std::string_view key) const override;
     void DeleteKey(std::string_view key) override;
     void DeleteAll() override;
@@ -36,7 +33,7 @@ class WriteHold final : public KeyValueStore {
     // What the key reads through get: the held write, else the store below unless deleted.
     template <typename T, typename Def>
     T Read(std::string_view key, Def def, T (KeyValueStore::*get)(std::string_view, Def) const) const;
-    void Set(std::string_view key, MemoryStore::Value value);
+    void Set(std::string_view key, Value value) override;
     [[nodiscard]] bool Hidden(std::string_view key) const { return clearAll || deleted.contains(key); }
     void Uninstall();
 

@@ -4,6 +4,7 @@
 #include "platform/Log.h"
 #include "platform/MemoryStore.h"
 #include "platform/SqliteStore.h"
+#include "platform/WriteHold.h"
 
 #include <climits>
 #include <gtest/gtest.h>
@@ -12,7 +13,7 @@
 #include <vector>
 
 namespace {
-// Both stores must keep the same contract; the file store also after a flush and a reopen.
+// Every store must keep the same contract; the file store also after a flush and a reopen.
 template <typename T> struct StoreFactory;
 
 template <> struct StoreFactory<MemoryStore> {
@@ -22,6 +23,19 @@ template <> struct StoreFactory<MemoryStore> {
 template <> struct StoreFactory<SqliteStore> {
     TempDir dir;
     std::unique_ptr<KeyValueStore> Make() { return SqliteStore::Open(dir / "prefs.db").store; }
+};
+
+// A hold reads back what it holds as the store would, before anything reaches the store; the
+// store below holds texts under the keys the cases write, which the hold's writes and deletes hide.
+template <> struct StoreFactory<WriteHold> {
+    MemoryStore below;
+    StoreFactory() {
+        for (const char* key : {"a", "b", "k", "s"})
+            below.SetString(key, "below");
+        SetPrefs(&below);
+    }
+    ~StoreFactory() { SetPrefs(nullptr); }
+    std::unique_ptr<KeyValueStore> Make() { return std::make_unique<WriteHold>(); }
 };
 
 template <typename T> class KeyValueStoreTest : public ::testing::Test {
@@ -34,7 +48,7 @@ template <typename T> class KeyValueStoreTest : public ::testing::Test {
     std::unique_ptr<KeyValueStore> store;
 };
 
-using StoreTypes = ::testing::Types<MemoryStore, SqliteStore>;
+using StoreTypes = ::testing::Types<MemoryStore, SqliteStore, WriteHold>;
 TYPED_TEST_SUITE(KeyValueStoreTest, StoreTypes);
 
 TYPED_TEST(KeyValueStoreTest, MissingKeyGivesDefault) {
