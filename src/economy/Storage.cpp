@@ -121,6 +121,7 @@ void Storage::Load() {
     fresh.AddCollection(data.garbage);
     data.garbage = std::move(fresh);
     storageData = std::move(data);
+    Changed();
 }
 
 void Storage::Save() {
@@ -169,6 +170,7 @@ void Storage::AddPieces(int id, int count, bool overflow) {
         Log::Info("freeVolume: " + NumberText(GetFreeVolume()) + " ;item utilize : " + std::to_string(id) +
                   " x" + std::to_string(count - fitted));
     }
+    if (fitted > 0 || overflow) Changed();
     RaiseVolume();
     Save();
     if (debug) Log::Info("GetOccupiedVolume(): " + NumberText(GetOccupiedVolume()));
@@ -177,6 +179,7 @@ void Storage::AddPieces(int id, int count, bool overflow) {
 void Storage::Remove(int id, int count) {
     if (!storageData) return;
     storageData->garbage.RemoveById(id, count);
+    Changed();
     RaiseVolume();
     Save();
 }

@@ -8,6 +8,7 @@
 #include "platform/Node.h"
 #include "platform/SingleInstance.h"
 
+#include <cstdint>
 #include <memory>
 #include <optional>
 #include <span>
@@ -62,6 +63,10 @@ class Storage : public Node, public SingleInstance<Storage> {
     [[nodiscard]] float GetFullVolume() const;
     [[nodiscard]] int CountById(int id) const;
     [[nodiscard]] const StorageData* Data() const { return storageData ? &*storageData : nullptr; }
+    // Moves on whenever the pieces held change (the load, an addition, a block taken out); 0
+    // before the load. Drawn from one sequence for every storage, so a storage built anew never
+    // shows the value of the one before.
+    [[nodiscard]] std::uint64_t Revision() const { return revision; }
 
     [[nodiscard]] Plant* GetPlantForInputItem(int inputID) const;
     [[nodiscard]] Plant* GetPlantForOutputItem(int outputID) const;
@@ -111,7 +116,10 @@ class Storage : public Node, public SingleInstance<Storage> {
     void Save();
     void AddPieces(int id, int count, bool overflow);
     void RaiseVolume();
+    void Changed() { revision = ++lastRevision; }
 
+    static inline std::uint64_t lastRevision = 0;
+    std::uint64_t revision = 0;
     std::optional<StorageData> storageData;
     std::vector<std::weak_ptr<Plant>> plants;
     UpgradeCycle upgrade;

@@ -1,6 +1,8 @@
 #include "EconomyFixture.h"
 
 #include <climits>
+#include <cstdint>
+#include <functional>
 
 namespace {
 class StorageTest : public EconomyFixture {
@@ -235,4 +237,52 @@ TEST_F(StorageTest, AHugeCountIsAddedAtOnceAndWhatDoesNotFitIsDropped) {
     storage->AddGarbageItems(ObjectsSetData(1001, INT_MAX), true);
     EXPECT_EQ(storage->CountById(1001), INT_MAX) << "overflow takes them all";
     EXPECT_EQ(saves, 2);
+}
+
+// What watches the pieces held reads them again only when the revision moves: every action that
+// changes them moves it, one that changes nothing leaves it, and a storage built anew starts from
+// a value the one before never had.
+TEST_F(StorageTest, TheRevisionMovesWithEveryChangeOfThePiecesHeld) {
+    Launch();
+    Fill(1002, 4);
+    Fill(1001, 8);
+    Fill(1005, 2);
+    struct Case {
+        const char* name;
+        std::function<void()> act;
+        bool changes;
+    };
+    const Case cases[] = {
+        {"a piece added", [&] { storage->AddGarbageItem(1002, false); }, true},
+        {"a collection added",
+         [&] {
+             storage->AddGarbage(ObjectSetCollection({{1010, 2}}), false);
+         },
+         true},
+        {"a block sold", [&] { storage->Sell(1002); }, true},
+        {"a sale refused", [&] { storage->Sell(1002); }, false},
+        {"a block utilized", [&] { storage->Utilize(1005); }, true},
+        {"a block sent to the plant", [&] { storage->Recycle(1001); }, true},
+        {"another block sent", [&] { storage->Recycle(1001); }, true},
+        {"a recycling refused", [&] { storage->Recycle(1001); }, false},
+        {"the plant's delivery", [&] { Run(3601, 60); }, true},
+        {"a block taken back from the plant", [&] { plant->RemoveFromQueue(*plant->Queue().front()); }, true},
+        {"the next storage level", [&] { storage->SetNextLevel(false); }, false},
+        {"pieces added until it is full",
+         [&] { storage->AddGarbageItems(ObjectsSetData(1002, INT_MAX), false); }, true},
+        {"a piece dropped for lack of room", [&] { storage->AddGarbageItem(1002, false); }, false},
+        {"a piece taken in beyond the full volume", [&] { storage->AddGarbageItem(1002, true); }, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::uint64_t before = storage->Revision();
+        c.act();
+        EXPECT_EQ(storage->Revision() != before, c.changes);
+    }
+    EXPECT_EQ(storage->CountById(2001), 1) << "the plant delivered one piece";
+    Launch();
+    const std::uint64_t loaded = storage->Revision();
+    EXPECT_NE(loaded, 0u) << "the load is a change";
+    Launch();
+    EXPECT_NE(storage->Revision(), loaded) << "a restart that changed nothing is still a new storage";
 }

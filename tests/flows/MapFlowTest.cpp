@@ -342,6 +342,54 @@ TEST_F(MapFlow, APlantsProductFliesFromThePlantIntoTheStorage) {
     ASSERT_TRUE(driver->RunUntil([flights] { return flights->InFlight() == 0; }, 30));
 }
 
+// The pieces that fly are the gains per kind, whatever the volume does: a sale and a plant's
+// deliveries that leave the volume as it was still fly the new pieces from the plant.
+TEST_F(MapFlow, DeliveriesFlyAlsoWhenASaleInTheSameFrameLeavesTheVolumeAsItWas) {
+    for (int i = 0; i < 16; ++i)
+        TheStorage().AddGarbageItem(1000);
+    for (int i = 0; i < 5; ++i)
+        TheStorage().AddGarbageItem(1001);
+    ASSERT_TRUE(TheStorage().Recycle(1000).done);
+    ASSERT_TRUE(TheStorage().Recycle(1000).done);
+    auto* flights = RewardFlights::Instance();
+    driver->RunFrames(1);
+    ASSERT_GT(flights->InFlight(), 0) << "the pieces put in fly first";
+    ASSERT_TRUE(driver->RunUntil([flights] { return flights->InFlight() == 0; }, 120));
+    const float volume = TheStorage().GetOccupiedVolume();
+    // A block of 1001 is five pieces of 0.2; two pellets of 2000 are 0.5 each.
+    ASSERT_TRUE(TheStorage().Sell(1001).done);
+    PlantById(1)->ForceProcess();
+    ASSERT_NEAR(TheStorage().GetOccupiedVolume(), volume, 1e-4);
+    ASSERT_EQ(TheStorage().CountById(2000), 2);
+    driver->RunFrames(1);
+    const Vec2 plant = engine->GetCamera().WorldToCanvas(PlantById(1)->GetPosition());
+    int pellets = 0;
+    for (auto* image : SceneManager::Get().Root().FindAll<Image>())
+        if (image->Name() == "Flight" && image->image == MapLook::GarbageImage(2000)) {
+            ++pellets;
+            EXPECT_NEAR(image->CanvasRect().Center().x, plant.x, 30) << "from the plant";
+        }
+    EXPECT_EQ(pellets, 2);
+    EXPECT_GT(MapScene::Instance()->header->heldCoins, 0) << "the sale's coins fly too";
+}
+
+// The storage's pieces are read only on the frames they changed; the profile's counters are
+// watched every frame.
+TEST_F(MapFlow, FramesWithoutAChangeInTheStorageDoNotReadIt) {
+    auto* flights = RewardFlights::Instance();
+    ASSERT_TRUE(driver->RunUntil([flights] { return flights->InFlight() == 0; }, 120));
+    const int looks = flights->StorageLooks();
+    Player().AddCoins(40);
+    driver->RunFrames(2);
+    EXPECT_GT(MapScene::Instance()->header->heldCoins, 0) << "the coins fly";
+    driver->RunFrames(30);
+    EXPECT_EQ(flights->StorageLooks(), looks);
+    TheStorage().AddGarbageItem(1000);
+    TheStorage().AddGarbageItem(1001);
+    driver->RunFrames(30);
+    EXPECT_EQ(flights->StorageLooks(), looks + 1) << "one look for the frame that saw both pieces";
+}
+
 // Experience won on the map fills the bar as it lands, and a new level is greeted by its fanfare.
 TEST_F(MapFlow, ExperienceThatRaisesTheLevelFliesIntoTheBarAndPlaysTheFanfare) {
     std::vector<std::string> sounds;

@@ -70,10 +70,10 @@ void Audio::Close() {
         decoding.reset();
     }
     Mix_HaltChannel(-1);
-    for (auto* cache : {&effects, &tracks}) {
-        for (auto& [path, chunk] : *cache)
+    for (auto* sounds : {&effects, &tracks}) {
+        for (auto& [path, chunk] : sounds->chunks)
             Mix_FreeChunk(chunk);
-        cache->clear();
+        sounds->chunks.clear();
     }
     music = nullptr;
     Mix_CloseAudio();
@@ -84,29 +84,28 @@ void Audio::Close() {
     driver.clear();
 }
 
-Mix_Chunk* Audio::Load(std::map<std::string, Mix_Chunk*, std::less<>>& cache, std::string_view path,
-                       const char* what) {
-    if (auto it = cache.find(path); it != cache.end()) return it->second;
-    if (failed.contains(path)) return nullptr;
+Mix_Chunk* Audio::Load(Sounds& sounds, std::string_view path, const char* what) {
+    if (auto it = sounds.chunks.find(path); it != sounds.chunks.end()) return it->second;
+    if (sounds.failed.contains(path)) return nullptr;
     Mix_Chunk* chunk = Mix_LoadWAV(AssetPath(path).string().c_str());
-    return Keep(cache, path, what, chunk, chunk ? "" : Mix_GetError());
+    return Keep(sounds, path, what, chunk, chunk ? "" : Mix_GetError());
 }
 
-Mix_Chunk* Audio::Keep(std::map<std::string, Mix_Chunk*, std::less<>>& cache, std::string_view path,
-                       const char* what, Mix_Chunk* chunk, std::string_view error) {
+Mix_Chunk* Audio::Keep(Sounds& sounds, std::string_view path, const char* what, Mix_Chunk* chunk,
+                       std::string_view error) {
     if (!chunk) {
         Log::Error(std::string("missing ") + what + " " + std::string(path) + ": " + std::string(error));
-        failed.insert(std::string(path));
+        sounds.failed.insert(std::string(path));
         return nullptr;
     }
     Mix_VolumeChunk(chunk, static_cast<int>(std::lround(volume * MIX_MAX_VOLUME)));
-    cache.emplace(std::string(path), chunk);
+    sounds.chunks.emplace(std::string(path), chunk);
     return chunk;
 }
 
 Mix_Chunk* Audio::Track(std::string_view path) {
-    if (auto it = tracks.find(path); it != tracks.end()) return it->second;
-    if (failed.contains(path) || (decoding && decoding->path == path)) return nullptr;
+    if (auto it = tracks.chunks.find(path); it != tracks.chunks.end()) return it->second;
+    if (tracks.failed.contains(path) || (decoding && decoding->path == path)) return nullptr;
     // One track at a time: one asked for while another is decoded waits for that one.
     AwaitMusic();
     const unsigned id = ++decodings;
@@ -167,10 +166,10 @@ void Audio::PlayMusic(std::string_view path, bool loop) {
         Mix_HaltChannel(musicChannel);
     musicChannel = 1 - musicChannel;
     Mix_HaltChannel(musicChannel);
-    for (auto it = tracks.begin(); it != tracks.end();)
+    for (auto it = tracks.chunks.begin(); it != tracks.chunks.end();)
         if (it->second != music && it->first != path) {
             Mix_FreeChunk(it->second);
-            it = tracks.erase(it);
+            it = tracks.chunks.erase(it);
         } else {
             ++it;
         }
@@ -200,8 +199,8 @@ void Audio::SetVolume(float v) {
 void Audio::ApplyVolume() {
     if (!open) return;
     const int v = static_cast<int>(std::lround(volume * MIX_MAX_VOLUME));
-    for (auto* cache : {&effects, &tracks})
-        for (auto& [path, chunk] : *cache)
+    for (auto* sounds : {&effects, &tracks})
+        for (auto& [path, chunk] : sounds->chunks)
             Mix_VolumeChunk(chunk, v);
 }
 

@@ -51,15 +51,21 @@ class Audio : public SingleInstance<Audio> {
     [[nodiscard]] bool MusicOn() const { return musicOn; }
 
   private:
+    // The sounds of one kind, effects or tracks, that were read, and the files that could not be
+    // read as that kind: a file that failed as one kind may still be asked for as the other.
+    struct Sounds {
+        std::map<std::string, Mix_Chunk*, std::less<>> chunks;
+        std::set<std::string, std::less<>> failed;
+    };
+
     bool TryOpen();
     void ApplyVolume();
     Mix_Chunk* Effect(std::string_view path);
     // Loads a sound file once; none (logged once) when it cannot be read.
-    Mix_Chunk* Load(std::map<std::string, Mix_Chunk*, std::less<>>& cache, std::string_view path,
-                    const char* what);
+    Mix_Chunk* Load(Sounds& sounds, std::string_view path, const char* what);
     // Keeps a sound that was read at the volume, or logs why it could not be.
-    Mix_Chunk* Keep(std::map<std::string, Mix_Chunk*, std::less<>>& cache, std::string_view path,
-                    const char* what, Mix_Chunk* chunk, std::string_view error);
+    Mix_Chunk* Keep(Sounds& sounds, std::string_view path, const char* what, Mix_Chunk* chunk,
+                    std::string_view error);
     // The track when it is decoded; none while it is being decoded or when it cannot be read.
     Mix_Chunk* Track(std::string_view path);
     // Takes the decoded track on the main thread, and starts it if it is still asked for.
@@ -82,10 +88,9 @@ class Audio : public SingleInstance<Audio> {
     float volume = 1;
     bool soundOn = true;
     bool musicOn = true;
-    std::map<std::string, Mix_Chunk*, std::less<>> effects;
-    std::set<std::string, std::less<>> failed;
+    Sounds effects;
     // Both tracks of a scene change stay loaded: the one fading out still plays from memory.
-    std::map<std::string, Mix_Chunk*, std::less<>> tracks;
+    Sounds tracks;
     std::optional<Decoding> decoding;
     unsigned decodings = 0;
     Mix_Chunk* music = nullptr;

@@ -52,8 +52,11 @@ void RewardFlights::onDestroy() {
 std::optional<RewardFlights::Seen> RewardFlights::Look() {
     auto* p = MatchPlayer::Instance();
     if (!p) return std::nullopt;
-    Seen s{p->Coins(), p->Parts(), p->Experience(), p->DiffLevel(), {}};
-    if (auto* storage = Storage::Instance(); storage && storage->Data())
+    auto* storage = Storage::Instance();
+    Seen s{p->Coins(), p->Parts(), p->Experience(), p->DiffLevel(), {}, storage ? storage->Revision() : 0};
+    if (seen && seen->storage == s.storage) return s;
+    ++storageLooks;
+    if (storage && storage->Data())
         for (const auto& e : storage->Data()->garbage.ObjectsList())
             s.garbage[e->ID()] = e->Count();
     return s;
@@ -63,6 +66,7 @@ void RewardFlights::update() {
     auto now = Look();
     if (!now) return;
     if (seen) Launch(*seen, *now);
+    if (seen && seen->storage == now->storage) now->garbage = std::move(seen->garbage);
     seen = std::move(now);
 }
 
@@ -113,6 +117,7 @@ void RewardFlights::Launch(const Seen& before, const Seen& now) {
         Creator::PlaySound("level_up");
     }
     if (counted) header->Refresh(); // the counters hold back what is still flying
+    if (now.storage == before.storage) return;
     // Garbage: a plant's product comes from its plant, anything else (a won contract) from the
     // middle, where the victory was.
     const Vec2 storage = CentreOf(scene->storageButton, Middle);

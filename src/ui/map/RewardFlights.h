@@ -4,6 +4,7 @@
 #include "platform/Node.h"
 #include "platform/Vec.h"
 
+#include <cstdint>
 #include <map>
 #include <optional>
 #include <string>
@@ -37,6 +38,8 @@ class RewardFlights : public Node {
         nextDelay = delay;
     }
     [[nodiscard]] int InFlight() const { return inFlight; }
+    // How often the storage's pieces were read: only when they changed.
+    [[nodiscard]] int StorageLooks() const { return storageLooks; }
 
     static constexpr float FlightTime = 0.6f;
     // What was seen on the map, kept across scenes: a gain made elsewhere flies when the map opens.
@@ -46,11 +49,15 @@ class RewardFlights : public Node {
         int experience = 0;
         int level = 0;
         std::map<int, int> garbage;
+        // The storage's revision when `garbage` was read.
+        std::uint64_t storage = 0;
     };
     static inline std::optional<Seen> seen;
 
   private:
-    [[nodiscard]] static std::optional<Seen> Look();
+    // The profile's counters; the storage's pieces only when its revision moved since the last
+    // look (update carries those seen before over otherwise).
+    [[nodiscard]] std::optional<Seen> Look();
     void Launch(const Seen& before, const Seen& now);
     // `count` pictures, one after another, each landing with its share of the gain.
     void Stream(const std::string& image, Vec2 from, Vec2 to, int count, const std::function<void(int)>& land,
@@ -60,4 +67,5 @@ class RewardFlights : public Node {
     std::optional<Vec2> nextOrigin;
     float nextDelay = 0;
     int inFlight = 0;
+    int storageLooks = 0;
 };

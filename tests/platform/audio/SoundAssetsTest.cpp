@@ -1,5 +1,6 @@
 #include "platform/Json.h"
 #include "platform/Log.h"
+#include "platform/TempDir.h"
 #include "platform/audio/Audio.h"
 #include "platform/render/AssetRoot.h"
 
@@ -157,6 +158,45 @@ TEST_F(SoundAssetsTest, ANewTrackCrossFadesWithTheOnePlaying) {
     EXPECT_TRUE(!Mix_Playing(1 - board) || Mix_FadingChannel(1 - board) == MIX_FADING_OUT);
     EXPECT_TRUE(errors.empty()) << errors.front();
     audio.StopMusic();
+}
+
+// A file that could not be read as an effect may still play as music once it is there, and the
+// reverse: each kind keeps its own list of the files it gave up on.
+TEST_F(SoundAssetsTest, AFileThatFailedAsOneKindStillPlaysAsTheOther) {
+    const std::filesystem::path previousRoot = AssetRoot();
+    const std::filesystem::path good = AssetPath("sound/swap.wav");
+    TempDir dir;
+    std::filesystem::create_directories(dir / "assets/sound");
+    SetAssetRoot(dir.path);
+    const auto effectsPlaying = [] { return Mix_Playing(-1) - Mix_Playing(0) - Mix_Playing(1); };
+    for (const bool effectFirst : {true, false}) {
+        SCOPED_TRACE(effectFirst ? "asked as an effect first" : "asked as music first");
+        const std::string path = effectFirst ? "sound/first.wav" : "sound/second.wav";
+        const auto play = [&](bool effect) {
+            if (effect) {
+                audio.PlayEffect(path);
+            } else {
+                audio.PlayMusic(path);
+                audio.AwaitMusic();
+            }
+        };
+        // Missing at first rather than unreadable: the mixer leaks a little on a file it cannot
+        // decode, which the leak check would report.
+        errors.clear();
+        play(effectFirst);
+        EXPECT_EQ(errors.size(), 1u) << "the missing file is named";
+        std::filesystem::copy_file(good, AssetPath(path));
+        Mix_HaltChannel(-1);
+        errors.clear();
+        play(!effectFirst);
+        EXPECT_TRUE(errors.empty()) << errors.front();
+        if (effectFirst)
+            EXPECT_EQ(Mix_Playing(0) + Mix_Playing(1), 1) << "the music plays";
+        else
+            EXPECT_EQ(effectsPlaying(), 1) << "the effect plays";
+    }
+    audio.StopMusic();
+    SetAssetRoot(previousRoot);
 }
 
 } // namespace
