@@ -6,8 +6,11 @@
 #include "play/MatchBoard.h"
 #include "ui/FooterBoosterHelper.h"
 #include "ui/FooterGUIController.h"
+#include "ui/KeyFocus.h"
 #include "ui/MatchWindows.h"
 #include "ui/map/Tutorial.h"
+
+#include <algorithm>
 
 // The first run's tutorial over a new profile: the first tip, the hand on the map, the hand on
 // the first board; each step once, and Skip ends them all.
@@ -85,11 +88,14 @@ TEST_F(TutorialFlow, TheHandLeadsFromTheFirstContractToTheFirstSwapAndEachStepSh
     driver->RunFrames(3);
     EXPECT_TRUE(HandShown());
     ExpectTipLeavesTargetsAndPiecesInSight();
-    // A tap on the tip (beside its Skip) presses none of the boosters it hides.
+    // A tap on the tip (beside its Skip) presses none of the boosters it hides, nor do the keys
+    // reach them.
     auto* footer = FooterGUIController::Instance();
     ASSERT_FALSE(footer->BoostersParent->Children().empty());
     auto* booster = dynamic_cast<FooterBoosterHelper*>(footer->BoostersParent->Children().back().get());
     ASSERT_NE(booster, nullptr);
+    const auto reachable = ReachableButtons(SceneManager::Get().Root());
+    EXPECT_EQ(std::ranges::count(reachable, booster->boosterButton), 0);
     const int count = booster->booster->Count();
     driver->Click(*booster->boosterButton);
     driver->RunFrames(10);

@@ -69,7 +69,8 @@ void ShowSwapHand(Node& sceneRoot) {
     });
     // Over the footer's row of boosters (852 to 944, their shop buttons out to 527), which the
     // first swap does not need: the header's targets and every piece stay in sight, however large
-    // the board. The tip takes the taps there, so none presses a booster it hides.
+    // the board. The tip takes the taps there, so none presses a booster it hides (nor do the keys
+    // reach one).
     hand->tip->SetRect({10, 850, 520, 96});
     hand->tip->raycastTarget = true;
 }
