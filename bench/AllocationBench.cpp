@@ -47,6 +47,10 @@ void BM_AllocationsPerBoardFrame(benchmark::State& state) {
                 state.SkipWithError("the board did not get into the asked state");
                 break;
             }
+            if (!PlaySession::PlayGoesOn(*board)) {
+                state.SkipWithError("the play ended: its automatic finish would be counted");
+                break;
+            }
         }
         const std::int64_t before = allocations.load(std::memory_order_relaxed);
         s.engine->RunFrame(1.0f / 30);
