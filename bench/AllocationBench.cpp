@@ -58,6 +58,10 @@ void BM_AllocationsPerBoardFrame(benchmark::State& state) {
                 state.SkipWithError("the board did not get into the asked state");
                 break;
             }
+            if (!PlaySession::PlayGoesOn(*board)) {
+                state.SkipWithError("the play ended: its automatic finish would be counted");
+                break;
+            }
         }
         counted += AllocationsOfFrame(*s.engine);
         ++frames;

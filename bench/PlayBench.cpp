@@ -7,8 +7,9 @@
 
 namespace {
 // Only frames in which pieces fall are timed: once the board is still, it is emptied again
-// outside the timing. The argument says whether frames are drawn (into the null renderer, which
-// walks the scene and builds every shape) or not, as in the simulator.
+// outside the timing, and the play never ends (its automatic finish would be timed otherwise).
+// The argument says whether frames are drawn (into the null renderer, which walks the scene and
+// builds every shape) or not, as in the simulator.
 void BM_BoardFrameDuringCascade(benchmark::State& state) {
     PlaySession s(state.range(0) ? RendererKind::None : RendererKind::Off);
     auto* board = LoadEndlessBoard(s, state);
@@ -23,6 +24,10 @@ void BM_BoardFrameDuringCascade(benchmark::State& state) {
             state.ResumeTiming();
             if (!moving) {
                 state.SkipWithError("the emptied board did not refill");
+                break;
+            }
+            if (!PlaySession::PlayGoesOn(*board)) {
+                state.SkipWithError("the play ended: its automatic finish would be timed");
                 break;
             }
         }

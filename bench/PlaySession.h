@@ -76,8 +76,13 @@ struct PlaySession {
     }
 
     // Lets the board settle, empties its top four rows and runs frames until pieces fall into
-    // them; false when nothing moves.
+    // them; false when nothing moves. What the cascades collected is given back first, so the
+    // play's target is never met however long a run: a met target hands the board to its
+    // automatic finish (rows exploding until the moves are spent), and then the play is won and
+    // the board stands still for good.
     bool StartCascade(MatchBoard& board) {
+        for (const auto& target : board.Targets)
+            target->SetCurrCount(0);
         driver->RunUntil(
             [&] {
                 return board.MbState == MatchBoardState::Iddle || board.MbState == MatchBoardState::Waiting;
@@ -91,6 +96,10 @@ struct PlaySession {
     }
 
     [[nodiscard]] static bool PiecesMove(const MatchBoard& board) { return !board.grid->NoPhys(); }
+    // Neither won nor lost, nor in the automatic finish of a met target.
+    [[nodiscard]] static bool PlayGoesOn(const MatchBoard& board) {
+        return board.WinContr && board.WinContr->Result == GameResult::None;
+    }
 };
 
 // A 9 × 9 (or size × size) level of one target.

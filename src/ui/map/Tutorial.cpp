@@ -71,7 +71,7 @@ bool FirstSwap(Vec2& from, Vec2& to) {
 void ShowSwapHand(Node& sceneRoot) {
     auto canvas = Node::Create<Canvas>(&sceneRoot, "TutorialCanvas", TutorialHand::CanvasOrder);
     auto waited = std::make_shared<bool>(false);
-    Node::Create<TutorialHand>(canvas.get(), std::string(Tutorial::Swap), FirstSwap, [waited] {
+    auto hand = Node::Create<TutorialHand>(canvas.get(), std::string(Tutorial::Swap), FirstSwap, [waited] {
         // Done once the board, having waited for the player with the hand shown, collects what a
         // swap lined up (its first fill does not count).
         auto* board = MatchBoard::Instance();
@@ -82,6 +82,12 @@ void ShowSwapHand(Node& sceneRoot) {
         if (!collecting && FirstSwap(from, to)) *waited = true;
         return *waited && collecting;
     });
+    // Over the footer's row of boosters (852 to 944, their shop buttons out to 527), which the
+    // first swap does not need: the header's targets and every piece stay in sight, however large
+    // the board. The tip takes the taps there, so none presses a booster it hides (nor do the keys
+    // reach one).
+    hand->tip->SetRect({10, 850, 520, 96});
+    hand->tip->raycastTarget = true;
 }
 } // namespace
 
@@ -127,7 +133,7 @@ TutorialHand::TutorialHand(std::string s, Point t, std::function<bool()> f)
     panel->raycastTarget = false;
     tip = panel.get();
     tipLabel = Text(*tip, {138, 4, 352, 88}, Tr(step), 17, true);
-    // Over the header, the button on its left where only counters sit.
+    // At the top, over the map's header, the button on its left where only counters sit.
     auto* skip = MakeButton(*tip, {10, 22, 122, 52}, "SkipTutorial", Grey, 15);
     skip->SetText(Tr("tutorial_skip"));
     skip->ClickEvent.AddListener([this] {
