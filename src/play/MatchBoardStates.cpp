@@ -159,6 +159,7 @@ void MatchBoard::SetControlActivity(bool activityGrid, bool activityMenu) {
         activityGrid = false;
     }
     TouchManager::SetTouchActivity(activityGrid);
+    if (activityMenu == menuActive) return; // every step of a refill asks again
     menuActive = activityMenu;
     MenuActivityEvent.Raise(activityMenu);
 }
