@@ -141,12 +141,16 @@ class ContractLoopFlow : public ::testing::Test {
     // A start of the game on the files kept in `folder`, as after a kill.
     void RestartFrom(const std::filesystem::path& folder) {
         Shutdown();
+        RestoreStoreFiles(folder);
+        Boot();
+    }
+    // The store's files as kept in `folder`, while the game is not running.
+    void RestoreStoreFiles(const std::filesystem::path& folder) const {
         for (const std::string end : {"", "-wal"}) {
             std::filesystem::remove(StoreFile(dir.path, end));
             if (std::filesystem::exists(StoreFile(folder, end)))
                 std::filesystem::copy_file(StoreFile(folder, end), StoreFile(dir.path, end));
         }
-        Boot();
     }
     static std::filesystem::path StoreFile(const std::filesystem::path& folder, const std::string& end) {
         return folder / ("sortopolis.db" + end);
@@ -946,8 +950,9 @@ TEST_F(ContractLoopFlow, ABlockQueuedIsPlannedInTheFrameItIsQueuedSoAKillAfterwa
     EXPECT_EQ(Storage::Instance()->GetPlantForInputItem(1000)->QueueLength(), 0);
 }
 
-// The same, with a real kill: the game is SIGKILLed while the victory window shows.
-TEST_F(ContractLoopFlow, AGameKilledOnTheVictoryWindowStartsAgainWithTheContractWonAndPaidOnce) {
+// The same, with a real kill: the game is SIGKILLed while the victory window shows; and with a quit
+// there, the window closed.
+TEST_F(ContractLoopFlow, AGameKilledOrQuitOnTheVictoryWindowStartsAgainWithTheContractWonAndPaidOnce) {
     auto* player = MatchPlayer::Instance();
     player->SetExperienceCount(7); // one star short of level 2
     MatchGUIController::mapStartActions.reset();
@@ -959,40 +964,50 @@ TEST_F(ContractLoopFlow, AGameKilledOnTheVictoryWindowStartsAgainWithTheContract
     driver->RunFrames(2);
     const double paid = player->Coins() + contract->price + 200; // content/profile_settings.json
     const int id = contract->id;
+    const auto start = KeepStoreFiles("start");
     Shutdown();
 
-    const pid_t child = fork();
-    ASSERT_GE(child, 0);
-    if (child == 0) {
-        Boot();
-        Button* play = FirstPlayButton();
-        if (!play) _exit(3);
-        driver->Click(*play);
-        StartPlay(*driver);
-        if (!driver->RunUntil(
-                [] {
-                    auto* v = FindPopup<VictoryWindow>();
-                    return v && v->IsVisible;
-                },
-                300))
-            _exit(6);
-        driver->RunFrames(5);
-        raise(SIGKILL);
-        _exit(7);
-    }
-    int status = 0;
-    ASSERT_EQ(waitpid(child, &status, 0), child);
-    ASSERT_TRUE(WIFSIGNALED(status)) << "the child stopped early with " << WEXITSTATUS(status);
+    for (const bool kill : {true, false}) {
+        SCOPED_TRACE(kill ? "killed" : "quit");
+        RestoreStoreFiles(start);
+        const pid_t child = fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            Boot();
+            Button* play = FirstPlayButton();
+            if (!play) _exit(3);
+            driver->Click(*play);
+            StartPlay(*driver);
+            if (!driver->RunUntil(
+                    [] {
+                        auto* v = FindPopup<VictoryWindow>();
+                        return v && v->IsVisible;
+                    },
+                    300))
+                _exit(6);
+            driver->RunFrames(5);
+            if (kill) raise(SIGKILL);
+            Shutdown(); // what the game does when its window is closed
+            _exit(0);
+        }
+        int status = 0;
+        ASSERT_EQ(waitpid(child, &status, 0), child);
+        if (kill)
+            ASSERT_TRUE(WIFSIGNALED(status)) << "the child stopped early with " << WEXITSTATUS(status);
+        else
+            ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the child ended with " << status;
 
-    Boot();
-    ASSERT_TRUE(driver->RunUntil([] { return MapReady(); }, 120));
-    AnswerMapWindows();
-    auto* again = MatchPlayer::Instance();
-    EXPECT_EQ(again->Experience(), 10);
-    EXPECT_EQ(again->DiffLevel(), 2);
-    EXPECT_EQ(again->Coins(), paid);
-    EXPECT_FALSE(First().FindContract(id)) << "won, and settled by the map";
-    ASSERT_EQ(GameStatistic::Instance()->CompletedContracts().size(), 1u);
-    EXPECT_FALSE(LocationsMap::Instance()->GetLocation(2)->Blocked());
-    EXPECT_FALSE(Prefs().HasKey(LevelUpEvents::MapStepKey)) << "the level-up's map step ran";
+        Boot();
+        ASSERT_TRUE(driver->RunUntil([] { return MapReady(); }, 120));
+        AnswerMapWindows();
+        auto* again = MatchPlayer::Instance();
+        EXPECT_EQ(again->Experience(), 10);
+        EXPECT_EQ(again->DiffLevel(), 2);
+        EXPECT_EQ(again->Coins(), paid);
+        EXPECT_FALSE(First().FindContract(id)) << "won, and settled by the map";
+        ASSERT_EQ(GameStatistic::Instance()->CompletedContracts().size(), 1u);
+        EXPECT_FALSE(LocationsMap::Instance()->GetLocation(2)->Blocked());
+        EXPECT_FALSE(Prefs().HasKey(LevelUpEvents::MapStepKey)) << "the level-up's map step ran";
+        Shutdown();
+    }
 }
