@@ -76,13 +76,6 @@ void MatchBoard::CollectState() {
     }
     SetControlActivity(true, true);
     WinContr->CheckResult();
-    // A won play stops the state machine: the move is saved with the win. The grid takes no move
-    // after it: nothing would settle that move, and its held writes would swallow what the
-    // victory flow pays.
-    if (WinContr->Result == GameResult::Win) {
-        SetControlActivity(false, true);
-        SettleMove();
-    }
     if (grid->HasFreeCells(true)) {
         MbState = MatchBoardState::Fill;
         return;
