@@ -287,7 +287,12 @@ void MatchBoard::SettleMove() {
 // Winning, pause, undo
 
 void MatchBoard::LevelWinHandler() {
+    // A won play stops the state machine, also when the timer ends it while the last move still
+    // settles: that move is saved with the win here. The grid takes no move after it: nothing
+    // would settle that move, and its held writes would swallow what the victory flow pays.
+    SetControlActivity(false, true);
     SettleWin();
+    SettleMove();
     auto* p = Player();
     if (Context.windows) Context.windows->ShowWin(nullptr);
     if (p) p->PassLevel();

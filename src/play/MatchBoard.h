@@ -139,8 +139,10 @@ class MatchBoard : public Node, public SingleInstance<MatchBoard> {
     int collected = 0;
     std::vector<GridCell*> freeCells; // the fill's list, kept for its room
 
-    // Raised with the menu activity when the board locks or unlocks the header and footer.
+    // Raised with the menu activity when the board's lock of the header and footer changes; what
+    // is made meanwhile reads the lock from MenuActive().
     Event<bool> MenuActivityEvent;
+    [[nodiscard]] bool MenuActive() const { return menuActive; }
     // Raised when an undo step was restored, for the header panel.
     Event<> HeaderRefreshEvent;
     // Raised once the play is set up (targets, result controller), for the scene's panels.

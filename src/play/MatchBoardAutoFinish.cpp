@@ -13,6 +13,9 @@
 // Automatic finish
 
 void MatchBoard::MakeStep() {
+    // The moves spent over the coming frames are saved together when the board settles, as a
+    // swap's are: a quit half-way keeps the state before the step.
+    HoldMoveWrites();
     if (GridCell* bombCell = grid->GetBomb()) {
         SetControlActivity(false, false);
         MbState = MatchBoardState::Waiting;

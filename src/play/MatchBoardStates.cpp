@@ -76,8 +76,6 @@ void MatchBoard::CollectState() {
     }
     SetControlActivity(true, true);
     WinContr->CheckResult();
-    // A won play stops the state machine: the move is saved with the win.
-    if (WinContr->Result == GameResult::Win) SettleMove();
     if (grid->HasFreeCells(true)) {
         MbState = MatchBoardState::Fill;
         return;
@@ -154,6 +152,7 @@ void MatchBoard::SetControlActivity(bool activityGrid, bool activityMenu) {
         activityGrid = false;
     }
     TouchManager::SetTouchActivity(activityGrid);
+    if (activityMenu == menuActive) return; // every step of a refill asks again
     menuActive = activityMenu;
     MenuActivityEvent.Raise(activityMenu);
 }

@@ -109,6 +109,7 @@ void FooterGUIController::awake() {
             ready = board->PlayReadyEvent.Subscribe([this, board] { Bind(*board); });
         connections.push_back(
             board->MenuActivityEvent.Subscribe([this](bool on) { SetControlActivity(on); }));
+        SetControlActivity(board->MenuActive());
     }
     const auto contract = MatchScene::Play().contract;
     isPercentage = contract && contract->Percentage() != 0;
@@ -174,8 +175,6 @@ void FooterGUIController::Poll() {
 }
 
 void FooterGUIController::SetControlActivity(bool activity) {
-    if (buttonsActivity == activity) return;
-    buttonsActivity = activity;
     Visit([activity](Node& n) {
         if (auto* b = dynamic_cast<Button*>(&n)) b->interactable = activity;
     });
@@ -238,7 +237,8 @@ void FooterGUIController::CreateFooterBooster(Booster& booster) {
     FooterBoosterHelper::Create(booster, *BoostersParent, {0, 0, BoosterSize, BoosterSize}, [id] {
         if (auto* gui = MatchGUIController::Instance()) gui->ShowInGameShopBooster(std::to_string(id));
     });
-    buttonsActivity.reset();
+    // Made interactable: the board tells only of a change of its lock.
+    if (auto* board = MatchBoard::Instance()) SetControlActivity(board->MenuActive());
     ArrangeBoosters();
 }
 

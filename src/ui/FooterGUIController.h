@@ -4,7 +4,6 @@
 #include "platform/SingleInstance.h"
 #include "platform/ui/Panel.h"
 
-#include <optional>
 #include <vector>
 
 class Booster;
@@ -74,7 +73,4 @@ class FooterGUIController : public Panel, public SingleInstance<FooterGUIControl
     int shownCollected = -1;
     int shownForce = -1;
     int shownMaxForce = -1;
-    // What the buttons were last set to; none after a booster button came. The board repeats its
-    // lock at every step of a refill.
-    std::optional<bool> buttonsActivity;
 };

@@ -1,4 +1,5 @@
 #include "BoardFlowFixture.h"
+#include "app/BoardBot.h"
 #include "platform/input/Input.h"
 #include "play/StarsGuiController.h"
 #include "services/AdsControl.h"
@@ -154,4 +155,32 @@ TEST_F(BoardFlow, LeavingWhileALostStarStillSwellsTouchesNothingOfTheHeader) {
     SceneManager::Get().LoadScene(0);
     driver->RunFrames(30);
     EXPECT_EQ(MatchBoard::Instance(), nullptr);
+}
+
+TEST_F(BoardFlow, ASwipeBetweenTheWinAndTheVictoryWindowIsNoMoveAndHoldsNothingBack) {
+    MakeLevel(6, 6, 10, 0);
+    auto contract = MakeContract(3);
+    play.contract = contract;
+    auto tool = std::make_shared<CountingTool>();
+    tool->force = 8;
+    play.tool = tool;
+    Play();
+    Paint({{3, 0, A}, {3, 1, A}, {2, 2, A}});
+    ASSERT_TRUE(Settle());
+    driver->Swipe(Cell(2, 2), Cell(3, 2));
+    ASSERT_TRUE(driver->RunUntil([&] { return Board()->WinContr->Result == GameResult::Win; }, 600));
+    ASSERT_EQ(OpenWindow<VictoryWindow>(), nullptr) << "the window comes a moment later";
+    const auto board = Grid().GetState();
+
+    BoardBot bot(*driver);
+    const auto move = bot.ChooseMove(*Board());
+    ASSERT_TRUE(move);
+    driver->Swipe(*move->from, *move->to);
+    ASSERT_TRUE(driver->RunUntil([] { return OpenWindow<VictoryWindow>() != nullptr; }, 300));
+    EXPECT_EQ(tool->force, 7) << "only the winning move wore the tool";
+    EXPECT_EQ(contract->completeMoves, 1);
+    EXPECT_TRUE(Grid().GetState() == board) << "the pieces stayed where the win left them";
+    // What the victory flow pays (a level-up's reward) reaches the store.
+    MatchPlayer::Instance()->AddCoins(10);
+    EXPECT_FLOAT_EQ(store.GetFloat("tvmatch_coins"), MatchPlayer::Instance()->Coins());
 }

@@ -42,6 +42,7 @@
 #include "ui/map/MapScene.h"
 #include "ui/map/MapWindows.h"
 #include "ui/map/MapWorld.h"
+#include "ui/map/TrainingWindow.h"
 #include "ui/map/Tutorial.h"
 
 #include <algorithm>
@@ -140,12 +141,16 @@ class ContractLoopFlow : public ::testing::Test {
     // A start of the game on the files kept in `folder`, as after a kill.
     void RestartFrom(const std::filesystem::path& folder) {
         Shutdown();
+        RestoreStoreFiles(folder);
+        Boot();
+    }
+    // The store's files as kept in `folder`, while the game is not running.
+    void RestoreStoreFiles(const std::filesystem::path& folder) const {
         for (const std::string end : {"", "-wal"}) {
             std::filesystem::remove(StoreFile(dir.path, end));
             if (std::filesystem::exists(StoreFile(folder, end)))
                 std::filesystem::copy_file(StoreFile(folder, end), StoreFile(dir.path, end));
         }
-        Boot();
     }
     static std::filesystem::path StoreFile(const std::filesystem::path& folder, const std::string& end) {
         return folder / ("sortopolis.db" + end);
@@ -806,6 +811,96 @@ TEST_F(ContractLoopFlow, AKillAtAnyFrameOfTheVictoryLeavesTheContractUnwonOrWonA
     }
 }
 
+// A training level won with moves left spends them in automatic steps, each over several frames in
+// which the pieces it sets off pay their parts. A kill at the end of any frame keeps the save of the
+// last step that came to rest: the parts before a step or after it, and the level passed only with
+// the parts of every step.
+TEST_F(ContractLoopFlow, AKillInTheMiddleOfAnAutomaticStepKeepsTheSaveOfTheStepBefore) {
+    namespace fs = std::filesystem;
+    auto* player = MatchPlayer::Instance();
+    const int passedBefore = player->TopPassedLevel();
+    TrainingWindow::OpenLevel(0);
+    StartPlay(*driver);
+    ASSERT_TRUE(driver->RunUntil(
+        [] { return BoardBot::WaitsForPlayer() && MatchGUIController::Instance()->HasNoPopUp(); }, 600));
+    auto* board = MatchBoard::Instance();
+    // The targets met and seven moves left: the next move wins and leaves six to spend.
+    for (const auto& t : board->Targets)
+        t->SetCurrCount(t->NeedCount);
+    board->WinContr->SetMoves(7);
+
+    // Per frame: the copy that holds its commit, whether the board was at rest between two steps
+    // (or won), and the parts the player held then.
+    struct Snapshot {
+        fs::path folder;
+        bool atRest;
+        bool won;
+        int parts;
+    };
+    std::vector<Snapshot> snapshots;
+    auto commits = store->CommitCount();
+    fs::path last = KeepStoreFiles("kill0");
+    auto copy = engine->FrameEndEvent.Subscribe([&](std::int64_t) {
+        auto* b = MatchBoard::Instance();
+        if (!b || !b->WinContr) return;
+        const bool won = b->WinContr->Result == GameResult::Win;
+        if (store->CommitCount() != commits) {
+            commits = store->CommitCount();
+            last = KeepStoreFiles("kill" + std::to_string(snapshots.size() + 1));
+        }
+        snapshots.push_back({last, won || b->MbState == MatchBoardState::ShowEstimate, won, player->Parts()});
+    });
+    BoardBot bot(*driver);
+    const auto move = bot.ChooseMove(*board);
+    ASSERT_TRUE(move);
+    driver->Swipe(*move->from, *move->to);
+    ASSERT_TRUE(driver->RunUntil([] { return FindPopup<VictoryWindow>() != nullptr; }, 30 * 60));
+    copy.Reset();
+    ASSERT_EQ(player->TopPassedLevel(), 0);
+
+    // Each kept state against the parts of the last rest before it.
+    int partsAtRest = -1;
+    std::size_t killAt = 0; // the first frame a step had paid parts in
+    int partsBeforeKill = 0;
+    int halfSteps = 0; // frames whose save is neither the rest before nor the win
+    std::string firstHalf;
+    for (std::size_t i = 0; i < snapshots.size(); ++i) {
+        const auto& s = snapshots[i];
+        if (s.atRest) partsAtRest = s.parts;
+        if (partsAtRest < 0) continue; // the winning move itself
+        if (!killAt && !s.atRest && s.parts > partsAtRest) {
+            killAt = i;
+            partsBeforeKill = partsAtRest;
+        }
+        auto opened = SqliteStore::Open(StoreFile(s.folder, ""));
+        ASSERT_TRUE(opened.store) << opened.error;
+        const int kept = opened.store->GetInt("tvmatch_parts", player->settings.defPartsCount);
+        const int passed = opened.store->GetInt("tvmatch_toppassedlevel", -1);
+        if (kept != partsAtRest || passed != (s.won ? 0 : passedBefore)) {
+            ++halfSteps;
+            if (firstHalf.empty())
+                firstHalf = "frame " + std::to_string(i) + ": parts " + std::to_string(kept) +
+                            " instead of " + std::to_string(partsAtRest) + ", passed level " +
+                            std::to_string(passed);
+        }
+    }
+    ASSERT_GT(killAt, 0u) << "an automatic step paid parts before it came to rest";
+    EXPECT_EQ(halfSteps, 0) << "of " << snapshots.size() << " frames; the first: " << firstHalf;
+
+    // Quit on the victory window: the win and every step's parts stay.
+    const int parts = player->Parts();
+    Shutdown();
+    Boot();
+    EXPECT_EQ(MatchPlayer::Instance()->Parts(), parts);
+    EXPECT_EQ(MatchPlayer::Instance()->TopPassedLevel(), 0);
+
+    // Started again from the frame in the middle of a step.
+    RestartFrom(snapshots[killAt].folder);
+    ASSERT_TRUE(driver->RunUntil([] { return MapReady(); }, 120));
+    EXPECT_EQ(MatchPlayer::Instance()->Parts(), partsBeforeKill);
+    EXPECT_EQ(MatchPlayer::Instance()->TopPassedLevel(), passedBefore) << "the level is to be won again";
+}
+
 TEST_F(ContractLoopFlow, ALevelReachedByAWonPlayIsInTheAnalyticsFileWithTheRestOfThePlay) {
     ASSERT_TRUE(InstallAnalytics());
     auto* player = MatchPlayer::Instance();
@@ -855,8 +950,9 @@ TEST_F(ContractLoopFlow, ABlockQueuedIsPlannedInTheFrameItIsQueuedSoAKillAfterwa
     EXPECT_EQ(Storage::Instance()->GetPlantForInputItem(1000)->QueueLength(), 0);
 }
 
-// The same, with a real kill: the game is SIGKILLed while the victory window shows.
-TEST_F(ContractLoopFlow, AGameKilledOnTheVictoryWindowStartsAgainWithTheContractWonAndPaidOnce) {
+// The same, with a real kill: the game is SIGKILLed while the victory window shows; and with a quit
+// there, the window closed.
+TEST_F(ContractLoopFlow, AGameKilledOrQuitOnTheVictoryWindowStartsAgainWithTheContractWonAndPaidOnce) {
     auto* player = MatchPlayer::Instance();
     player->SetExperienceCount(7); // one star short of level 2
     MatchGUIController::mapStartActions.reset();
@@ -868,40 +964,50 @@ TEST_F(ContractLoopFlow, AGameKilledOnTheVictoryWindowStartsAgainWithTheContract
     driver->RunFrames(2);
     const double paid = player->Coins() + contract->price + 200; // content/profile_settings.json
     const int id = contract->id;
+    const auto start = KeepStoreFiles("start");
     Shutdown();
 
-    const pid_t child = fork();
-    ASSERT_GE(child, 0);
-    if (child == 0) {
-        Boot();
-        Button* play = FirstPlayButton();
-        if (!play) _exit(3);
-        driver->Click(*play);
-        StartPlay(*driver);
-        if (!driver->RunUntil(
-                [] {
-                    auto* v = FindPopup<VictoryWindow>();
-                    return v && v->IsVisible;
-                },
-                300))
-            _exit(6);
-        driver->RunFrames(5);
-        raise(SIGKILL);
-        _exit(7);
-    }
-    int status = 0;
-    ASSERT_EQ(waitpid(child, &status, 0), child);
-    ASSERT_TRUE(WIFSIGNALED(status)) << "the child stopped early with " << WEXITSTATUS(status);
+    for (const bool kill : {true, false}) {
+        SCOPED_TRACE(kill ? "killed" : "quit");
+        RestoreStoreFiles(start);
+        const pid_t child = fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            Boot();
+            Button* play = FirstPlayButton();
+            if (!play) _exit(3);
+            driver->Click(*play);
+            StartPlay(*driver);
+            if (!driver->RunUntil(
+                    [] {
+                        auto* v = FindPopup<VictoryWindow>();
+                        return v && v->IsVisible;
+                    },
+                    300))
+                _exit(6);
+            driver->RunFrames(5);
+            if (kill) raise(SIGKILL);
+            Shutdown(); // what the game does when its window is closed
+            _exit(0);
+        }
+        int status = 0;
+        ASSERT_EQ(waitpid(child, &status, 0), child);
+        if (kill)
+            ASSERT_TRUE(WIFSIGNALED(status)) << "the child stopped early with " << WEXITSTATUS(status);
+        else
+            ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the child ended with " << status;
 
-    Boot();
-    ASSERT_TRUE(driver->RunUntil([] { return MapReady(); }, 120));
-    AnswerMapWindows();
-    auto* again = MatchPlayer::Instance();
-    EXPECT_EQ(again->Experience(), 10);
-    EXPECT_EQ(again->DiffLevel(), 2);
-    EXPECT_EQ(again->Coins(), paid);
-    EXPECT_FALSE(First().FindContract(id)) << "won, and settled by the map";
-    ASSERT_EQ(GameStatistic::Instance()->CompletedContracts().size(), 1u);
-    EXPECT_FALSE(LocationsMap::Instance()->GetLocation(2)->Blocked());
-    EXPECT_FALSE(Prefs().HasKey(LevelUpEvents::MapStepKey)) << "the level-up's map step ran";
+        Boot();
+        ASSERT_TRUE(driver->RunUntil([] { return MapReady(); }, 120));
+        AnswerMapWindows();
+        auto* again = MatchPlayer::Instance();
+        EXPECT_EQ(again->Experience(), 10);
+        EXPECT_EQ(again->DiffLevel(), 2);
+        EXPECT_EQ(again->Coins(), paid);
+        EXPECT_FALSE(First().FindContract(id)) << "won, and settled by the map";
+        ASSERT_EQ(GameStatistic::Instance()->CompletedContracts().size(), 1u);
+        EXPECT_FALSE(LocationsMap::Instance()->GetLocation(2)->Blocked());
+        EXPECT_FALSE(Prefs().HasKey(LevelUpEvents::MapStepKey)) << "the level-up's map step ran";
+        Shutdown();
+    }
 }

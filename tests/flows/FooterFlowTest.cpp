@@ -127,18 +127,37 @@ TEST_F(FooterFlow, TheBoardsLockReachesEveryButtonEvenOneMadeWhileLocked) {
     auto& stock = MatchPlayer::Instance()->BoostHolder()->Boosters();
     ASSERT_FALSE(stock.empty());
     Booster& booster = *stock.front();
-    Board()->MenuActivityEvent.Raise(false);
+    Board()->SetControlActivity(false, false);
     booster.Use = false;
     Footer().ChangeBoosterUseEventHandler(&booster);
     booster.Use = true;
-    Footer().ChangeBoosterUseEventHandler(&booster); // a new button, interactable as made
-    Board()->MenuActivityEvent.Raise(false);
+    Footer().ChangeBoosterUseEventHandler(&booster); // a new button
+    Board()->SetControlActivity(false, false);       // asked again, as each step of a refill does
     const auto locked = buttons();
-    EXPECT_EQ(std::count(locked.begin(), locked.end(), true), 0) << "the lock repeated after the new button";
-    Board()->MenuActivityEvent.Raise(true);
+    EXPECT_EQ(std::count(locked.begin(), locked.end(), true), 0) << "the new button is locked too";
+    Board()->SetControlActivity(true, true);
     const auto open = buttons();
     EXPECT_EQ(std::count(open.begin(), open.end(), false), 0);
     EXPECT_EQ(open.size(), locked.size());
+}
+
+// Through a move and its refill the board asks for its lock at every step; the footer hears of
+// each change once.
+TEST_F(FooterFlow, AMoveLocksAndUnlocksTheMenuOnlyOnAChange) {
+    MakeLevel(6, 6, 10, 30);
+    Play();
+    Paint({{3, 0, A}, {3, 1, A}, {2, 2, A}});
+    ASSERT_TRUE(Settle());
+    std::vector<bool> raised;
+    auto heard = Board()->MenuActivityEvent.Subscribe([&](bool on) { raised.push_back(on); });
+    driver->Swipe(Cell(2, 2), Cell(3, 2));
+    ASSERT_TRUE(Settle());
+    ASSERT_GE(raised.size(), 2u);
+    EXPECT_FALSE(raised.front());
+    EXPECT_TRUE(std::adjacent_find(raised.begin(), raised.end()) == raised.end())
+        << "a lock raised twice: " << ::testing::PrintToString(raised);
+    EXPECT_TRUE(raised.back());
+    EXPECT_TRUE(Footer().MapButton->interactable);
 }
 
 TEST_F(FooterFlow, ATargetCounterPastItsNeedShowsNoneLeftAndItsTick) {

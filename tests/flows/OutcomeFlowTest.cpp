@@ -165,3 +165,23 @@ TEST_F(BoardFlow, AnUpgradeTimerCompletesOnTheFirstFrameAfterTheClockMovedThreeH
     EXPECT_EQ(completions[0].second, 10800);
     EXPECT_FALSE(GlobalTimer::Exist("storage_")) << "both keys are gone";
 }
+
+// The timer can run out while a move that met the targets still settles: the play is won then, and
+// the move and the pass of the level are saved all the same.
+TEST_F(BoardFlow, ATimedLevelWonWhileItsLastMoveSettlesSavesThePass) {
+    MakeLevel(6, 6, 10, 3, 3);
+    Play();
+    Paint({{3, 0, A}, {3, 1, A}, {2, 2, A}});
+    ASSERT_TRUE(Settle());
+    auto& timer = *Board()->WinContr->Timer;
+    // The line is collected about 1.2 s after the swipe, the board at rest about 0.5 s later.
+    ASSERT_TRUE(driver->RunUntil([&] { return timer.passedTime >= 1.55f; }, 120));
+    driver->Swipe(Cell(2, 2), Cell(3, 2));
+    ASSERT_TRUE(driver->RunUntil([&] { return Board()->WinContr->Result == GameResult::Win; }, 300));
+    EXPECT_FALSE(Board()->grid->NoPhys() && Board()->grid->GetFreeCells(true).empty())
+        << "won before the board came to rest";
+    ASSERT_TRUE(driver->RunUntil([] { return OpenWindow<VictoryWindow>() != nullptr; }, 300));
+    driver->Click(*OpenWindow<VictoryWindow>()->continueButton);
+    ASSERT_TRUE(driver->RunUntil([] { return SceneManager::Get().ActiveScene() == 0; }, 60));
+    EXPECT_EQ(store.GetInt("tvmatch_toppassedlevel", -1), 0);
+}
