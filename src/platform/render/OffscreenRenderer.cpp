@@ -5,8 +5,9 @@
 #include <SDL.h>
 #include <SDL_image.h>
 
-OffscreenRenderer::OffscreenRenderer(int width, int height) {
-    surface = SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_ARGB8888);
+OffscreenRenderer::OffscreenRenderer(int width, int height, bool withAlpha) {
+    surface = SDL_CreateRGBSurfaceWithFormat(0, width, height, 32,
+                                             withAlpha ? SDL_PIXELFORMAT_ARGB8888 : SDL_PIXELFORMAT_RGB888);
     if (!surface) {
         Log::Error(std::string("cannot make the offscreen picture: ") + SDL_GetError());
         return;
@@ -18,7 +19,7 @@ OffscreenRenderer::OffscreenRenderer(int width, int height) {
         surface = nullptr;
         return;
     }
-    Attach(r);
+    Attach(r, surface->format->format);
 }
 
 OffscreenRenderer::~OffscreenRenderer() {

@@ -7,10 +7,10 @@
 struct SDL_Surface;
 
 // Draws into a picture in memory with SDL's software renderer: needs no display. Screenshots
-// and the pixel checks of tests read it back.
+// and the pixel checks of tests read it back. Without alpha its pixels are those of a window.
 class OffscreenRenderer final : public SdlBackedRenderer {
   public:
-    explicit OffscreenRenderer(int width = 540, int height = 960);
+    explicit OffscreenRenderer(int width = 540, int height = 960, bool withAlpha = true);
     ~OffscreenRenderer() override;
 
     [[nodiscard]] bool Valid() const { return surface != nullptr; }

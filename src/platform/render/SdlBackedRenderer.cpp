@@ -84,16 +84,44 @@ struct TextKeyLess {
     }
 };
 
-// Whether the triangles are the two of an upright, unflipped picture (as DrawImageQuad makes
-// them): such a picture is a plain copy, much cheaper than triangles for the software renderer.
+// The rectangle of two triangles a b c, a c d going round an upright rectangle from its top
+// left, as FillRect and DrawImageQuad make them.
+template <typename Point>
+std::optional<Rect> UprightRect(std::span<const Point> t, Vec2 (*at)(const Point&)) {
+    if (t.size() != 6) return std::nullopt;
+    const Vec2 a = at(t[0]), b = at(t[1]), c = at(t[2]), d = at(t[5]);
+    if (at(t[3]) != a || at(t[4]) != c) return std::nullopt;
+    if (a.y != b.y || b.x != c.x || c.y != d.y || d.x != a.x || b.x <= a.x || d.y <= a.y) return std::nullopt;
+    return Rect{a.x, a.y, b.x - a.x, d.y - a.y};
+}
+std::optional<Rect> UprightRect(std::span<const Vec2> t) {
+    return UprightRect<Vec2>(t, [](const Vec2& p) { return p; });
+}
+
+// Whether the triangles are the two of an upright, unflipped picture: such a picture is a plain
+// copy, much cheaper than triangles for the software renderer.
 std::optional<SDL_FRect> UprightQuad(std::span<const TexVertex> t) {
     if (t.size() != 6) return std::nullopt;
     const Vec2 uv[6] = {{0, 0}, {1, 0}, {1, 1}, {0, 0}, {1, 1}, {0, 1}};
     for (size_t i = 0; i < 6; ++i)
         if (t[i].uv != uv[i]) return std::nullopt;
-    const Vec2 a = t[0].position, b = t[1].position, c = t[2].position, d = t[5].position;
-    if (a.y != b.y || b.x != c.x || c.y != d.y || d.x != a.x || b.x <= a.x || d.y <= a.y) return std::nullopt;
-    return SDL_FRect{a.x, a.y, b.x - a.x, d.y - a.y};
+    const auto r = UprightRect<TexVertex>(t, [](const TexVertex& v) { return v.position; });
+    if (!r) return std::nullopt;
+    return SDL_FRect{r->x, r->y, r->w, r->h};
+}
+
+// Whether every pixel of a 32-bit surface has full alpha.
+bool Opaque(SDL_Surface* s) {
+    if (SDL_HasColorKey(s)) return false;
+    if (s->format->Amask == 0) return true;
+    if (s->format->BytesPerPixel != 4 || SDL_MUSTLOCK(s)) return false;
+    for (int y = 0; y < s->h; ++y) {
+        const auto* row =
+            reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(s->pixels) + y * s->pitch);
+        for (int x = 0; x < s->w; ++x)
+            if ((row[x] & s->format->Amask) != s->format->Amask) return false;
+    }
+    return true;
 }
 
 std::filesystem::path FontPath(bool bold) {
@@ -126,6 +154,7 @@ class SdlTextureCache {
         int w = 0;
         int h = 0;
         std::int64_t lastUsed = 0;
+        bool opaque = false; // every pixel has full alpha
     };
 
     explicit SdlTextureCache(SDL_Renderer* r) : sdl(r) {}
@@ -152,13 +181,14 @@ class SdlTextureCache {
         if (auto it = images.find(key); it != images.end()) return Touch(it->second);
         if (missing.contains(path)) return nullptr;
         int w = key.w, h = key.h;
-        SDL_Texture* tex = svg ? RasteriseSvg(path, w, h) : LoadPicture(path, w, h);
+        bool opaque = false;
+        SDL_Texture* tex = svg ? RasteriseSvg(path, w, h, opaque) : LoadPicture(path, w, h, opaque);
         if (!tex) {
             missing.emplace(path);
             return nullptr;
         }
         auto& e = images[ImageKey{std::string(path), key.w, key.h}];
-        e = {tex, w, h, frame};
+        e = {tex, w, h, frame, opaque};
         return &e;
     }
 
@@ -292,7 +322,7 @@ class SdlTextureCache {
         return handle;
     }
 
-    SDL_Texture* RasteriseSvg(std::string_view path, int w, int h) {
+    SDL_Texture* RasteriseSvg(std::string_view path, int w, int h, bool& opaque) {
         RsvgHandle* handle = SvgHandle(path);
         if (!handle) return nullptr;
         cairo_surface_t* cs = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, w, h);
@@ -321,6 +351,7 @@ class SdlTextureCache {
                 SDL_CreateRGBSurfaceWithFormatFrom(data, w, h, 32, stride, SDL_PIXELFORMAT_ARGB8888);
             if (s) {
                 tex = SDL_CreateTextureFromSurface(sdl, s);
+                opaque = Opaque(s);
                 SDL_FreeSurface(s);
             }
             if (tex) {
@@ -332,7 +363,7 @@ class SdlTextureCache {
         return tex;
     }
 
-    SDL_Texture* LoadPicture(std::string_view path, int& w, int& h) {
+    SDL_Texture* LoadPicture(std::string_view path, int& w, int& h, bool& opaque) {
         const auto file = AssetPath(path);
         SDL_Surface* s = IMG_Load(file.string().c_str());
         if (!s) {
@@ -342,6 +373,7 @@ class SdlTextureCache {
         SDL_Texture* tex = SDL_CreateTextureFromSurface(sdl, s);
         w = s->w;
         h = s->h;
+        opaque = Opaque(s);
         SDL_FreeSurface(s);
         if (tex) {
             SDL_SetTextureBlendMode(tex, SDL_BLENDMODE_BLEND);
@@ -368,9 +400,11 @@ SdlBackedRenderer::~SdlBackedRenderer() {
     Release();
 }
 
-void SdlBackedRenderer::Attach(SDL_Renderer* renderer) {
+void SdlBackedRenderer::Attach(SDL_Renderer* renderer, std::uint32_t outputFormat) {
     Release();
     sdl = renderer;
+    pictureFormat =
+        outputFormat == SDL_PIXELFORMAT_UNKNOWN ? std::uint32_t{SDL_PIXELFORMAT_ARGB8888} : outputFormat;
     if (!sdl) return;
     if (TTF_Init() != 0) Log::Error(std::string("cannot start text drawing: ") + TTF_GetError());
     SDL_RenderSetLogicalSize(sdl, static_cast<int>(LogicalWidth), static_cast<int>(LogicalHeight));
@@ -403,7 +437,8 @@ bool SdlBackedRenderer::MakePictures(int w, int h) {
     damage.Invalidate();
     if (w <= 0 || h <= 0) return false;
     const auto make = [this, w, h] {
-        SDL_Texture* t = SDL_CreateTexture(sdl, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, w, h);
+        SDL_Texture* t = SDL_CreateTexture(sdl, pictureFormat, SDL_TEXTUREACCESS_TARGET, w, h);
+        if (!t) t = SDL_CreateTexture(sdl, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, w, h);
         if (t) {
             SDL_SetTextureBlendMode(t, SDL_BLENDMODE_NONE);
             SDL_SetTextureScaleMode(t, SDL_ScaleModeNearest);
@@ -472,6 +507,8 @@ bool SdlBackedRenderer::BeginRecording() {
     damage.Begin(w, h);
     frameOutput = {static_cast<float>(w), static_cast<float>(h)};
     pass = Pass::Record;
+    primitive = 0;
+    covers.clear();
     return true;
 }
 
@@ -482,10 +519,35 @@ bool SdlBackedRenderer::EndRecording() {
         return false;
     }
     pass = damage.Whole() ? Pass::Whole : Pass::Partial;
+    // The last opaque primitive that covers a changed rectangle hides all drawn there before it.
+    firstShown.assign(redraw.size(), 0);
+    for (size_t i = 0; i < redraw.size(); ++i)
+        for (const auto& [index, pixels] : covers)
+            if (pixels.Intersect(redraw[i]) == redraw[i]) firstShown[i] = std::max(firstShown[i], index);
     // A target picture of the output's size, letterboxed as the output is, gets the same pixels.
     SDL_SetRenderTarget(sdl, pass == Pass::Whole ? picture : scratch);
     SDL_RenderSetLogicalSize(sdl, static_cast<int>(LogicalWidth), static_cast<int>(LogicalHeight));
     return true;
+}
+
+PixelRect SdlBackedRenderer::InnerPixels(const Rect& r) const {
+    const float s = OutputScale();
+    const float ox = (frameOutput.x - LogicalWidth * s) * 0.5f,
+                oy = (frameOutput.y - LogicalHeight * s) * 0.5f;
+    // A pixel more on each side keeps out the rounding of where a copy or a fill ends.
+    const int l = static_cast<int>(std::ceil(r.x * s + ox)) + 1;
+    const int t = static_cast<int>(std::ceil(r.y * s + oy)) + 1;
+    const int rt = static_cast<int>(std::floor(r.Right() * s + ox)) - 1;
+    const int b = static_cast<int>(std::floor(r.Bottom() * s + oy)) - 1;
+    return {l, t, std::max(0, rt - l), std::max(0, b - t)};
+}
+
+void SdlBackedRenderer::RecordCover(const Rect& area) {
+    // Nothing is drawn outside the logical screen, onto the letterbox.
+    const Rect shown = area.Intersect({0, 0, LogicalWidth, LogicalHeight});
+    const PixelRect pixels = InnerPixels(clip ? shown.Intersect(*clip) : shown);
+    if (pixels.w >= FrameDamage::TileSize && pixels.h >= FrameDamage::TileSize)
+        covers.push_back({current, pixels});
 }
 
 void SdlBackedRenderer::Record(const PrimitiveHash& hash, const Rect& bounds) {
@@ -496,11 +558,17 @@ void SdlBackedRenderer::Record(const PrimitiveHash& hash, const Rect& bounds) {
     damage.Add(h.Value(), ToPixels(shown));
 }
 
+bool SdlBackedRenderer::Shown(size_t rect, const PixelRect& box) const {
+    return current >= firstShown[rect] && redraw[rect].Overlaps(box);
+}
+
 bool SdlBackedRenderer::Redrawn(const Rect& bounds) const {
     if (pass != Pass::Partial) return true;
     const PixelRect box = ToPixels(clip ? bounds.Intersect(*clip) : bounds);
-    return !box.Empty() &&
-           std::any_of(redraw.begin(), redraw.end(), [&box](const PixelRect& r) { return r.Overlaps(box); });
+    if (box.Empty()) return false;
+    for (size_t i = 0; i < redraw.size(); ++i)
+        if (Shown(i, box)) return true;
+    return false;
 }
 
 template <typename Draw> void SdlBackedRenderer::Paint(const Rect& bounds, bool exactUnderClip, Draw&& draw) {
@@ -516,8 +584,8 @@ template <typename Draw> void SdlBackedRenderer::Paint(const Rect& bounds, bool 
     }
     const PixelRect box = ToPixels(clip ? bounds.Intersect(*clip) : bounds);
     if (box.Empty()) return;
-    for (const PixelRect& r : redraw)
-        if (r.Overlaps(box) && ApplyClip(ToLogical(r))) draw();
+    for (size_t i = 0; i < redraw.size(); ++i)
+        if (Shown(i, box) && ApplyClip(ToLogical(redraw[i]))) draw();
 }
 
 bool SdlBackedRenderer::ApplyClip(const std::optional<Rect>& extra) {
@@ -549,14 +617,18 @@ void SdlBackedRenderer::BeginFrame(Color clear) {
         SDL_RenderClear(sdl);
         return;
     }
-    // What lies outside the changed rectangles is not copied from the scratch picture.
+    // What lies outside the changed rectangles is not copied from the scratch picture. They are
+    // cleared in output pixels, so that the part of one on the letterbox is cleared too.
     SDL_SetRenderDrawBlendMode(sdl, SDL_BLENDMODE_NONE);
     SDL_RenderSetClipRect(sdl, nullptr);
-    for (const PixelRect& r : redraw) {
-        const Rect l = ToLogical(r);
-        const SDL_FRect area{l.x, l.y, l.w, l.h};
-        SDL_RenderFillRectF(sdl, &area);
+    SDL_RenderSetLogicalSize(sdl, 0, 0);
+    primitive = 0;
+    for (size_t i = 0; i < redraw.size(); ++i) {
+        if (firstShown[i] > 0) continue;
+        const SDL_Rect area{redraw[i].x, redraw[i].y, redraw[i].w, redraw[i].h};
+        SDL_RenderFillRect(sdl, &area);
     }
+    SDL_RenderSetLogicalSize(sdl, static_cast<int>(LogicalWidth), static_cast<int>(LogicalHeight));
     SDL_SetRenderDrawBlendMode(sdl, SDL_BLENDMODE_BLEND);
 }
 
@@ -665,11 +737,18 @@ bool SdlBackedRenderer::Unstretched(const SDL_FRect& dst, int w, int h) const {
 
 void SdlBackedRenderer::FillTriangles(std::span<const Vec2> triangles, Color color) {
     if (!sdl || clipEmpty || triangles.size() < 3 || color.a <= 0) return;
+    current = primitive++;
     const Rect bounds = BoundsOf(triangles);
     if (pass == Pass::Record) {
         Record(HashOf(PrimitiveKind::Fill, triangles, color), bounds);
+        if (color.a >= 1)
+            if (const auto r = UprightRect(triangles)) RecordCover(*r);
         return;
     }
+    Fill(triangles, color, bounds);
+}
+
+void SdlBackedRenderer::Fill(std::span<const Vec2> triangles, Color color, const Rect& bounds) {
     if (!Redrawn(bounds)) return;
     const SDL_Color c = ToSdl(color);
     auto& v = cache->vertices;
@@ -683,9 +762,15 @@ void SdlBackedRenderer::FillTriangles(std::span<const Vec2> triangles, Color col
 void SdlBackedRenderer::DrawImage(std::string_view image, std::span<const TexVertex> triangles,
                                   Vec2 pixelSize, Color tint) {
     if (!sdl || clipEmpty || triangles.size() < 3 || tint.a <= 0) return;
+    current = primitive++;
     const Rect bounds = BoundsOf(triangles);
     if (pass == Pass::Record) {
         Record(HashOf(PrimitiveKind::Picture, image, triangles, pixelSize, tint), bounds);
+        // Only a big upright picture can hide a changed rectangle: only those are looked up.
+        const auto r = tint.a >= 1 ? UprightQuad(triangles) : std::nullopt;
+        if (r && r->w >= FrameDamage::TileSize && r->h >= FrameDamage::TileSize)
+            if (const auto* e = cache->Image(image, pixelSize); e && e->opaque)
+                RecordCover({r->x, r->y, r->w, r->h});
         return;
     }
     if (!Redrawn(bounds)) return;
@@ -694,7 +779,7 @@ void SdlBackedRenderer::DrawImage(std::string_view image, std::span<const TexVer
         std::vector<Vec2> points(triangles.size());
         for (size_t i = 0; i < points.size(); ++i)
             points[i] = triangles[i].position;
-        FillTriangles(points, WithAlpha(Magenta, tint.a));
+        Fill(points, WithAlpha(Magenta, tint.a), bounds);
         return;
     }
     const SDL_Color c = ToSdl(tint);
@@ -739,6 +824,7 @@ void SdlBackedRenderer::DrawText(std::string_view text, const TextStyle& style, 
     const int wrap = style.wrap ? std::max(1, static_cast<int>(box.w * scale)) : 0;
     const auto* e = cache->Text(text, px, style.bold, style.color, wrap, style.align);
     if (!e) return;
+    current = primitive++;
     const float w = static_cast<float>(e->w) / scale, h = static_cast<float>(e->h) / scale;
     float x = box.x, y = box.y;
     if (style.align == TextAlign::Center) x += (box.w - w) * 0.5f;

@@ -3,6 +3,7 @@
 #include "platform/render/FrameDamage.h"
 #include "platform/render/Renderer.h"
 
+#include <cstdint>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -45,8 +46,9 @@ class SdlBackedRenderer : public Renderer {
 
   protected:
     SdlBackedRenderer();
-    // Takes the SDL renderer into use; Release() frees every texture before it is destroyed.
-    void Attach(SDL_Renderer* renderer);
+    // Takes the SDL renderer into use; Release() frees every texture before it is destroyed. The
+    // kept frames take the output's pixel format, so copies between them convert nothing.
+    void Attach(SDL_Renderer* renderer, std::uint32_t outputFormat);
     void Release();
     [[nodiscard]] SDL_Renderer* Sdl() const { return sdl; }
     void SetClip(const Rect* clip) override;
@@ -67,6 +69,14 @@ class SdlBackedRenderer : public Renderer {
     // Whether this pass draws anything of a primitive within `bounds`: false only for a partial
     // frame whose changed rectangles miss it.
     [[nodiscard]] bool Redrawn(const Rect& bounds) const;
+    // Whether the current primitive is drawn in the changed rectangle `rect`: it touches it and
+    // no opaque primitive drawn later covers it whole.
+    [[nodiscard]] bool Shown(size_t rect, const PixelRect& box) const;
+    // Output pixels a rectangle of logical pixels surely covers.
+    [[nodiscard]] PixelRect InnerPixels(const Rect& r) const;
+    // The current primitive covers `area` (within its clip) with opaque pixels.
+    void RecordCover(const Rect& area);
+    void Fill(std::span<const Vec2> triangles, Color color, const Rect& bounds);
     template <typename Draw> void Paint(const Rect& bounds, bool exactUnderClip, Draw&& draw);
     // The primitive's clip, within `extra` if given; false when nothing is left to draw in.
     bool ApplyClip(const std::optional<Rect>& extra);
@@ -88,6 +98,16 @@ class SdlBackedRenderer : public Renderer {
     bool outputKeepsPixels = false;
     FrameDamage damage;
     std::vector<PixelRect> redraw;
+    // Each pass counts the frame's primitives in drawing order, alike.
+    int primitive = 0;
+    int current = 0;
+    struct Cover {
+        int primitive = 0;
+        PixelRect pixels;
+    };
+    std::vector<Cover> covers;   // opaque primitives the recording found, in drawing order
+    std::vector<int> firstShown; // per changed rectangle: the first primitive not hidden there
+    std::uint32_t pictureFormat = 0;
     SDL_Texture* picture = nullptr; // the last frame
     SDL_Texture* scratch = nullptr; // where the changed rectangles are drawn
     Vec2 frameOutput;               // the output's size while a frame is drawn

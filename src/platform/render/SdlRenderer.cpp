@@ -137,7 +137,7 @@ bool SdlRenderer::Open(std::string_view title, int width, int height) {
         Log::Info(std::string("rendering with ") + info.name);
         software = (info.flags & SDL_RENDERER_SOFTWARE) != 0;
     }
-    Attach(r);
+    Attach(r, SDL_GetWindowPixelFormat(window));
     SDL_AddEventWatch(RedrawOnEvent, this);
     watching = true;
     return true;

@@ -303,7 +303,12 @@ std::string FirstDifference(const OffscreenRenderer& a, const OffscreenRenderer&
 // A board scene: a large stretched picture and a smaller one cut by the screen's edge behind
 // pieces, a turned picture, a header with text, a list that clips its rows, and a window that
 // opens over it all.
-class PartialRedrawTest : public OffscreenTest, public ::testing::WithParamInterface<Vec2> {
+struct OutputCase {
+    Vec2 size;
+    bool withAlpha = true; // a window's output has none
+};
+
+class PartialRedrawTest : public OffscreenTest, public ::testing::WithParamInterface<OutputCase> {
   protected:
     void SetUp() override {
         OffscreenTest::SetUp();
@@ -332,8 +337,9 @@ class PartialRedrawTest : public OffscreenTest, public ::testing::WithParamInter
             ->cornerRadius = 20;
         Node::Create<Label>(popup.get(), "Title", Rect{60, 320, 420, 60}, "Well done");
         popup->SetActive(false);
-        kept.emplace(static_cast<int>(GetParam().x), static_cast<int>(GetParam().y));
-        whole.emplace(static_cast<int>(GetParam().x), static_cast<int>(GetParam().y));
+        const auto [size, withAlpha] = GetParam();
+        kept.emplace(static_cast<int>(size.x), static_cast<int>(size.y), withAlpha);
+        whole.emplace(static_cast<int>(size.x), static_cast<int>(size.y), withAlpha);
         whole->SetKeepsPicture(false);
         camera.SetWindowSize(kept->OutputSize());
     }
@@ -355,6 +361,8 @@ TEST_P(PartialRedrawTest, APartlyDrawnFrameIsPixelForPixelTheWholeFrame) {
         {"nothing changes", [] {}},
         {"a piece moves a little", [this] { pieces[2]->localPosition.x += 0.05f; }},
         {"a piece moves to another tile", [this] { pieces[3]->localPosition.y += 1.3f; }},
+        {"a piece moves over the big picture's edge", [this] { pieces[3]->localPosition.x = -2.45f; }},
+        {"it moves along the edge", [this] { pieces[3]->localPosition.y -= 0.4f; }},
         {"two pieces far apart move",
          [this] {
              pieces[0]->localPosition.y -= 3;
@@ -386,10 +394,13 @@ TEST_P(PartialRedrawTest, APartlyDrawnFrameIsPixelForPixelTheWholeFrame) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(OutputSizes, PartialRedrawTest, ::testing::Values(Vec2{540, 960}, Vec2{600, 900}),
+INSTANTIATE_TEST_SUITE_P(Outputs, PartialRedrawTest,
+                         ::testing::Values(OutputCase{{540, 960}}, OutputCase{{600, 900}},
+                                           OutputCase{{540, 960}, false}, OutputCase{{600, 900}, false}),
                          [](const auto& info) {
-                             return std::to_string(static_cast<int>(info.param.x)) + "x" +
-                                    std::to_string(static_cast<int>(info.param.y));
+                             return std::to_string(static_cast<int>(info.param.size.x)) + "x" +
+                                    std::to_string(static_cast<int>(info.param.size.y)) +
+                                    (info.param.withAlpha ? "" : "WithoutAlpha");
                          });
 
 TEST_F(OffscreenTest, AFrameWithNoChangePresentsNothing) {
