@@ -1,7 +1,6 @@
 #include "platform/render/FrameDamage.h"
 
 #include <algorithm>
-#include <cstring>
 
 namespace {
 constexpr std::uint64_t EmptyTile = 0x9e3779b97f4a7c15ull;
@@ -19,20 +18,6 @@ PixelRect PixelRect::Intersect(const PixelRect& o) const {
     const int l = std::max(x, o.x), t = std::max(y, o.y);
     const int r = std::min(Right(), o.Right()), b = std::min(Bottom(), o.Bottom());
     return {l, t, std::max(0, r - l), std::max(0, b - t)};
-}
-
-void PrimitiveHash::Bytes(const void* data, size_t size) {
-    // Eight bytes a step: a frame hashes a few kilobytes of vertices.
-    const auto* p = static_cast<const unsigned char*>(data);
-    size_t i = 0;
-    for (; i + 8 <= size; i += 8) {
-        std::uint64_t word = 0;
-        std::memcpy(&word, p + i, 8);
-        value = (value ^ word) * 0x100000001b3ull;
-        value ^= value >> 29;
-    }
-    for (; i < size; ++i)
-        value = (value ^ p[i]) * 0x100000001b3ull;
 }
 
 void FrameDamage::Begin(int w, int h) {

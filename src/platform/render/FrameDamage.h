@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <span>
 #include <string_view>
 #include <vector>
@@ -25,7 +26,20 @@ struct PixelRect {
 // alike, and any change of picture, text, place, colour or clip changes the hash.
 class PrimitiveHash {
   public:
-    void Bytes(const void* data, size_t size);
+    // Inline: a frame folds in a few thousand small values.
+    void Bytes(const void* data, size_t size) {
+        // Eight bytes a step: a frame hashes a few kilobytes of vertices.
+        const auto* p = static_cast<const unsigned char*>(data);
+        size_t i = 0;
+        for (; i + 8 <= size; i += 8) {
+            std::uint64_t word = 0;
+            std::memcpy(&word, p + i, 8);
+            value = (value ^ word) * 0x100000001b3ull;
+            value ^= value >> 29;
+        }
+        for (; i < size; ++i)
+            value = (value ^ p[i]) * 0x100000001b3ull;
+    }
     void Add(std::string_view text) {
         Add(text.size());
         Bytes(text.data(), text.size());

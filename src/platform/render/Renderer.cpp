@@ -34,6 +34,10 @@ void Renderer::DrawFrame(const Camera& camera) {
     if (BeginRecording()) {
         DrawScene(camera);
         if (!EndRecording()) return;
+        BeginFrame({0, 0, 0, 1});
+        DrawRecorded();
+        EndFrame();
+        return;
     }
     BeginFrame({0, 0, 0, 1});
     DrawScene(camera);

@@ -35,9 +35,10 @@ class Renderer {
     virtual void EndFrame() = 0;
     // A backend that keeps the last picture walks the frame once without drawing, to learn what
     // changed, when BeginRecording says so; EndRecording false means nothing did, and the frame
-    // is neither drawn nor presented.
+    // is neither drawn nor presented. Otherwise DrawRecorded draws the primitives it recorded.
     virtual bool BeginRecording() { return false; }
     virtual bool EndRecording() { return true; }
+    virtual void DrawRecorded() {}
 
     // Primitives, in logical pixels; triangle lists (three entries per triangle).
     virtual void FillTriangles(std::span<const Vec2> triangles, Color color) = 0;

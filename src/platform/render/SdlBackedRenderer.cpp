@@ -7,8 +7,10 @@
 #include <SDL_image.h>
 #include <SDL_ttf.h>
 #include <algorithm>
+#include <array>
 #include <cairo.h>
 #include <cmath>
+#include <cstring>
 #include <librsvg/rsvg.h>
 #include <map>
 #include <optional>
@@ -147,15 +149,17 @@ void Unpremultiply(unsigned char* data, int w, int h, int stride) {
 }
 } // namespace
 
+struct SdlTextureEntry {
+    SDL_Texture* texture = nullptr;
+    int w = 0;
+    int h = 0;
+    std::int64_t lastUsed = 0;
+    bool opaque = false; // every pixel has full alpha
+};
+
 class SdlTextureCache {
   public:
-    struct Entry {
-        SDL_Texture* texture = nullptr;
-        int w = 0;
-        int h = 0;
-        std::int64_t lastUsed = 0;
-        bool opaque = false; // every pixel has full alpha
-    };
+    using Entry = SdlTextureEntry;
 
     explicit SdlTextureCache(SDL_Renderer* r) : sdl(r) {}
     ~SdlTextureCache() {
@@ -175,10 +179,15 @@ class SdlTextureCache {
 
     // Null when the picture cannot be had (logged once per path).
     const Entry* Image(std::string_view path, Vec2 pixelSize) {
+        Recent& last = recent[RecentSlot(path, pixelSize)];
+        if (last.entry && last.pixelSize == pixelSize && *last.path == path) return Touch(*last.entry);
         const bool svg = IsSvg(path);
         const ImageKeyOf<std::string_view> key{path, svg ? SizeBucket(pixelSize.x) : 0,
                                                svg ? SizeBucket(pixelSize.y) : 0};
-        if (auto it = images.find(key); it != images.end()) return Touch(it->second);
+        if (auto it = images.find(key); it != images.end()) {
+            last = {&it->first.path, pixelSize, &it->second};
+            return Touch(it->second);
+        }
         if (missing.contains(path)) return nullptr;
         int w = key.w, h = key.h;
         bool opaque = false;
@@ -270,6 +279,23 @@ class SdlTextureCache {
     std::vector<SDL_Vertex> vertices;
 
   private:
+    // The last lookup of a picture at a pixel size: a frame asks for the same few hundred through
+    // the same strings, and the map compares paths all the way down.
+    struct Recent {
+        const std::string* path = nullptr;
+        Vec2 pixelSize{};
+        Entry* entry = nullptr;
+    };
+    static constexpr size_t RecentSlots = 512;
+    static size_t RecentSlot(std::string_view path, Vec2 pixelSize) {
+        std::uint32_t x = 0, y = 0;
+        std::memcpy(&x, &pixelSize.x, sizeof x);
+        std::memcpy(&y, &pixelSize.y, sizeof y);
+        const auto at = reinterpret_cast<std::uintptr_t>(path.data());
+        return static_cast<size_t>(((at >> 3) ^ path.size() ^ x * 0x9e3779b1u ^ y * 0x85ebca6bu) %
+                                   RecentSlots);
+    }
+
     const Entry* Touch(Entry& e) {
         e.lastUsed = frame;
         return &e;
@@ -277,6 +303,7 @@ class SdlTextureCache {
 
     template <typename Map> void Evict(Map& entries) {
         if (entries.size() <= CacheSoftLimit) return;
+        recent.fill({});
         std::erase_if(entries, [this](auto& kv) {
             if (frame - kv.second.lastUsed < EvictAfterFrames) return false;
             Forget(kv.second.texture);
@@ -386,6 +413,7 @@ class SdlTextureCache {
     std::vector<Stretched> stretched;
     std::int64_t keptPixels = 0;
     std::map<ImageKey, Entry, ImageKeyLess> images;
+    std::array<Recent, RecentSlots> recent{};
     std::map<TextKey, Entry, TextKeyLess> texts;
     std::map<std::string, RsvgHandle*> svgs;
     std::map<int, TTF_Font*> fonts;
@@ -394,7 +422,82 @@ class SdlTextureCache {
     std::int64_t frame = 0;
 };
 
-SdlBackedRenderer::SdlBackedRenderer() = default;
+// The primitives of a frame as its recording walk met them, each with what its drawing needs,
+// so that the drawing pass need not walk the scene again. Kept from frame to frame, so that
+// recording allocates nothing once the game ran.
+struct SdlBackedRenderer::KeptFrame {
+    enum class Kind : std::uint8_t { Clip, Fill, Picture, Text };
+    struct Primitive {
+        Kind kind = Kind::Fill;
+        bool clipped = false; // for a clip: whether there is one
+        int index = 0;        // its number in the frame's drawing order
+        std::uint32_t first = 0;
+        std::uint32_t count = 0; // of its points or vertices
+        std::uint32_t chars = 0;
+        std::uint32_t length = 0; // of its picture's path
+        Color color{};
+        Vec2 pixelSize{};
+        Rect bounds{}; // or the clip
+        const SdlTextureEntry* texture = nullptr;
+    };
+    std::vector<Primitive> primitives;
+    std::vector<Vec2> points;
+    std::vector<TexVertex> vertices;
+    std::string chars;
+
+    void Clear() {
+        primitives.clear();
+        points.clear();
+        vertices.clear();
+        chars.clear();
+    }
+    void KeepClip(const std::optional<Rect>& clip) {
+        primitives.push_back(
+            {.kind = Kind::Clip, .clipped = clip.has_value(), .bounds = clip.value_or(Rect{})});
+    }
+    void KeepFill(int index, std::span<const Vec2> triangles, Color color, const Rect& bounds) {
+        primitives.push_back({.kind = Kind::Fill,
+                              .index = index,
+                              .first = static_cast<std::uint32_t>(points.size()),
+                              .count = static_cast<std::uint32_t>(triangles.size()),
+                              .color = color,
+                              .bounds = bounds});
+        points.insert(points.end(), triangles.begin(), triangles.end());
+    }
+    void KeepPicture(int index, std::string_view image, std::span<const TexVertex> triangles, Vec2 pixelSize,
+                     Color tint, const Rect& bounds, const SdlTextureEntry* texture) {
+        primitives.push_back({.kind = Kind::Picture,
+                              .index = index,
+                              .first = static_cast<std::uint32_t>(vertices.size()),
+                              .count = static_cast<std::uint32_t>(triangles.size()),
+                              .chars = static_cast<std::uint32_t>(chars.size()),
+                              .length = static_cast<std::uint32_t>(image.size()),
+                              .color = tint,
+                              .pixelSize = pixelSize,
+                              .bounds = bounds,
+                              .texture = texture});
+        vertices.insert(vertices.end(), triangles.begin(), triangles.end());
+        chars.append(image);
+    }
+    void KeepText(int index, const SdlTextureEntry& texture, const Rect& bounds, float alpha) {
+        primitives.push_back({.kind = Kind::Text,
+                              .index = index,
+                              .color = {1, 1, 1, alpha},
+                              .bounds = bounds,
+                              .texture = &texture});
+    }
+    [[nodiscard]] std::string_view Path(const Primitive& p) const {
+        return std::string_view(chars).substr(p.chars, p.length);
+    }
+    [[nodiscard]] std::span<const Vec2> Points(const Primitive& p) const {
+        return std::span(points).subspan(p.first, p.count);
+    }
+    [[nodiscard]] std::span<const TexVertex> Vertices(const Primitive& p) const {
+        return std::span(vertices).subspan(p.first, p.count);
+    }
+};
+
+SdlBackedRenderer::SdlBackedRenderer() : kept(std::make_unique<KeptFrame>()) {}
 
 SdlBackedRenderer::~SdlBackedRenderer() {
     Release();
@@ -509,6 +612,7 @@ bool SdlBackedRenderer::BeginRecording() {
     pass = Pass::Record;
     primitive = 0;
     covers.clear();
+    kept->Clear();
     return true;
 }
 
@@ -516,6 +620,7 @@ bool SdlBackedRenderer::EndRecording() {
     redraw = damage.Finish();
     if (redraw.empty()) {
         pass = Pass::Direct;
+        kept->Clear();
         return false;
     }
     pass = damage.Whole() ? Pass::Whole : Pass::Partial;
@@ -550,12 +655,35 @@ void SdlBackedRenderer::RecordCover(const Rect& area) {
         covers.push_back({current, pixels});
 }
 
-void SdlBackedRenderer::Record(const PrimitiveHash& hash, const Rect& bounds) {
+bool SdlBackedRenderer::Record(const PrimitiveHash& hash, const Rect& bounds) {
     const Rect shown = clip ? bounds.Intersect(*clip) : bounds;
-    if (shown.Empty()) return;
+    if (shown.Empty()) return false;
     PrimitiveHash h = hash;
     if (clip) h.Add(*clip);
     damage.Add(h.Value(), ToPixels(shown));
+    return true;
+}
+
+void SdlBackedRenderer::DrawRecorded() {
+    using Kind = KeptFrame::Kind;
+    for (const auto& p : kept->primitives) {
+        current = p.index;
+        switch (p.kind) {
+        case Kind::Clip:
+            SetClip(p.clipped ? &p.bounds : nullptr);
+            break;
+        case Kind::Fill:
+            Fill(kept->Points(p), p.color, p.bounds);
+            break;
+        case Kind::Picture:
+            Picture(kept->Path(p), kept->Vertices(p), p.pixelSize, p.color, p.bounds, p.texture);
+            break;
+        case Kind::Text:
+            Text(*p.texture, p.bounds, p.color.a);
+            break;
+        }
+    }
+    kept->Clear();
 }
 
 bool SdlBackedRenderer::Shown(size_t rect, const PixelRect& box) const {
@@ -740,9 +868,10 @@ void SdlBackedRenderer::FillTriangles(std::span<const Vec2> triangles, Color col
     current = primitive++;
     const Rect bounds = BoundsOf(triangles);
     if (pass == Pass::Record) {
-        Record(HashOf(PrimitiveKind::Fill, triangles, color), bounds);
+        if (!Record(HashOf(PrimitiveKind::Fill, triangles, color), bounds)) return;
         if (color.a >= 1)
             if (const auto r = UprightRect(triangles)) RecordCover(*r);
+        kept->KeepFill(current, triangles, color, bounds);
         return;
     }
     Fill(triangles, color, bounds);
@@ -755,8 +884,11 @@ void SdlBackedRenderer::Fill(std::span<const Vec2> triangles, Color color, const
     v.resize(triangles.size() / 3 * 3);
     for (size_t i = 0; i < v.size(); ++i)
         v[i] = {{triangles[i].x, triangles[i].y}, c, {0, 0}};
+    // An opaque colour blended is the colour itself; a software renderer writes it much faster.
+    if (c.a == 255) SDL_SetRenderDrawBlendMode(sdl, SDL_BLENDMODE_NONE);
     Paint(bounds, true,
           [&] { SDL_RenderGeometry(sdl, nullptr, v.data(), static_cast<int>(v.size()), nullptr, 0); });
+    if (c.a == 255) SDL_SetRenderDrawBlendMode(sdl, SDL_BLENDMODE_BLEND);
 }
 
 void SdlBackedRenderer::DrawImage(std::string_view image, std::span<const TexVertex> triangles,
@@ -765,16 +897,24 @@ void SdlBackedRenderer::DrawImage(std::string_view image, std::span<const TexVer
     current = primitive++;
     const Rect bounds = BoundsOf(triangles);
     if (pass == Pass::Record) {
-        Record(HashOf(PrimitiveKind::Picture, image, triangles, pixelSize, tint), bounds);
+        if (!Record(HashOf(PrimitiveKind::Picture, image, triangles, pixelSize, tint), bounds)) return;
         // Only a big upright picture can hide a changed rectangle: only those are looked up.
+        const SdlTextureEntry* e = nullptr;
         const auto r = tint.a >= 1 ? UprightQuad(triangles) : std::nullopt;
-        if (r && r->w >= FrameDamage::TileSize && r->h >= FrameDamage::TileSize)
-            if (const auto* e = cache->Image(image, pixelSize); e && e->opaque)
-                RecordCover({r->x, r->y, r->w, r->h});
+        if (r && r->w >= FrameDamage::TileSize && r->h >= FrameDamage::TileSize) {
+            e = cache->Image(image, pixelSize);
+            if (e && e->opaque) RecordCover({r->x, r->y, r->w, r->h});
+        }
+        kept->KeepPicture(current, image, triangles, pixelSize, tint, bounds, e);
         return;
     }
+    Picture(image, triangles, pixelSize, tint, bounds, nullptr);
+}
+
+void SdlBackedRenderer::Picture(std::string_view image, std::span<const TexVertex> triangles, Vec2 pixelSize,
+                                Color tint, const Rect& bounds, const SdlTextureEntry* known) {
     if (!Redrawn(bounds)) return;
-    const auto* e = cache->Image(image, pixelSize);
+    const auto* e = known ? known : cache->Image(image, pixelSize);
     if (!e) {
         std::vector<Vec2> points(triangles.size());
         for (size_t i = 0; i < points.size(); ++i)
@@ -784,12 +924,15 @@ void SdlBackedRenderer::DrawImage(std::string_view image, std::span<const TexVer
     }
     const SDL_Color c = ToSdl(tint);
     if (const auto rect = UprightQuad(triangles)) {
+        // An opaque picture at full strength covers what lies under it: a plain copy, no blending.
+        const SDL_BlendMode blend = e->opaque && c.a == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND;
         if (pass == Pass::Partial && !Unstretched(*rect, e->w, e->h)) {
             // Exactly what a stretched copy at this place draws: the same integer rectangle.
             const SDL_Rect at{static_cast<int>(rect->x), static_cast<int>(rect->y), static_cast<int>(rect->w),
                               static_cast<int>(rect->h)};
             if (SDL_Texture* once = StretchedOnce(e->texture, at, bounds)) {
                 Paint(bounds, true, [&] {
+                    SDL_SetTextureBlendMode(once, blend);
                     SDL_SetTextureColorMod(once, c.r, c.g, c.b);
                     SDL_SetTextureAlphaMod(once, c.a);
                     SDL_RenderCopy(sdl, once, nullptr, &at);
@@ -798,6 +941,7 @@ void SdlBackedRenderer::DrawImage(std::string_view image, std::span<const TexVer
             }
         }
         Paint(bounds, Unstretched(*rect, e->w, e->h), [&] {
+            SDL_SetTextureBlendMode(e->texture, blend);
             SDL_SetTextureColorMod(e->texture, c.r, c.g, c.b);
             SDL_SetTextureAlphaMod(e->texture, c.a);
             SDL_RenderCopyF(sdl, e->texture, nullptr, &*rect);
@@ -811,6 +955,7 @@ void SdlBackedRenderer::DrawImage(std::string_view image, std::span<const TexVer
             {triangles[i].position.x, triangles[i].position.y}, c, {triangles[i].uv.x, triangles[i].uv.y}};
     // The tint is in the vertices; what a copy left on the texture must not tint it again.
     Paint(bounds, false, [&] {
+        SDL_SetTextureBlendMode(e->texture, SDL_BLENDMODE_BLEND);
         SDL_SetTextureColorMod(e->texture, 255, 255, 255);
         SDL_SetTextureAlphaMod(e->texture, 255);
         SDL_RenderGeometry(sdl, e->texture, v.data(), static_cast<int>(v.size()), nullptr, 0);
@@ -831,16 +976,21 @@ void SdlBackedRenderer::DrawText(std::string_view text, const TextStyle& style, 
     if (style.align == TextAlign::Right) x += box.w - w;
     if (style.valign == TextVAlign::Middle) y += (box.h - h) * 0.5f;
     if (style.valign == TextVAlign::Bottom) y += box.h - h;
-    const SDL_FRect dst{x, y, w, h};
     const Rect bounds{x, y, w, h};
     if (pass == Pass::Record) {
-        Record(HashOf(PrimitiveKind::Text, text, bounds, px, style.bold, style.color, wrap, style.align),
-               bounds);
+        if (Record(HashOf(PrimitiveKind::Text, text, bounds, px, style.bold, style.color, wrap, style.align),
+                   bounds))
+            kept->KeepText(current, *e, bounds, style.color.a);
         return;
     }
-    Paint(bounds, Unstretched(dst, e->w, e->h), [&] {
-        SDL_SetTextureAlphaMod(e->texture, ToByte(style.color.a));
-        SDL_RenderCopyF(sdl, e->texture, nullptr, &dst);
+    Text(*e, bounds, style.color.a);
+}
+
+void SdlBackedRenderer::Text(const SdlTextureEntry& texture, const Rect& bounds, float alpha) {
+    const SDL_FRect dst{bounds.x, bounds.y, bounds.w, bounds.h};
+    Paint(bounds, Unstretched(dst, texture.w, texture.h), [&] {
+        SDL_SetTextureAlphaMod(texture.texture, ToByte(alpha));
+        SDL_RenderCopyF(sdl, texture.texture, nullptr, &dst);
     });
 }
 
@@ -863,5 +1013,6 @@ void SdlBackedRenderer::SetClip(const Rect* c) {
     clipEmpty = c && c->Empty();
     clip.reset();
     if (c && !clipEmpty) clip = *c;
+    if (pass == Pass::Record) kept->KeepClip(clipEmpty ? std::optional<Rect>(*c) : clip);
     if (pass == Pass::Direct || pass == Pass::Whole) ApplyClip(std::nullopt);
 }

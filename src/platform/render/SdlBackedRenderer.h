@@ -13,13 +13,14 @@ struct SDL_Texture;
 struct SDL_FRect;
 struct SDL_Rect;
 class SdlTextureCache;
+struct SdlTextureEntry;
 
 // The drawing shared by the window and the offscreen backends: an SDL renderer with a logical
 // size of 540 x 960, SVG art rasterised once per picture and pixel size, PNG pictures, and text
 // with DejaVu Sans, every result kept as a texture between frames.
 // The last frame's picture is kept too: a frame is first walked without drawing to learn which
-// parts of the screen changed, and only those are drawn again; a frame with no change presents
-// nothing.
+// parts of the screen changed, and only those are drawn again, from the primitives that walk
+// kept; a frame with no change presents nothing.
 class SdlBackedRenderer : public Renderer {
   public:
     ~SdlBackedRenderer() override;
@@ -29,6 +30,7 @@ class SdlBackedRenderer : public Renderer {
     void EndFrame() override;
     bool BeginRecording() override;
     bool EndRecording() override;
+    void DrawRecorded() override;
     void FillTriangles(std::span<const Vec2> triangles, Color color) override;
     void DrawImage(std::string_view image, std::span<const TexVertex> triangles, Vec2 pixelSize,
                    Color tint) override;
@@ -63,9 +65,9 @@ class SdlBackedRenderer : public Renderer {
     // Output pixels that a rectangle of logical pixels may touch.
     [[nodiscard]] PixelRect ToPixels(const Rect& r) const;
     [[nodiscard]] Rect ToLogical(const PixelRect& r) const;
-    // Records the primitive, or draws it where this pass draws. A primitive whose pixels a clip
-    // could shift (a stretched picture) is drawn under its own clip only.
-    void Record(const PrimitiveHash& hash, const Rect& bounds);
+    struct KeptFrame;
+    // Folds the primitive into the screen's tiles; false when its clip hides it whole.
+    bool Record(const PrimitiveHash& hash, const Rect& bounds);
     // Whether this pass draws anything of a primitive within `bounds`: false only for a partial
     // frame whose changed rectangles miss it.
     [[nodiscard]] bool Redrawn(const Rect& bounds) const;
@@ -76,7 +78,12 @@ class SdlBackedRenderer : public Renderer {
     [[nodiscard]] PixelRect InnerPixels(const Rect& r) const;
     // The current primitive covers `area` (within its clip) with opaque pixels.
     void RecordCover(const Rect& area);
+    // The drawing of each primitive, in the pass that draws. `known` is the picture's texture
+    // when the recording found it already.
     void Fill(std::span<const Vec2> triangles, Color color, const Rect& bounds);
+    void Picture(std::string_view image, std::span<const TexVertex> triangles, Vec2 pixelSize, Color tint,
+                 const Rect& bounds, const SdlTextureEntry* known);
+    void Text(const SdlTextureEntry& texture, const Rect& bounds, float alpha);
     template <typename Draw> void Paint(const Rect& bounds, bool exactUnderClip, Draw&& draw);
     // The primitive's clip, within `extra` if given; false when nothing is left to draw in.
     bool ApplyClip(const std::optional<Rect>& extra);
@@ -91,6 +98,7 @@ class SdlBackedRenderer : public Renderer {
 
     SDL_Renderer* sdl = nullptr;
     std::unique_ptr<SdlTextureCache> cache;
+    std::unique_ptr<KeptFrame> kept;
     std::optional<Rect> clip;
     bool clipEmpty = false;
     Pass pass = Pass::Direct;
