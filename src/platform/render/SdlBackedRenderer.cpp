@@ -12,6 +12,7 @@
 #include <cmath>
 #include <cstring>
 #include <librsvg/rsvg.h>
+#include <limits>
 #include <map>
 #include <optional>
 #include <set>
@@ -28,6 +29,12 @@ constexpr int StretchOnceArea = 32 * 32;
 // Pixels of the pictures so stretched that are kept, the last used first (16 MB).
 constexpr std::int64_t StretchedKeptPixels = 4 << 20;
 constexpr Color Magenta{1, 0, 1, 1};
+// The settled layers are drawn when changed frames in a row (at first SettleAfterFrames) left at
+// least this many primitives alone.
+constexpr size_t SettledPrimitivesAtLeast = 16;
+// Settled layers used for fewer frames than this double the wait for the next, up to the most.
+constexpr int SettledFramesWorthIt = 32;
+constexpr int SettleAfterFramesAtMost = 256;
 
 Uint8 ToByte(float v) {
     return static_cast<Uint8>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255.0f));
@@ -566,8 +573,11 @@ bool SdlBackedRenderer::MakePictures(int w, int h) {
 void SdlBackedRenderer::FreePictures() {
     if (picture) SDL_DestroyTexture(picture);
     if (scratch) SDL_DestroyTexture(scratch);
-    picture = scratch = nullptr;
+    if (settled) SDL_DestroyTexture(settled);
+    picture = scratch = settled = nullptr;
     pictureW = pictureH = 0;
+    settledCount = 0;
+    lastHashes.clear();
 }
 
 Vec2 SdlBackedRenderer::OutputSize() const {
@@ -613,6 +623,8 @@ bool SdlBackedRenderer::BeginRecording() {
     primitive = 0;
     covers.clear();
     kept->Clear();
+    std::swap(hashes, lastHashes);
+    hashes.clear();
     return true;
 }
 
@@ -624,11 +636,19 @@ bool SdlBackedRenderer::EndRecording() {
         return false;
     }
     pass = damage.Whole() ? Pass::Whole : Pass::Partial;
+    SettleLayers();
     // The last opaque primitive that covers a changed rectangle hides all drawn there before it.
     firstShown.assign(redraw.size(), 0);
-    for (size_t i = 0; i < redraw.size(); ++i)
+    fromSettled.assign(redraw.size(), false);
+    for (size_t i = 0; i < redraw.size(); ++i) {
         for (const auto& [index, pixels] : covers)
             if (pixels.Intersect(redraw[i]) == redraw[i]) firstShown[i] = std::max(firstShown[i], index);
+        if (pass == Pass::Partial && settledCount > static_cast<size_t>(firstShown[i])) {
+            fromSettled[i] = true;
+            firstShown[i] = static_cast<int>(settledCount);
+        }
+    }
+    if (settleNow) DrawSettledLayers();
     // A target picture of the output's size, letterboxed as the output is, gets the same pixels.
     SDL_SetRenderTarget(sdl, pass == Pass::Whole ? picture : scratch);
     SDL_RenderSetLogicalSize(sdl, static_cast<int>(LogicalWidth), static_cast<int>(LogicalHeight));
@@ -647,6 +667,64 @@ PixelRect SdlBackedRenderer::InnerPixels(const Rect& r) const {
     return {l, t, std::max(0, rt - l), std::max(0, b - t)};
 }
 
+std::uint64_t SdlBackedRenderer::PrefixHash(size_t count) const {
+    PrimitiveHash h;
+    h.Bytes(hashes.data(), count * sizeof(std::uint64_t));
+    return h.Value();
+}
+
+void SdlBackedRenderer::SettleLayers() {
+    settleNow = false;
+    const size_t firstChange = static_cast<size_t>(
+        std::mismatch(hashes.begin(), hashes.end(), lastHashes.begin(), lastHashes.end()).first -
+        hashes.begin());
+    // A whole frame may follow lost pictures: what was settled is drawn again.
+    const bool gone =
+        pass == Pass::Whole || hashes.size() < settledCount || PrefixHash(settledCount) != settledHash;
+    if (settledCount > 0 && !gone) {
+        ++settledFrames;
+        return;
+    }
+    if (settledCount > 0) {
+        // Layers that settle and change again soon cost more than they save: wait longer next time.
+        settleAfter = settledFrames < SettledFramesWorthIt
+                          ? std::min(settleAfter * 2, SettleAfterFramesAtMost)
+                          : SettleAfterFrames;
+        settledCount = 0;
+    }
+    if (pass == Pass::Whole || firstChange < SettledPrimitivesAtLeast) {
+        settlingFrames = 0;
+        return;
+    }
+    settling = settlingFrames == 0 ? firstChange : std::min(settling, firstChange);
+    if (++settlingFrames < settleAfter) return;
+    settlingFrames = 0;
+    settleNow = true;
+}
+
+void SdlBackedRenderer::DrawSettledLayers() {
+    if (!settled) {
+        settled = SDL_CreateTexture(sdl, pictureFormat, SDL_TEXTUREACCESS_TARGET, pictureW, pictureH);
+        if (!settled) return;
+        SDL_SetTextureBlendMode(settled, SDL_BLENDMODE_NONE);
+        SDL_SetTextureScaleMode(settled, SDL_ScaleModeNearest);
+    }
+    // Drawn as a whole frame is, up to the first primitive that changed of late.
+    const Pass frame = pass;
+    pass = Pass::Whole;
+    SDL_SetRenderTarget(sdl, settled);
+    SDL_RenderSetLogicalSize(sdl, static_cast<int>(LogicalWidth), static_cast<int>(LogicalHeight));
+    SDL_SetRenderDrawColor(sdl, 0, 0, 0, 255);
+    SDL_RenderClear(sdl);
+    DrawKept(settling);
+    SDL_RenderSetClipRect(sdl, nullptr);
+    pass = frame;
+    settledCount = settling;
+    settledHash = PrefixHash(settling);
+    settledFrames = 0;
+    ++settledDrawn;
+}
+
 void SdlBackedRenderer::RecordCover(const Rect& area) {
     // Nothing is drawn outside the logical screen, onto the letterbox.
     const Rect shown = area.Intersect({0, 0, LogicalWidth, LogicalHeight});
@@ -657,16 +735,23 @@ void SdlBackedRenderer::RecordCover(const Rect& area) {
 
 bool SdlBackedRenderer::Record(const PrimitiveHash& hash, const Rect& bounds) {
     const Rect shown = clip ? bounds.Intersect(*clip) : bounds;
-    if (shown.Empty()) return false;
     PrimitiveHash h = hash;
     if (clip) h.Add(*clip);
+    hashes.push_back(shown.Empty() ? 0 : h.Value());
+    if (shown.Empty()) return false;
     damage.Add(h.Value(), ToPixels(shown));
     return true;
 }
 
 void SdlBackedRenderer::DrawRecorded() {
+    DrawKept(std::numeric_limits<size_t>::max());
+    kept->Clear();
+}
+
+void SdlBackedRenderer::DrawKept(size_t count) {
     using Kind = KeptFrame::Kind;
     for (const auto& p : kept->primitives) {
+        if (p.kind != Kind::Clip && static_cast<size_t>(p.index) >= count) break;
         current = p.index;
         switch (p.kind) {
         case Kind::Clip:
@@ -683,7 +768,6 @@ void SdlBackedRenderer::DrawRecorded() {
             break;
         }
     }
-    kept->Clear();
 }
 
 bool SdlBackedRenderer::Shown(size_t rect, const PixelRect& box) const {
@@ -752,9 +836,11 @@ void SdlBackedRenderer::BeginFrame(Color clear) {
     SDL_RenderSetLogicalSize(sdl, 0, 0);
     primitive = 0;
     for (size_t i = 0; i < redraw.size(); ++i) {
-        if (firstShown[i] > 0) continue;
         const SDL_Rect area{redraw[i].x, redraw[i].y, redraw[i].w, redraw[i].h};
-        SDL_RenderFillRect(sdl, &area);
+        if (fromSettled[i])
+            SDL_RenderCopy(sdl, settled, &area, &area);
+        else if (firstShown[i] == 0)
+            SDL_RenderFillRect(sdl, &area);
     }
     SDL_RenderSetLogicalSize(sdl, static_cast<int>(LogicalWidth), static_cast<int>(LogicalHeight));
     SDL_SetRenderDrawBlendMode(sdl, SDL_BLENDMODE_BLEND);

@@ -41,6 +41,8 @@ class SdlBackedRenderer : public Renderer {
     [[nodiscard]] size_t CachedTextureCount() const;
     // Frames that reached the output; a frame with no change does not.
     [[nodiscard]] int FramesPresented() const { return presented; }
+    // Times the layers under what changes of late were drawn to be kept.
+    [[nodiscard]] int SettledLayersDrawn() const { return settledDrawn; }
     // Draws the next frame whole, as after the window was uncovered or resized.
     void RedrawWhole() { damage.Invalidate(); }
     // Keeping the last picture can be turned off: every frame is then drawn whole.
@@ -84,6 +86,8 @@ class SdlBackedRenderer : public Renderer {
     void Picture(std::string_view image, std::span<const TexVertex> triangles, Vec2 pixelSize, Color tint,
                  const Rect& bounds, const SdlTextureEntry* known);
     void Text(const SdlTextureEntry& texture, const Rect& bounds, float alpha);
+    // Draws the kept primitives numbered below `count`, with the clips among them.
+    void DrawKept(size_t count);
     template <typename Draw> void Paint(const Rect& bounds, bool exactUnderClip, Draw&& draw);
     // The primitive's clip, within `extra` if given; false when nothing is left to draw in.
     bool ApplyClip(const std::optional<Rect>& extra);
@@ -94,6 +98,11 @@ class SdlBackedRenderer : public Renderer {
     SDL_Texture* StretchedOnce(SDL_Texture* source, const SDL_Rect& at, const Rect& bounds);
     [[nodiscard]] bool MakePictures(int w, int h);
     void FreePictures();
+    // Keeps the layers under the primitives that change from frame to frame, or lets them go.
+    void SettleLayers();
+    void DrawSettledLayers();
+    // The hash of the frame's first `count` primitives.
+    [[nodiscard]] std::uint64_t PrefixHash(size_t count) const;
     void CopyToOutput();
 
     SDL_Renderer* sdl = nullptr;
@@ -115,6 +124,22 @@ class SdlBackedRenderer : public Renderer {
     };
     std::vector<Cover> covers;   // opaque primitives the recording found, in drawing order
     std::vector<int> firstShown; // per changed rectangle: the first primitive not hidden there
+    // The primitives' hashes, this frame's and the last one's, in drawing order.
+    std::vector<std::uint64_t> hashes;
+    std::vector<std::uint64_t> lastHashes;
+    // The settled layers: the first `settledCount` primitives of the frame drawn whole, kept while
+    // they stay the same. A frame in which only what lies above them changes copies them instead
+    // of drawing them again (under a moving hand, a whole board).
+    SDL_Texture* settled = nullptr;
+    size_t settledCount = 0;
+    std::uint64_t settledHash = 0;
+    size_t settling = 0;    // the lowest first changed primitive of the frames counted
+    int settlingFrames = 0; // changed frames in a row whose first change lies that high
+    static constexpr int SettleAfterFrames = 8;
+    int settleAfter = SettleAfterFrames; // changed frames it takes
+    int settledFrames = 0;               // changed frames the settled layers served
+    bool settleNow = false;
+    std::vector<bool> fromSettled; // per changed rectangle: whether it starts from the settled layers
     std::uint32_t pictureFormat = 0;
     SDL_Texture* picture = nullptr; // the last frame
     SDL_Texture* scratch = nullptr; // where the changed rectangles are drawn
@@ -122,4 +147,5 @@ class SdlBackedRenderer : public Renderer {
     int pictureW = 0;
     int pictureH = 0;
     int presented = 0;
+    int settledDrawn = 0;
 };

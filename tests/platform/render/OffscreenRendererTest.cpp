@@ -335,7 +335,7 @@ class PartialRedrawTest : public OffscreenTest, public ::testing::WithParamInter
         popup = Node::Create<Canvas>(&SceneManager::Get().Root(), "Popup", 10);
         Node::Create<Panel>(popup.get(), "Window", Rect{60, 300, 420, 300}, Color{1, 1, 1, 0.9f})
             ->cornerRadius = 20;
-        Node::Create<Label>(popup.get(), "Title", Rect{60, 320, 420, 60}, "Well done");
+        title = Node::Create<Label>(popup.get(), "Title", Rect{60, 320, 420, 60}, "Well done");
         popup->SetActive(false);
         const auto [size, withAlpha] = GetParam();
         kept.emplace(static_cast<int>(size.x), static_cast<int>(size.y), withAlpha);
@@ -351,12 +351,13 @@ class PartialRedrawTest : public OffscreenTest, public ::testing::WithParamInter
     std::shared_ptr<Label> label;
     std::shared_ptr<ScrollList> list;
     std::shared_ptr<Canvas> popup;
+    std::shared_ptr<Label> title;
     std::optional<OffscreenRenderer> kept;  // draws only what changed
     std::optional<OffscreenRenderer> whole; // draws every frame whole
 };
 
 TEST_P(PartialRedrawTest, APartlyDrawnFrameIsPixelForPixelTheWholeFrame) {
-    const std::vector<std::pair<std::string, std::function<void()>>> steps = {
+    std::vector<std::pair<std::string, std::function<void()>>> steps = {
         {"the first frame", [] {}},
         {"nothing changes", [] {}},
         {"a piece moves a little", [this] { pieces[2]->localPosition.x += 0.05f; }},
@@ -385,13 +386,50 @@ TEST_P(PartialRedrawTest, APartlyDrawnFrameIsPixelForPixelTheWholeFrame) {
              backdrop->color = {0.7f, 0.8f, 0.9f, 1};
          }},
         {"nothing changes after all that", [] {}},
+        {"a window opens again", [this] { popup->SetActive(true); }},
     };
+    // Only the window's title moves for a while, so what lies under it settles; then the layers
+    // under it change, at the bottom and just under the title.
+    const auto slide = [this](float by) {
+        Rect r = title->GetRect();
+        r.x += by;
+        title->SetRect(r);
+    };
+    for (int i = 0; i < 12; ++i)
+        steps.emplace_back("the title slides, frame " + std::to_string(i + 1), [slide] { slide(3); });
+    steps.emplace_back("a piece moves under the sliding title", [this, slide] {
+        slide(-3);
+        pieces[1]->localPosition.y += 0.2f;
+    });
+    // Layers that changed soon after they settled wait twice as long to settle again.
+    for (int i = 0; i < 20; ++i)
+        steps.emplace_back("the title slides back, frame " + std::to_string(i + 1), [slide] { slide(-2); });
+    steps.emplace_back("the big picture changes under it", [this] { backdrop->color = {1, 1, 1, 1}; });
+    steps.emplace_back("the title slides on", [slide] { slide(4); });
     for (const auto& [what, change] : steps) {
         change();
         kept->DrawFrame(camera);
         whole->DrawFrame(camera);
         EXPECT_EQ(FirstDifference(*kept, *whole), "") << what;
     }
+    EXPECT_GE(kept->SettledLayersDrawn(), 2) << "the layers under the sliding title settled, twice";
+}
+
+TEST_P(PartialRedrawTest, LayersThatChangeSoonAfterTheySettledWaitLongerToSettleAgain) {
+    popup->SetActive(true);
+    for (int round = 0; round < 6; ++round) {
+        for (int frame = 0; frame < 10; ++frame) {
+            Rect r = title->GetRect();
+            r.x += frame % 2 == 0 ? 3.0f : -3.0f;
+            title->SetRect(r);
+            // Every tenth frame the board under the window changes too.
+            if (frame == 9) pieces[1]->localPosition.y += 0.1f;
+            kept->DrawFrame(camera);
+            whole->DrawFrame(camera);
+            ASSERT_EQ(FirstDifference(*kept, *whole), "") << "round " << round << ", frame " << frame;
+        }
+    }
+    EXPECT_EQ(kept->SettledLayersDrawn(), 1) << "settled once, then waited for longer runs than these";
 }
 
 INSTANTIATE_TEST_SUITE_P(Outputs, PartialRedrawTest,
