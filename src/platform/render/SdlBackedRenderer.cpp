@@ -637,6 +637,7 @@ bool SdlBackedRenderer::EndRecording() {
     }
     pass = damage.Whole() ? Pass::Whole : Pass::Partial;
     SettleLayers();
+    if (settleNow) DrawSettledLayers();
     // The last opaque primitive that covers a changed rectangle hides all drawn there before it.
     firstShown.assign(redraw.size(), 0);
     fromSettled.assign(redraw.size(), false);
@@ -648,7 +649,6 @@ bool SdlBackedRenderer::EndRecording() {
             firstShown[i] = static_cast<int>(settledCount);
         }
     }
-    if (settleNow) DrawSettledLayers();
     // A target picture of the output's size, letterboxed as the output is, gets the same pixels.
     SDL_SetRenderTarget(sdl, pass == Pass::Whole ? picture : scratch);
     SDL_RenderSetLogicalSize(sdl, static_cast<int>(LogicalWidth), static_cast<int>(LogicalHeight));
@@ -681,18 +681,17 @@ void SdlBackedRenderer::SettleLayers() {
     // A whole frame may follow lost pictures: what was settled is drawn again.
     const bool gone =
         pass == Pass::Whole || hashes.size() < settledCount || PrefixHash(settledCount) != settledHash;
-    if (settledCount > 0 && !gone) {
-        ++settledFrames;
-        return;
-    }
-    if (settledCount > 0) {
+    if (settledCount > 0 && gone) {
         // Layers that settle and change again soon cost more than they save: wait longer next time.
         settleAfter = settledFrames < SettledFramesWorthIt
                           ? std::min(settleAfter * 2, SettleAfterFramesAtMost)
                           : SettleAfterFrames;
         settledCount = 0;
+        settlingFrames = 0;
     }
-    if (pass == Pass::Whole || firstChange < SettledPrimitivesAtLeast) {
+    if (settledCount > 0) ++settledFrames;
+    // Settled layers are drawn again higher when the changes keep well above them.
+    if (pass == Pass::Whole || firstChange < settledCount + SettledPrimitivesAtLeast) {
         settlingFrames = 0;
         return;
     }

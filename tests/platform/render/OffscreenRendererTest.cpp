@@ -432,6 +432,31 @@ TEST_P(PartialRedrawTest, LayersThatChangeSoonAfterTheySettledWaitLongerToSettle
     EXPECT_EQ(kept->SettledLayersDrawn(), 1) << "settled once, then waited for longer runs than these";
 }
 
+TEST_P(PartialRedrawTest, SettledLayersRiseWhenTheChangesKeepWellAboveThem) {
+    std::vector<std::shared_ptr<Sprite>> dots;
+    for (int i = 0; i < 40; ++i)
+        dots.push_back(
+            AddSprite("art/dot.svg", {-2 + 0.1f * static_cast<float>(i), 3, 0}, 20 + i, {1, 1, 1, 1}));
+    const auto frame = [this](const std::string& what) {
+        kept->DrawFrame(camera);
+        whole->DrawFrame(camera);
+        ASSERT_EQ(FirstDifference(*kept, *whole), "") << what;
+    };
+    frame("the dots appear");
+    for (int i = 0; i < 10; ++i) {
+        dots[i % 2 == 0 ? 10 : 39]->localPosition.y += 0.05f;
+        frame("a low dot and the top one move, frame " + std::to_string(i + 1));
+    }
+    ASSERT_EQ(kept->SettledLayersDrawn(), 1);
+    for (int i = 0; i < 10; ++i) {
+        dots[39]->localPosition.y -= 0.05f;
+        frame("the top dot moves alone, frame " + std::to_string(i + 1));
+    }
+    EXPECT_EQ(kept->SettledLayersDrawn(), 2) << "settled again, up to the top dot";
+    dots[10]->localPosition.y += 0.05f;
+    frame("the low dot moves again");
+}
+
 INSTANTIATE_TEST_SUITE_P(Outputs, PartialRedrawTest,
                          ::testing::Values(OutputCase{{540, 960}}, OutputCase{{600, 900}},
                                            OutputCase{{540, 960}, false}, OutputCase{{600, 900}, false}),
