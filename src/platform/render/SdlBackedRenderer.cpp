@@ -35,6 +35,7 @@ constexpr size_t SettledPrimitivesAtLeast = 16;
 // Settled layers used for fewer frames than this double the wait for the next, up to the most.
 constexpr int SettledFramesWorthIt = 32;
 constexpr int SettleAfterFramesAtMost = 256;
+constexpr int RiseAfterFrames = 256;
 
 Uint8 ToByte(float v) {
     return static_cast<Uint8>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255.0f));
@@ -696,7 +697,8 @@ void SdlBackedRenderer::SettleLayers() {
         return;
     }
     settling = settlingFrames == 0 ? firstChange : std::min(settling, firstChange);
-    if (++settlingFrames < settleAfter) return;
+    // Rising waits for a long run: a change that comes back now and then below it must be seen.
+    if (++settlingFrames < (settledCount > 0 ? std::max(settleAfter, RiseAfterFrames) : settleAfter)) return;
     settlingFrames = 0;
     settleNow = true;
 }

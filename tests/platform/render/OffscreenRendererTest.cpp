@@ -448,8 +448,9 @@ TEST_P(PartialRedrawTest, SettledLayersRiseWhenTheChangesKeepWellAboveThem) {
         frame("a low dot and the top one move, frame " + std::to_string(i + 1));
     }
     ASSERT_EQ(kept->SettledLayersDrawn(), 1);
-    for (int i = 0; i < 10; ++i) {
-        dots[39]->localPosition.y -= 0.05f;
+    // Only after a long run: changes that come back now and then below would break them again.
+    for (int i = 0; i < 260; ++i) {
+        dots[39]->localPosition.y += i % 2 == 0 ? -0.05f : 0.05f;
         frame("the top dot moves alone, frame " + std::to_string(i + 1));
     }
     EXPECT_EQ(kept->SettledLayersDrawn(), 2) << "settled again, up to the top dot";
