@@ -860,10 +860,15 @@ void SdlBackedRenderer::EndFrame() {
         SDL_SetRenderTarget(sdl, nullptr);
         CopyToOutput();
     }
+    const bool partly = pass == Pass::Partial && outputKeepsPixels;
     pass = Pass::Direct;
-    SDL_RenderPresent(sdl);
+    Present(partly ? std::span<const PixelRect>(redraw) : std::span<const PixelRect>());
     ++presented;
     cache->EndFrame();
+}
+
+void SdlBackedRenderer::Present(std::span<const PixelRect> /*changed*/) {
+    SDL_RenderPresent(sdl);
 }
 
 void SdlBackedRenderer::CopyToOutput() {

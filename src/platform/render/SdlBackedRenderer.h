@@ -56,6 +56,9 @@ class SdlBackedRenderer : public Renderer {
     void Release();
     [[nodiscard]] SDL_Renderer* Sdl() const { return sdl; }
     void SetClip(const Rect* clip) override;
+    // Shows the frame drawn. `changed`, when not empty, holds the only output pixels that differ
+    // from the frame shown before.
+    virtual void Present(std::span<const PixelRect> changed);
 
   private:
     enum class Pass {

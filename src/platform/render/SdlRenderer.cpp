@@ -70,6 +70,21 @@ bool SdlRenderer::Open(std::string_view title, const WindowPlacement& p) {
     return true;
 }
 
+void SdlRenderer::Present(std::span<const PixelRect> changed) {
+    if (!software || !window || changed.empty()) {
+        SdlBackedRenderer::Present(changed);
+        return;
+    }
+    // The software renderer draws into the window's own surface: only what changed goes to the
+    // display, not the whole window each frame.
+    shown.clear();
+    for (const PixelRect& r : changed)
+        shown.push_back({r.x, r.y, r.w, r.h});
+    SDL_RenderFlush(Sdl());
+    if (SDL_UpdateWindowSurfaceRects(window, shown.data(), static_cast<int>(shown.size())) != 0)
+        SdlBackedRenderer::Present({});
+}
+
 void SdlRenderer::ToggleFullscreen() {
     if (!window) return;
     const bool full = (SDL_GetWindowFlags(window) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;

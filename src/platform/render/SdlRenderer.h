@@ -2,8 +2,10 @@
 
 #include "platform/render/SdlBackedRenderer.h"
 
+#include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 struct SDL_Window;
 
@@ -37,6 +39,9 @@ class SdlRenderer final : public SdlBackedRenderer {
     // The window's own size in pixels, which the pointer positions are measured in.
     [[nodiscard]] Vec2 WindowSize() const;
 
+  protected:
+    void Present(std::span<const PixelRect> changed) override;
+
   private:
     void Close();
 
@@ -45,5 +50,6 @@ class SdlRenderer final : public SdlBackedRenderer {
     std::string error;
     bool software = false;
     bool videoStarted = false;
-    bool watching = false; // for the events that uncover or resize the window
+    bool watching = false;       // for the events that uncover or resize the window
+    std::vector<SDL_Rect> shown; // the rectangles a partly changed frame updates
 };
