@@ -835,7 +835,6 @@ void SdlBackedRenderer::BeginFrame(Color clear) {
     SDL_SetRenderDrawBlendMode(sdl, SDL_BLENDMODE_NONE);
     SDL_RenderSetClipRect(sdl, nullptr);
     SDL_RenderSetLogicalSize(sdl, 0, 0);
-    primitive = 0;
     for (size_t i = 0; i < redraw.size(); ++i) {
         const SDL_Rect area{redraw[i].x, redraw[i].y, redraw[i].w, redraw[i].h};
         if (fromSettled[i])
@@ -929,7 +928,6 @@ SDL_Texture* SdlBackedRenderer::StretchedOnce(SDL_Texture* source, const SDL_Rec
             inside.Bottom() < static_cast<float>(at.y + at.h))
             return nullptr;
     }
-    if (!Redrawn(bounds)) return nullptr;
     if (SDL_Texture* kept = cache->FindStretched(source, at.w, at.h)) return kept;
     SDL_Texture* once =
         SDL_CreateTexture(sdl, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, at.w, at.h);

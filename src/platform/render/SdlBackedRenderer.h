@@ -96,8 +96,9 @@ class SdlBackedRenderer : public Renderer {
     bool ApplyClip(const std::optional<Rect>& extra);
     // Whether a copy to `dst` is pixel for pixel, which a clip cuts without moving any pixel.
     [[nodiscard]] bool Unstretched(const SDL_FRect& dst, int w, int h) const;
-    // The picture stretched once to `at`, for a copy there that the changed rectangles cut; null
-    // where that would not draw the same pixels as the stretched copy itself.
+    // The picture stretched once to `at`, for a copy there that the changed rectangles cut (the
+    // caller saw that they meet it); null where that would not draw the same pixels as the
+    // stretched copy itself.
     SDL_Texture* StretchedOnce(SDL_Texture* source, const SDL_Rect& at, const Rect& bounds);
     [[nodiscard]] bool MakePictures(int w, int h);
     void FreePictures();
@@ -118,7 +119,8 @@ class SdlBackedRenderer : public Renderer {
     bool outputKeepsPixels = false;
     FrameDamage damage;
     std::vector<PixelRect> redraw;
-    // Each pass counts the frame's primitives in drawing order, alike.
+    // The recording numbers the frame's primitives in drawing order; the drawing pass takes each
+    // kept primitive's number as the current one.
     int primitive = 0;
     int current = 0;
     struct Cover {
