@@ -643,8 +643,8 @@ bool SdlBackedRenderer::EndRecording() {
     firstShown.assign(redraw.size(), 0);
     fromSettled.assign(redraw.size(), false);
     for (size_t i = 0; i < redraw.size(); ++i) {
-        for (const auto& [index, pixels] : covers)
-            if (pixels.Intersect(redraw[i]) == redraw[i]) firstShown[i] = std::max(firstShown[i], index);
+        for (auto& cover : covers)
+            if (Covers(cover, redraw[i])) firstShown[i] = std::max(firstShown[i], cover.primitive);
         if (pass == Pass::Partial && settledCount > static_cast<size_t>(firstShown[i])) {
             fromSettled[i] = true;
             firstShown[i] = static_cast<int>(settledCount);
@@ -726,12 +726,26 @@ void SdlBackedRenderer::DrawSettledLayers() {
     ++settledDrawn;
 }
 
-void SdlBackedRenderer::RecordCover(const Rect& area) {
+void SdlBackedRenderer::RecordCover(const Rect& area, int picture) {
     // Nothing is drawn outside the logical screen, onto the letterbox.
     const Rect shown = area.Intersect({0, 0, LogicalWidth, LogicalHeight});
     const PixelRect pixels = InnerPixels(clip ? shown.Intersect(*clip) : shown);
     if (pixels.w >= FrameDamage::TileSize && pixels.h >= FrameDamage::TileSize)
-        covers.push_back({current, pixels});
+        covers.push_back({current, pixels, picture});
+}
+
+bool SdlBackedRenderer::Covers(Cover& cover, const PixelRect& rect) {
+    if (cover.pixels.Intersect(rect) != rect) return false;
+    if (cover.picture < 0) return true;
+    // Looked up only now, for the few pictures that hold a changed rectangle whole.
+    auto& p = kept->primitives[static_cast<size_t>(cover.picture)];
+    if (!p.texture) p.texture = cache->Image(kept->Path(p), p.pixelSize);
+    if (p.texture && p.texture->opaque) {
+        cover.picture = -1;
+        return true;
+    }
+    cover.pixels = {};
+    return false;
 }
 
 bool SdlBackedRenderer::Record(const PrimitiveHash& hash, const Rect& bounds) {
@@ -988,14 +1002,10 @@ void SdlBackedRenderer::DrawImage(std::string_view image, std::span<const TexVer
     const Rect bounds = BoundsOf(triangles);
     if (pass == Pass::Record) {
         if (!Record(HashOf(PrimitiveKind::Picture, image, triangles, pixelSize, tint), bounds)) return;
-        // Only a big upright picture can hide a changed rectangle: only those are looked up.
-        const SdlTextureEntry* e = nullptr;
-        const auto r = tint.a >= 1 ? UprightQuad(triangles) : std::nullopt;
-        if (r && r->w >= FrameDamage::TileSize && r->h >= FrameDamage::TileSize) {
-            e = cache->Image(image, pixelSize);
-            if (e && e->opaque) RecordCover({r->x, r->y, r->w, r->h});
-        }
-        kept->KeepPicture(current, image, triangles, pixelSize, tint, bounds, e);
+        // A big upright picture at full strength hides what lies under it if it is opaque.
+        if (const auto r = tint.a >= 1 ? UprightQuad(triangles) : std::nullopt)
+            RecordCover({r->x, r->y, r->w, r->h}, static_cast<int>(kept->primitives.size()));
+        kept->KeepPicture(current, image, triangles, pixelSize, tint, bounds, nullptr);
         return;
     }
     Picture(image, triangles, pixelSize, tint, bounds, nullptr);

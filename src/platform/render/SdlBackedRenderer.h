@@ -81,8 +81,12 @@ class SdlBackedRenderer : public Renderer {
     [[nodiscard]] bool Shown(size_t rect, const PixelRect& box) const;
     // Output pixels a rectangle of logical pixels surely covers.
     [[nodiscard]] PixelRect InnerPixels(const Rect& r) const;
-    // The current primitive covers `area` (within its clip) with opaque pixels.
-    void RecordCover(const Rect& area);
+    // The current primitive covers `area` (within its clip) with opaque pixels; a kept picture
+    // (`picture`, its place in the kept list) does if its texture is opaque.
+    void RecordCover(const Rect& area, int picture = -1);
+    struct Cover;
+    // Whether the cover holds the changed rectangle whole, with opaque pixels.
+    [[nodiscard]] bool Covers(Cover& cover, const PixelRect& rect);
     // The drawing of each primitive, in the pass that draws. `known` is the picture's texture
     // when the recording found it already.
     void Fill(std::span<const Vec2> triangles, Color color, const Rect& bounds);
@@ -126,6 +130,7 @@ class SdlBackedRenderer : public Renderer {
     struct Cover {
         int primitive = 0;
         PixelRect pixels;
+        int picture = -1; // the kept picture whose texture decides, or none: it covers
     };
     std::vector<Cover> covers;   // opaque primitives the recording found, in drawing order
     std::vector<int> firstShown; // per changed rectangle: the first primitive not hidden there

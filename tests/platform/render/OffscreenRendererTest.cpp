@@ -314,7 +314,8 @@ class PartialRedrawTest : public OffscreenTest, public ::testing::WithParamInter
         OffscreenTest::SetUp();
         backdrop = AddSprite("art/white.svg", {0, 0, 0}, -10, {0.9f, 0.8f, 0.7f, 1});
         backdrop->size = {5, 9};
-        AddSprite("art/half.svg", {2.6f, -4, 0}, -5, {0.2f, 0.4f, 1, 1})->size = {1.5f, 1.5f};
+        half = AddSprite("art/half.svg", {2.6f, -4, 0}, -5, {0.2f, 0.4f, 1, 1});
+        half->size = {1.5f, 1.5f};
         for (int i = 0; i < 6; ++i) {
             auto piece =
                 AddSprite("art/dot.svg", {-1.5f + 0.62f * static_cast<float>(i), -1, 0}, 0, {1, 1, 1, 1});
@@ -345,6 +346,7 @@ class PartialRedrawTest : public OffscreenTest, public ::testing::WithParamInter
     }
 
     std::shared_ptr<Sprite> backdrop;
+    std::shared_ptr<Sprite> half;
     std::vector<std::shared_ptr<Sprite>> pieces;
     std::shared_ptr<Sprite> turned;
     std::shared_ptr<Panel> header;
@@ -364,6 +366,12 @@ TEST_P(PartialRedrawTest, APartlyDrawnFrameIsPixelForPixelTheWholeFrame) {
         {"a piece moves to another tile", [this] { pieces[3]->localPosition.y += 1.3f; }},
         {"a piece moves over the big picture's edge", [this] { pieces[3]->localPosition.x = -2.45f; }},
         {"it moves along the edge", [this] { pieces[3]->localPosition.y -= 0.4f; }},
+        {"a half transparent picture comes over a piece",
+         [this] {
+             half->localPosition = pieces[5]->localPosition;
+             half->sortingOrder = 5;
+         }},
+        {"the piece moves a little under it", [this] { pieces[5]->localPosition.x += 0.05f; }},
         {"two pieces far apart move",
          [this] {
              pieces[0]->localPosition.y -= 3;
